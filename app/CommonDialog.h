@@ -1,0 +1,27 @@
+#pragma once
+// The common file-open dialog with the settings the program uses. ShowOpen() sets
+// FileName, or throws VbError(CancelSelected) when the user cancels and CancelError is set.
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+class CommonDialog {
+public:
+    QString DialogTitle;     // empty: the platform's default title
+    QString Filter;          // "Label|pattern|Label|pattern|"
+    int FilterIndex = 1;     // 1-based
+    int Flags = 0;           // 4 hides the read-only box (we never show one)
+    bool CancelError = false;
+    QString FileName;
+
+    void ShowOpen(QWidget *owner);
+
+    // Tests replace the dialog: the hook gets the dialog's settings and returns the chosen
+    // path, or an empty string for a cancel. Pass an empty function to restore the real one.
+    using Hook = std::function<QString(const CommonDialog &)>;
+    static void SetHook(Hook hook);
+
+    // The Qt name filters for Filter, and the one FilterIndex selects.
+    QStringList NameFilters() const;
+};

@@ -1,0 +1,49 @@
+#pragma once
+// The main window's status bar: five panels (status text, received, sent, the reset
+// button, the date), addressed by position 1..5.
+#include <QLabel>
+#include <QStatusBar>
+#include <QTimer>
+
+class StatusPanel : public QLabel {
+    Q_OBJECT
+public:
+    enum Bevel { Inset, Raised };
+    explicit StatusPanel(int index, QWidget *parent = nullptr);
+    int Index() const { return m_index; }
+    Bevel bevel() const { return m_bevel; }
+    void setBevel(Bevel b);
+
+Q_SIGNALS:
+    void clicked(int index);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *e) override;
+
+private:
+    int m_index;
+    Bevel m_bevel = Inset;
+};
+
+class StatusBar : public QStatusBar {
+    Q_OBJECT
+public:
+    explicit StatusBar(QWidget *parent = nullptr);
+
+    // Panels by position 1..5.
+    StatusPanel *Panel(int index) const { return m_panels[index - 1]; }
+    QString PanelText(int index) const { return Panel(index)->text(); }
+    void setPanelText(int index, const QString &text) { Panel(index)->setText(text); }
+
+    // The date text shown in panel 5 for a given date (the system's short date format).
+    static QString DateText(const QDate &date);
+
+Q_SIGNALS:
+    void PanelClick(int index);
+
+private:
+    void refreshDate();
+
+    StatusPanel *m_panels[5];
+    QTimer m_midnight;
+};

@@ -1,0 +1,13 @@
+#include "app/Totals.h"
+
+#include "codec/VbError.h"
+
+#include <limits>
+
+void AddToTotal(qint32 &total, qint64 n)
+{
+    const qint64 sum = qint64(total) + n;
+    if (sum > std::numeric_limits<qint32>::max() || sum < std::numeric_limits<qint32>::min())
+        RaiseOverflow();
+    total = qint32(sum);
+}

@@ -1,0 +1,193 @@
+#pragma once
+// The main window. Its handlers are named by control and event; they live in the folder
+// of their subsystem:
+//   app/       construction, load, leaving, the dialog menus, status bar, resizing
+//   net/       connection control and socket events
+//   codec/     (the encoding-mode menu handlers live in transfer/EncodingMenu.cpp)
+//   transfer/  send and receive paths, automatic and real-time send, file send
+#include "app/CommonDialog.h"
+
+#include <QMainWindow>
+#include <QString>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+class IpAddressEdit;
+class ReceiveArea;
+class StatusBar;
+class VbTimer;
+class Winsock;
+
+class frmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit frmMain(QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    // --- Controls (objectName = the name here) ---
+    QFrame *Frame1 = nullptr;       // group box with the decorative caption
+    QFrame *Frame3 = nullptr;
+    QFrame *FrameSend = nullptr;
+    QFrame *Frame4 = nullptr;
+    QCheckBox *CheckInterval = nullptr;
+    QLineEdit *TxtInterval = nullptr;
+
+    QGroupBox *FrameMode = nullptr;
+    QGroupBox *Frame6 = nullptr;
+    QLabel *PicState = nullptr;
+    QPushButton *CmdOpenPort = nullptr;
+
+    QRadioButton *OptionTCPC = nullptr;
+    QRadioButton *OptionTCPS = nullptr;
+    QRadioButton *OptionUDP = nullptr;
+
+    QLabel *Label1 = nullptr;
+    IpAddressEdit *ipHost = nullptr;
+    QLabel *Label2 = nullptr;
+    QComboBox *ComboPort = nullptr;
+    QLabel *Label3 = nullptr;
+    QComboBox *ComboPortLocal = nullptr;
+
+    QPushButton *CmdClearR = nullptr;
+
+    QFrame *Frame2 = nullptr;       // group box with the decorative caption
+    QFrame *Frame7 = nullptr;
+    QPushButton *CmdExit = nullptr;
+    QCheckBox *Check1 = nullptr;
+    QPushButton *CmdSend = nullptr;
+    QPushButton *CmdClearS = nullptr;
+
+    QLabel *LabelR = nullptr;
+    QCheckBox *CheckRecv = nullptr;
+    QPlainTextEdit *TxtRecv = nullptr;
+    QLabel *LabelS = nullptr;
+    QCheckBox *CheckSend = nullptr;
+    QPlainTextEdit *TxtSend = nullptr;
+
+    // --- Menus ---
+    QMenu *file = nullptr;
+    QAction *exit = nullptr;
+    QMenu *tool = nullptr;
+    QAction *config = nullptr;
+    QAction *sending = nullptr;
+    QAction *repeatSend = nullptr;  // the submenu's action (enabled state)
+    QMenu *repeatSendMenu = nullptr;
+    QAction *strData = nullptr;
+    QAction *fileData = nullptr;
+    QMenu *CodeMode = nullptr;
+    QAction *GBCode = nullptr;
+    QAction *Unicode = nullptr;
+    QAction *about = nullptr;
+
+    // --- Components ---
+    VbTimer *Timer1 = nullptr;
+    VbTimer *Timer2 = nullptr;
+    VbTimer *Timer3 = nullptr;
+    StatusBar *StatusBar1 = nullptr;
+    Winsock *Winsock1 = nullptr;
+    CommonDialog CommonDialog1;
+
+    // --- Program-wide values ---
+    qint32 RecvTotal = 0;
+    qint32 SendTotal = 0;
+    qint32 LastSendLen = 0;
+    bool UdpOpen = false;
+    bool BlinkOn = false;
+
+    // Shows image 1 (idle) or 2 (active) of the image list in PicState.
+    void ShowLamp(int image);
+    int LampShown() const { return m_lamp; }
+    // Rewrites status panel 1, 2 or 3.
+    void SetStatusText(const QString &text);
+    void RefreshRecvPanel();
+    void RefreshSendPanel();
+
+    // The link-ready test: connected, or UDP and UdpOpen.
+    bool LinkReady() const;
+
+    // --- Start-up and leaving (app/) ---
+    void Form_Load();
+    void CmdExit_Click();
+    void exit_Click();
+    void about_Click();
+    void strData_Click();
+    void fileData_Click();
+
+    // --- Resizing (app/) ---
+    void Form_Resize();
+
+    // --- Status bar (app/) ---
+    void StatusBar1_PanelClick(int index);
+    void Timer1_Timer();
+
+    // --- Connection control (net/) ---
+    void InitPara();
+    void OpenNetwork();
+    void CloseNetwork();
+    void CmdOpenPort_Click();
+    void OptionTCPC_Click();
+    void OptionTCPS_Click();
+    void OptionUDP_Click();
+    void ComboPort_Click();
+    void Timer2_Timer();
+
+    // --- Socket events (net/) ---
+    void Winsock1_Connect();
+    void Winsock1_ConnectionRequest(qint32 requestID);
+    void Winsock1_Close();
+    void Winsock1_Error(qint16 number, const QString &description);
+
+    // --- Encoding mode (transfer/EncodingMenu.cpp) ---
+    void GBCode_Click();
+    void Unicode_Click();
+
+    // --- Send and receive (transfer/) ---
+    // Converts and sends one text payload; returns the byte count for the sent total.
+    // Throws on a failure of the conversion or the socket.
+    qint32 WinsockSend(QString &sendData);
+    void CmdSend_Click();
+    QString WinsockRecv(qint32 bytesTotal);
+    void Winsock1_DataArrival(qint32 bytesTotal);
+    void TxtRecv_Change();
+    void CmdClearR_Click();
+    ReceiveArea *RecvArea = nullptr;
+
+    // --- Automatic and real-time send (transfer/) ---
+    void Check1_Click();
+    void CheckInterval_Click();
+    void Timer3_Timer();
+    void TxtSend_Change();
+    void CmdClearS_Click();
+
+    // --- One-shot file send (transfer/) ---
+    void sending_Click();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void buildUi();
+    void buildMenus();
+    // Each subsystem connects its own handlers.
+    void wireApp();
+    void wireNet();
+    void wireTransfer();
+    void wireAutoSend();
+    void wireFileSend();
+
+    int m_lamp = 0;
+    bool m_shownOnce = false;
+};

@@ -1,0 +1,20 @@
+#pragma once
+// Benchmarks register themselves by name; `brisklane_bench [name...]` runs them (all by
+// default) and each prints its own figures. Traffic goes to 127.0.0.1 only.
+#include <QString>
+#include <functional>
+#include <vector>
+
+struct BenchEntry {
+    const char *name;
+    std::function<void()> run;
+};
+
+std::vector<BenchEntry> &BenchRegistry();
+
+struct BenchRegistrar {
+    BenchRegistrar(const char *name, std::function<void()> run) { BenchRegistry().push_back({name, std::move(run)}); }
+};
+
+// Peak resident memory of this process so far, in MiB (VmHWM).
+double PeakMemoryMiB();

@@ -1,0 +1,42 @@
+#include "Bench.h"
+
+#include "app/MsgBox.h"
+
+#include <QApplication>
+#include <QFile>
+#include <cstdio>
+
+std::vector<BenchEntry> &BenchRegistry()
+{
+    static std::vector<BenchEntry> r;
+    return r;
+}
+
+double PeakMemoryMiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    // Message boxes never block a benchmark; they are printed instead.
+    SetMsgBoxHook([](const QString &t) { std::printf("  [message] %s\n", qPrintable(t)); });
+    const QStringList wanted = app.arguments().mid(1);
+    for (const BenchEntry &e : BenchRegistry()) {
+        if (!wanted.isEmpty() && !wanted.contains(QString::fromLatin1(e.name)))
+            continue;
+        std::printf("== %s\n", e.name);
+        std::fflush(stdout);
+        e.run();
+        std::fflush(stdout);
+    }
+    return 0;
+}

@@ -1,0 +1,66 @@
+#include "codec/Encoding.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+qint16 EncodeMode = Encoding::GB;
+
+namespace {
+// The multi-byte code page that stands for "GB". Where the locale's code page is a
+// multi-byte one other than UTF-8 (as on a Chinese Windows) we would use it; on a UTF-8
+// Linux desktop the program's users mean GB18030, which every GBK and GB2312 text is part of.
+const char *gbName() { return "GB18030"; }
+}
+
+namespace Encoding {
+
+QByteArray ToAnsi(const QString &text)
+{
+    QStringEncoder enc(gbName(), QStringConverter::Flag::Stateless);
+    if (!enc.isValid())
+        return text.toLocal8Bit();
+    return enc.encode(text);
+}
+
+QString FromAnsi(const QByteArray &bytes)
+{
+    QStringDecoder dec(gbName(), QStringConverter::Flag::Stateless);
+    if (!dec.isValid())
+        return QString::fromLocal8Bit(bytes);
+    return dec.decode(bytes);
+}
+
+QByteArray ToUtf16LE(const QString &text)
+{
+    QByteArray out;
+    out.resize(text.size() * 2);
+    char *p = out.data();
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        *p++ = char(u & 0xFF);
+        *p++ = char(u >> 8);
+    }
+    return out;
+}
+
+QString FromUtf16LE(const QByteArray &bytes)
+{
+    const qsizetype units = bytes.size() / 2;
+    QString out(units, Qt::Uninitialized);
+    QChar *d = out.data();
+    const auto *s = reinterpret_cast<const unsigned char *>(bytes.constData());
+    for (qsizetype k = 0; k < units; ++k)
+        d[k] = QChar(char16_t(s[2 * k] | (s[2 * k + 1] << 8)));
+    return out;
+}
+
+QString DecodeArrival(const QByteArray &bytes, qint16 mode)
+{
+    if (mode == Unicode)
+        return FromUtf16LE(bytes);
+    QByteArray copy = bytes;
+    copy.replace('\0', '\x01');
+    return FromAnsi(copy);
+}
+
+} // namespace Encoding

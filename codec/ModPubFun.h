@@ -1,0 +1,29 @@
+#pragma once
+// The conversion routines shared by all windows: the hex codec and the byte count.
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+namespace ModPubFun {
+
+// Two upper-case hex digits of a byte value 0..255, high nibble first.
+QString ByteToHex(qint16 value);
+
+// The value of two hex digits; upper-cases the caller's text.
+qint16 HexPairToByte(QString &pair);
+
+// Parses blank-separated hex pairs. On return `text` holds the upper-cased input and
+// `count` the number of bytes. Bad input shows one of the two codec messages and gives
+// count 0 and an empty array. Never throws.
+QByteArray HexStrToBytes(QString &text, qint32 &count);
+
+// Byte count of a text under the given mode (0 GB, 1 Unicode). Throws VbError(Overflow)
+// past 32767.
+qint16 CountBytes(const QString &text, qint16 mode);
+// The same under the current EncodeMode.
+qint16 CountBytes(const QString &text);
+
+inline const QString MsgHexTooShort = QStringLiteral("输入的十六进制字符串太短，请正确输入！");
+inline const QString MsgHexBad = QStringLiteral("输入的十六进制字符串有错误，请仔细检查！");
+
+} // namespace ModPubFun

@@ -1,0 +1,69 @@
+#pragma once
+// Errors raised by the program's routines, and the three ways handlers deal with them.
+//
+// A routine that cannot do its job throws VbError (a number and a description).
+// Handlers then follow one of three styles:
+//   * each step guarded on its own:   ResumeNext([&]{ ...one step... });
+//   * one guard for the whole routine: GuardRoutine([&]{ ... }, onFailure);
+//   * our own choice where the behaviour is left open: explicit try/catch in place.
+// No exception may leave a Qt slot or event handler; every handler body uses one of these.
+
+#include <QString>
+#include <stdexcept>
+#include <utility>
+
+class VbError : public std::runtime_error {
+public:
+    VbError(int number, const QString &description)
+        : std::runtime_error(description.toStdString()), Number(number), Description(description) {}
+    int Number;
+    QString Description;
+};
+
+// Common error numbers.
+namespace VbErr {
+inline constexpr int Overflow = 6;
+inline constexpr int TypeMismatch = 13;
+inline constexpr int FileNotFound = 53;
+inline constexpr int BadFileLength = 59;
+inline constexpr int InvalidProcedureCall = 5;
+inline constexpr int OutOfMemory = 7;
+inline constexpr int CancelSelected = 32755;
+}
+
+[[noreturn]] inline void RaiseOverflow() { throw VbError(VbErr::Overflow, QStringLiteral("Overflow")); }
+
+// Runs one step; a failure of it is swallowed and the caller goes on with the next step.
+// Returns whether the step completed.
+template <class F>
+bool ResumeNext(F &&step) noexcept
+{
+    try {
+        std::forward<F>(step)();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// Runs a whole routine; the first failure ends it and runs onFailure (which must not throw).
+template <class F, class G>
+void GuardRoutine(F &&routine, G &&onFailure) noexcept
+{
+    try {
+        std::forward<F>(routine)();
+    } catch (const VbError &e) {
+        try { std::forward<G>(onFailure)(e.Number, e.Description); } catch (...) {}
+    } catch (const std::exception &e) {
+        try { std::forward<G>(onFailure)(-1, QString::fromLocal8Bit(e.what())); } catch (...) {}
+    } catch (...) {
+        try { std::forward<G>(onFailure)(-1, QString()); } catch (...) {}
+    }
+}
+
+// A routine whose failure ends it silently.
+template <class F>
+void GuardRoutine(F &&routine) noexcept
+{
+    GuardRoutine(std::forward<F>(routine), [](int, const QString &) {});
+}

@@ -1,0 +1,6 @@
+#include "dialogs/frmAbout.h"
+
+#include "app/frmMain.h"
+
+// Placeholder until the dialog is built.
+frmAbout::frmAbout(frmMain *owner) : QDialog(owner) { setObjectName(QStringLiteral("frmAbout")); }

@@ -1,0 +1,10 @@
+#pragma once
+#include <QDialog>
+
+class frmMain;
+
+class frmSendStr : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmSendStr(frmMain *owner);
+};

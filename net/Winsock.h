@@ -1,0 +1,127 @@
+#pragma once
+// The socket component the main window drives: TCP client, TCP server (the listening
+// socket itself takes over one accepted connection) or UDP, with events on the UI thread.
+//
+// State numbers: 0 closed, 1 open (bound), 2 listening, 3 connection pending,
+// 4 resolving host, 5 host resolved, 6 connecting, 7 connected, 8 closing (the peer
+// closed), 9 error.
+//
+// A call that cannot be carried out throws VbError at once. Failures found later arrive
+// as the Error event with a number (Winsock-style: 10061 refused, 10060 timed out, ...)
+// and a description.
+#include <QByteArray>
+#include <QHash>
+#include <QHostAddress>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QTcpServer;
+class QTcpSocket;
+class QUdpSocket;
+class QAbstractSocket;
+
+class Winsock : public QObject {
+    Q_OBJECT
+public:
+    enum StateValue : qint16 {
+        sckClosed = 0,
+        sckOpen = 1,
+        sckListening = 2,
+        sckConnectionPending = 3,
+        sckResolvingHost = 4,
+        sckHostResolved = 5,
+        sckConnecting = 6,
+        sckConnected = 7,
+        sckClosing = 8,
+        sckError = 9,
+    };
+    enum ProtocolValue : qint32 { sckTCPProtocol = 0, sckUDPProtocol = 1 };
+
+    explicit Winsock(QObject *parent = nullptr);
+    ~Winsock() override;
+
+    qint32 Protocol() const { return m_protocol; }
+    // Allowed only while closed; throws otherwise or for a value other than 0 and 1.
+    void setProtocol(qint32 p);
+
+    qint16 State() const { return m_state; }
+
+    QString RemoteHost() const { return m_remoteHost; }
+    void setRemoteHost(const QString &host);
+    qint32 RemotePort() const { return m_remotePort; }
+    // Throws for a value outside 0..65535.
+    void setRemotePort(qint32 port);
+    qint32 LocalPort() const;
+    void setLocalPort(qint32 port);
+
+    // The machine's dotted IPv4 address (127.0.0.1 when it has no other).
+    QString LocalIP() const;
+    // The peer's address after an accept, the sender's after each arrival.
+    QString RemoteHostIP() const { return m_remoteHostIP; }
+
+    void Close();
+    void Connect();
+    void Bind(const QString &localPort);
+    void Listen();
+    void Accept(qint32 requestID);
+    // Returns the number of bytes the socket accepted.
+    qint64 SendData(const QByteArray &data);
+    // A text goes as its bytes in the system's multi-byte code page.
+    qint64 SendData(const QString &text);
+    // The bytes of the DataArrival being handled (all of them; they are consumed).
+    void GetData(QByteArray &data);
+
+Q_SIGNALS:
+    void Connected();                       // the client's connection is established
+    void ConnectionRequest(qint32 requestID);
+    void DataArrival(qint32 bytesTotal);
+    void Closed();                          // the peer closed the TCP connection
+    void Error(qint16 number, const QString &description);
+
+private:
+    void setState(StateValue s) { m_state = s; }
+    void attachTcp(QTcpSocket *s);
+    void onTcpReadyRead();
+    void onTcpDisconnected();
+    void onSocketError(QAbstractSocket *s);
+    void onUdpReadyRead();
+    void onNewConnection();
+    void deliver(const QByteArray &bytes);
+    void dropSockets();
+    static quint16 parsePort(const QString &text);
+
+    qint32 m_protocol = sckTCPProtocol;
+    qint16 m_state = sckClosed;
+    QString m_remoteHost;
+    qint32 m_remotePort = 0;
+    qint32 m_localPort = 0;
+    QString m_remoteHostIP;
+
+    QTcpSocket *m_tcp = nullptr;       // client or accepted connection
+    QTcpServer *m_server = nullptr;    // while bound/listening
+    QUdpSocket *m_udp = nullptr;
+    QHash<qint32, QTcpSocket *> m_requests; // offered, not yet accepted
+    qint32 m_nextRequest = 1;
+
+    QByteArray *m_arrival = nullptr;   // the bytes of the DataArrival being handled
+};
+
+// Winsock-style error numbers used by the component.
+namespace WinsockErr {
+inline constexpr qint16 InvalidArg = 10022;       // WSAEINVAL
+inline constexpr qint16 WrongState = 40006;       // operation not allowed in this state
+inline constexpr qint16 InvalidProtocol = 40003;
+inline constexpr qint16 AddressInUse = 10048;
+inline constexpr qint16 AddressNotAvailable = 10049;
+inline constexpr qint16 NetworkUnreachable = 10051;
+inline constexpr qint16 ConnectionAborted = 10053;
+inline constexpr qint16 ConnectionReset = 10054;
+inline constexpr qint16 NoBufferSpace = 10055;
+inline constexpr qint16 TimedOut = 10060;
+inline constexpr qint16 ConnectionRefused = 10061;
+inline constexpr qint16 HostUnreachable = 10065;
+inline constexpr qint16 HostNotFound = 11001;
+inline constexpr qint16 MessageTooLong = 10040;
+inline constexpr qint16 AccessDenied = 10013;
+}

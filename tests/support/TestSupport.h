@@ -1,0 +1,38 @@
+#pragma once
+// Shared test helpers: a recorder that takes the place of message boxes, and bounded waits.
+#include "app/MsgBox.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QStringList>
+#include <QTest>
+
+// While alive, every message box is recorded instead of shown.
+class MsgRecorder {
+public:
+    MsgRecorder()
+    {
+        SetMsgBoxHook([this](const QString &t) { messages << t; });
+    }
+    ~MsgRecorder() { SetMsgBoxHook({}); }
+    MsgRecorder(const MsgRecorder &) = delete;
+    MsgRecorder &operator=(const MsgRecorder &) = delete;
+
+    QStringList messages;
+    void clear() { messages.clear(); }
+    QString last() const { return messages.isEmpty() ? QString() : messages.last(); }
+};
+
+// Processes events until pred() holds or timeoutMs passes; returns pred().
+template <class P>
+bool WaitFor(P pred, int timeoutMs = 5000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!pred()) {
+        if (deadline.hasExpired())
+            return pred();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QTest::qWait(1);
+    }
+    return true;
+}
