@@ -4,3 +4,7 @@
 #include <QPixmap>
 
 QPixmap LampImage(int index);
+
+#include <QIcon>
+// The application icon (32x32), shared by the main window and its dialogs.
+QIcon AppIcon();

@@ -35,7 +35,7 @@ public:
     ~frmMain() override;
 
     // --- Controls (objectName = the name here) ---
-    QFrame *Frame1 = nullptr;       // group box with the decorative caption
+    QGroupBox *Frame1 = nullptr;    // carries the decorative caption
     QFrame *Frame3 = nullptr;
     QFrame *FrameSend = nullptr;
     QFrame *Frame4 = nullptr;
@@ -60,7 +60,7 @@ public:
 
     QPushButton *CmdClearR = nullptr;
 
-    QFrame *Frame2 = nullptr;       // group box with the decorative caption
+    QGroupBox *Frame2 = nullptr;    // carries the decorative caption
     QFrame *Frame7 = nullptr;
     QPushButton *CmdExit = nullptr;
     QCheckBox *Check1 = nullptr;

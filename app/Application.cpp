@@ -1,0 +1,24 @@
+#include "app/Application.h"
+
+#include "app/Lamps.h"
+
+#include <QStyleFactory>
+
+Application::Application(int &argc, char **argv) : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("Brisklane"));
+    setApplicationVersion(QStringLiteral("1.9"));
+    // One look everywhere, so the design colours show as designed.
+    if (QStyle *s = QStyleFactory::create(QStringLiteral("Fusion")))
+        setStyle(s);
+    setWindowIcon(AppIcon());
+}
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        return false;
+    }
+}
