@@ -1,0 +1,423 @@
+// Connection control and socket events on a real main window with loopback peers.
+#include "support/TestSupport.h"
+
+#include "app/IpAddressEdit.h"
+#include "app/StatusBar.h"
+#include "app/VbTimer.h"
+#include "app/frmMain.h"
+#include "net/Winsock.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUdpSocket>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+// A port on 127.0.0.1 that nothing listens on right now.
+quint16 FreeTcpPort()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    return s.serverPort();
+}
+
+quint16 FreeUdpPort()
+{
+    QUdpSocket s;
+    s.bind(QHostAddress::LocalHost, 0);
+    return s.localPort();
+}
+
+// The window's look after a path, as the acceptance tables give it.
+struct Look {
+    QString panel1;
+    QString caption;
+    bool tcpc, tcps, udp;    // option buttons enabled
+    bool menus;              // sending and repeatSend enabled
+    int lamp;
+};
+
+} // namespace
+
+class tst_Connection : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<frmMain> w;
+    std::unique_ptr<MsgRecorder> rec;
+
+    void expectLook(const Look &l)
+    {
+        QCOMPARE(w->StatusBar1->PanelText(1), l.panel1);
+        QCOMPARE(w->CmdOpenPort->text(), l.caption);
+        QCOMPARE(w->OptionTCPC->isEnabled(), l.tcpc);
+        QCOMPARE(w->OptionTCPS->isEnabled(), l.tcps);
+        QCOMPARE(w->OptionUDP->isEnabled(), l.udp);
+        QCOMPARE(w->sending->isEnabled(), l.menus);
+        QCOMPARE(w->repeatSend->isEnabled(), l.menus);
+        QCOMPARE(w->LampShown(), l.lamp);
+    }
+
+    void selectMode(int mode)
+    {
+        QRadioButton *b[] = {w->OptionTCPC, w->OptionTCPS, w->OptionUDP};
+        b[mode]->setChecked(true);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        rec = std::make_unique<MsgRecorder>();
+        w = std::make_unique<frmMain>();
+        // Never the design default host: every test talks to loopback only.
+        w->ipHost->setText(QStringLiteral("127.0.0.1"));
+        w->show();
+    }
+
+    void cleanup()
+    {
+        w.reset();
+        rec.reset();
+    }
+
+    void startUpState()
+    {
+        frmMain fresh;
+        QCOMPARE(fresh.windowTitle(), QStringLiteral("Brisklane(V1.9)"));
+        QVERIFY(fresh.OptionTCPC->isChecked());
+        QCOMPARE(fresh.ipHost->Text(), QStringLiteral("192.168.1.24"));
+        QCOMPARE(fresh.ComboPort->currentText(), QStringLiteral("1234"));
+        QCOMPARE(fresh.ComboPortLocal->currentText(), QStringLiteral("1000"));
+        QVERIFY(fresh.ipHost->isEnabled());
+        QVERIFY(fresh.ComboPort->isEnabled());
+        QVERIFY(!fresh.ComboPortLocal->isEnabled());
+        QCOMPARE(fresh.LampShown(), 1);
+        QVERIFY(!fresh.sending->isEnabled());
+        QVERIFY(!fresh.repeatSend->isEnabled());
+        QVERIFY(!fresh.config->isEnabled());
+        QVERIFY(fresh.GBCode->isChecked());
+        QVERIFY(!fresh.Unicode->isChecked());
+        QCOMPARE(fresh.StatusBar1->PanelText(1),
+                 QStringLiteral("本地IP：") + fresh.Winsock1->LocalIP() + QStringLiteral(" 无连接"));
+        QCOMPARE(fresh.StatusBar1->PanelText(2), QStringLiteral("收到:0"));
+        QCOMPARE(fresh.StatusBar1->PanelText(3), QStringLiteral("发送:0"));
+        QCOMPARE(fresh.StatusBar1->PanelText(4), QStringLiteral("计数器清零"));
+        QCOMPARE(fresh.CmdOpenPort->text(), QStringLiteral("连接网络"));
+        QVERIFY(!fresh.Timer2->Enabled());
+        QVERIFY(!fresh.UdpOpen);
+        QCOMPARE(fresh.Winsock1->State(), qint16(Winsock::sckClosed));
+    }
+
+    void modeSelection_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("host");
+        QTest::addColumn<bool>("port");
+        QTest::addColumn<bool>("localPort");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("protocol");
+        QTest::newRow("udp") << 2 << true << true << true << QStringLiteral("开启UDP") << 1;
+        QTest::newRow("server") << 1 << false << false << true << QStringLiteral("开始监听") << 0;
+        QTest::newRow("client") << 0 << true << true << false << QStringLiteral("连接网络") << 0;
+    }
+
+    void modeSelection()
+    {
+        QFETCH(int, mode);
+        if (mode == 0)
+            selectMode(2); // start from another mode so the click is a change
+        selectMode(mode);
+        QTEST(w->ipHost->isEnabled(), "host");
+        QTEST(w->ComboPort->isEnabled(), "port");
+        QTEST(w->ComboPortLocal->isEnabled(), "localPort");
+        QTEST(w->CmdOpenPort->text(), "caption");
+        QTEST(int(w->Winsock1->Protocol()), "protocol");
+    }
+
+    // Open path then close path of each mode, through the button.
+    void openAndClose_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("openCaption");
+        QTest::addColumn<QString>("closedCaption");
+        QTest::addColumn<QString>("closeText");
+        QTest::newRow("client") << 0 << QStringLiteral("断开网络") << QStringLiteral("连接网络")
+                                << QStringLiteral(" 网络已断开  ");
+        QTest::newRow("server") << 1 << QStringLiteral("停止监听") << QStringLiteral("开始监听")
+                                << QStringLiteral(" 网络已断开  ");
+        QTest::newRow("udp") << 2 << QStringLiteral("关闭UDP") << QStringLiteral("开启UDP")
+                             << QStringLiteral(" UDP通信停止  ");
+    }
+
+    void openAndClose()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, openCaption);
+        QFETCH(QString, closedCaption);
+        QFETCH(QString, closeText);
+
+        QTcpServer peer;
+        QVERIFY(peer.listen(QHostAddress::LocalHost, 0));
+        selectMode(mode);
+        w->ComboPort->setEditText(QString::number(peer.serverPort()));
+        const quint16 local = mode == 2 ? FreeUdpPort() : FreeTcpPort();
+        w->ComboPortLocal->setEditText(QString::number(local));
+
+        w->CmdOpenPort->click();
+        QVERIFY(rec->messages.isEmpty());
+        const QString port = QString::number(peer.serverPort());
+        const QString localText = QString::number(local);
+        const QString host = QStringLiteral("127.0.0.1");
+        const QString ip = w->Winsock1->LocalIP();
+        const Look open[] = {
+            {QStringLiteral("正在连接到 ") + host + QStringLiteral("：") + port, openCaption, true, false, false, false, 1},
+            {QStringLiteral("正在监听 ") + ip + QStringLiteral("：") + localText, openCaption, false, true, false, false, 1},
+            {QStringLiteral("UDP通信 ") + host + QStringLiteral("：") + port, openCaption, false, false, true, true, 2},
+        };
+        expectLook(open[mode]);
+        QCOMPARE(w->UdpOpen, mode == 2);
+        QCOMPARE(w->LinkReady(), mode == 2);
+        if (mode == 1)
+            QCOMPARE(w->Winsock1->State(), qint16(Winsock::sckListening));
+
+        w->CmdOpenPort->click();
+        expectLook({closeText, closedCaption, true, true, true, false, 1});
+        QCOMPARE(w->Winsock1->State(), qint16(Winsock::sckClosed));
+        QVERIFY(!w->UdpOpen);
+        QVERIFY(!w->Timer2->Enabled());
+        QVERIFY(rec->messages.isEmpty());
+    }
+
+    void pendingConnectIsDroppedByTheButton()
+    {
+        QTcpServer peer;
+        QVERIFY(peer.listen(QHostAddress::LocalHost, 0));
+        w->ComboPort->setEditText(QString::number(peer.serverPort()));
+        w->CmdOpenPort->click();
+        QVERIFY(w->Winsock1->State() != Winsock::sckConnected); // still pending
+        w->CmdOpenPort->click();
+        QCOMPARE(w->StatusBar1->PanelText(1), QStringLiteral(" 网络已断开  "));
+        QCOMPARE(w->Winsock1->State(), qint16(Winsock::sckClosed));
+    }
+
+    void clientConnectsAndReconnectsAfterPeerClose()
+    {
+        QTcpServer peer;
+        QVERIFY(peer.listen(QHostAddress::LocalHost, 0));
+        const QString port = QString::number(peer.serverPort());
+        w->ComboPort->setEditText(port);
+        w->CmdOpenPort->click();
+        QVERIFY(WaitFor([&] { return w->Winsock1->State() == Winsock::sckConnected; }));
+        expectLook({QStringLiteral(" 已连接到127.0.0.1：") + port, QStringLiteral("断开网络"), true, false, false, true, 2});
+        QVERIFY(w->LinkReady());
+
+        QVERIFY(WaitFor([&] { return peer.hasPendingConnections(); }));
+        QTcpSocket *first = peer.nextPendingConnection();
+        first->close(); // the peer closes: the client reconnects by itself
+        QVERIFY(WaitFor([&] { return peer.hasPendingConnections(); }));
+        QVERIFY(WaitFor([&] { return w->Winsock1->State() == Winsock::sckConnected; }));
+        QCOMPARE(w->StatusBar1->PanelText(1), QStringLiteral(" 已连接到127.0.0.1：") + port);
+        QVERIFY(rec->messages.isEmpty());
+    }
+
+    void refusedConnectIsReported()
+    {
+        w->ComboPort->setEditText(QString::number(FreeTcpPort()));
+        w->CmdOpenPort->click();
+        QVERIFY(WaitFor([&] { return !rec->messages.isEmpty(); }));
+        QCOMPARE(rec->messages.size(), 1);
+        const QString text = rec->last();
+        QVERIFY2(text.startsWith(QStringLiteral("错误10061:")), qPrintable(text));
+        QCOMPARE(w->StatusBar1->PanelText(1), text);
+        expectLook({text, QStringLiteral("连接网络"), true, true, true, false, 1});
+        QCOMPARE(w->Winsock1->State(), qint16(Winsock::sckClosed));
+        QTest::qWait(100);
+        QCOMPARE(rec->messages.size(), 1); // no second attempt
+    }
+
+    void serverAcceptsOneClientAndListensAgain()
+    {
+        selectMode(1);
+        const quint16 local = FreeTcpPort();
+        w->ComboPortLocal->setEditText(QString::number(local));
+        w->CmdOpenPort->click();
+        QCOMPARE(w->Winsock1->State(), qint16(Winsock::sckListening));
+
+        QTcpSocket client;
+        client.connectToHost(QHostAddress::LocalHost, local);
+        QVERIFY(WaitFor([&] { return w->Winsock1->State() == Winsock::sckConnected; }));
+        const QString clientPort = QString::number(client.localPort());
+        expectLook({QStringLiteral(" 远程客户127.0.0.1：") + clientPort, QStringLiteral("停止监听"), false, true, false,
+                    true, 2});
+        QCOMPARE(w->ipHost->Text(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(w->ComboPort->currentText(), clientPort);
+
+        // Nothing listens while a client is served.
+        QTcpSocket second;
+        second.connectToHost(QHostAddress::LocalHost, local);
+        QVERIFY(WaitFor([&] { return second.state() == QAbstractSocket::UnconnectedState; }));
+        QCOMPARE(w->StatusBar1->PanelText(1), QStringLiteral(" 远程客户127.0.0.1：") + clientPort);
+
+        client.disconnectFromHost();
+        QVERIFY(WaitFor([&] { return w->Winsock1->State() == Winsock::sckListening; }));
+        expectLook({QStringLiteral("正在监听 ") + w->Winsock1->LocalIP() + QStringLiteral("：") + QString::number(local),
+                    QStringLiteral("停止监听"), false, true, false, false, 1});
+        QCOMPARE(w->ComboPort->currentText(), clientPort); // still the last client's
+        QVERIFY(rec->messages.isEmpty());
+    }
+
+    void serverStopClosesTheClient()
+    {
+        selectMode(1);
+        const quint16 local = FreeTcpPort();
+        w->ComboPortLocal->setEditText(QString::number(local));
+        w->CmdOpenPort->click();
+        QTcpSocket client;
+        client.connectToHost(QHostAddress::LocalHost, local);
+        QVERIFY(WaitFor([&] { return w->Winsock1->State() == Winsock::sckConnected; }));
+        w->CmdOpenPort->click(); // "停止监听"
+        QVERIFY(WaitFor([&] { return client.state() == QAbstractSocket::UnconnectedState; }));
+        QCOMPARE(w->CmdOpenPort->text(), QStringLiteral("开始监听"));
+        QTcpSocket again;
+        again.connectToHost(QHostAddress::LocalHost, local);
+        QVERIFY(WaitFor([&] { return again.state() == QAbstractSocket::UnconnectedState; }));
+    }
+
+    void failureReports_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("badRemotePort");
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("client remote port abc") << 0 << true << QStringLiteral(" 网络连接失败！  ")
+                                                << QStringLiteral("请检查网络是否通畅，参数是否设置正确");
+        QTest::newRow("server local port in use") << 1 << false << QStringLiteral(" 监听失败！  ")
+                                                  << QStringLiteral("请检查网络是否故障，参数是否设置正确");
+        QTest::newRow("udp local port in use") << 2 << false << QStringLiteral(" UDP开启失败！  ")
+                                               << QStringLiteral("请检查网络是否故障，参数是否设置正确");
+        QTest::newRow("udp remote port abc") << 2 << true << QStringLiteral(" UDP开启失败！  ")
+                                             << QStringLiteral("请检查网络是否故障，参数是否设置正确");
+    }
+
+    void failureReports()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, badRemotePort);
+        QFETCH(QString, panel);
+        QFETCH(QString, message);
+        selectMode(mode);
+        QTcpServer busyTcp;
+        QUdpSocket busyUdp;
+        QVERIFY(busyTcp.listen(QHostAddress::Any, 0));
+        QVERIFY(busyUdp.bind(QHostAddress::AnyIPv4, 0));
+        w->ComboPortLocal->setEditText(QString::number(mode == 2 ? busyUdp.localPort() : busyTcp.serverPort()));
+        if (badRemotePort) {
+            w->ComboPort->setEditText(QStringLiteral("abc"));
+            w->ComboPortLocal->setEditText(QString::number(FreeUdpPort()));
+        } else {
+            w->ComboPort->setEditText(QString::number(FreeUdpPort()));
+        }
+        const QString closedCaption = w->CmdOpenPort->text();
+        w->CmdOpenPort->click();
+        QCOMPARE(rec->messages, QStringList{message});
+        expectLook({panel, closedCaption, true, true, true, false, 1});
+        QCOMPARE(w->Winsock1->State(), qint16(Winsock::sckClosed));
+        QVERIFY(!w->UdpOpen);
+    }
+
+    void blinkPhasesPersist()
+    {
+        QTcpServer peer;
+        QVERIFY(peer.listen(QHostAddress::LocalHost, 0));
+        w->ComboPort->setEditText(QString::number(peer.serverPort()));
+        w->CmdOpenPort->click();
+        QVERIFY(WaitFor([&] { return w->Winsock1->State() == Winsock::sckConnected; }));
+
+        Q_EMIT w->ComboPort->activated(0); // a pick from the list
+        QCOMPARE(w->StatusBar1->PanelText(1), QStringLiteral("参数已改变，请重新连接网络"));
+        QVERIFY(w->Timer2->Enabled());
+        QCOMPARE(w->Timer2->Interval(), 1000);
+        w->Timer2_Timer();
+        QCOMPARE(w->LampShown(), 1);
+        QCOMPARE(w->StatusBar1->PanelText(1), QString());
+        w->Timer2_Timer();
+        QCOMPARE(w->LampShown(), 2);
+        QCOMPARE(w->StatusBar1->PanelText(1), QStringLiteral("参数已改变，请重新建立网络连接！"));
+        w->Timer2_Timer(); // phase now "on"
+
+        w->CmdOpenPort->click(); // close path ends the blink
+        QVERIFY(!w->Timer2->Enabled());
+        QCOMPARE(w->StatusBar1->PanelText(1), QStringLiteral(" 网络已断开  "));
+
+        // A later blink goes on from the phase where the last one stopped.
+        w->CmdOpenPort->click();
+        QVERIFY(WaitFor([&] { return w->Winsock1->State() == Winsock::sckConnected; }));
+        Q_EMIT w->ComboPort->activated(1);
+        w->Timer2_Timer();
+        QCOMPARE(w->LampShown(), 2);
+        QCOMPARE(w->StatusBar1->PanelText(1), QStringLiteral("参数已改变，请重新建立网络连接！"));
+    }
+
+    void pickWithoutConnectionDoesNotBlink_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("closed client") << 0;
+        QTest::newRow("open udp") << 2;
+    }
+
+    void pickWithoutConnectionDoesNotBlink()
+    {
+        QFETCH(int, mode);
+        selectMode(mode);
+        if (mode == 2) {
+            w->ComboPort->setEditText(QString::number(FreeUdpPort()));
+            w->ComboPortLocal->setEditText(QString::number(FreeUdpPort()));
+            w->CmdOpenPort->click();
+        }
+        const QString before = w->StatusBar1->PanelText(1);
+        Q_EMIT w->ComboPort->activated(0);
+        QVERIFY(!w->Timer2->Enabled());
+        QCOMPARE(w->StatusBar1->PanelText(1), before);
+    }
+
+    void closingTheWindowClosesTheLinkSilently()
+    {
+        QTcpServer peer;
+        QVERIFY(peer.listen(QHostAddress::LocalHost, 0));
+        w->ComboPort->setEditText(QString::number(peer.serverPort()));
+        w->CmdOpenPort->click();
+        QVERIFY(WaitFor([&] { return peer.hasPendingConnections(); }));
+        QTcpSocket *s = peer.nextPendingConnection();
+        QVERIFY(WaitFor([&] { return w->Winsock1->State() == Winsock::sckConnected; }));
+        QVERIFY(w->close());
+        QVERIFY(WaitFor([&] { return s->state() == QAbstractSocket::UnconnectedState || s->atEnd(); }));
+        QVERIFY(s->waitForDisconnected(2000) || s->state() == QAbstractSocket::UnconnectedState);
+        QVERIFY(rec->messages.isEmpty());
+    }
+
+    void udpErrorLeavesUdpOpenTrue()
+    {
+        selectMode(2);
+        w->ComboPort->setEditText(QString::number(FreeUdpPort()));
+        w->ComboPortLocal->setEditText(QString::number(FreeUdpPort()));
+        w->CmdOpenPort->click();
+        QVERIFY(w->UdpOpen);
+        w->Winsock1_Error(10054, QStringLiteral("reset"));
+        QCOMPARE(w->StatusBar1->PanelText(1), QStringLiteral("错误10054:reset"));
+        QCOMPARE(w->CmdOpenPort->text(), QStringLiteral("开启UDP"));
+        QVERIFY(w->UdpOpen);
+        // The next press opens again, since the socket is closed.
+        w->CmdOpenPort->click();
+        QCOMPARE(w->CmdOpenPort->text(), QStringLiteral("关闭UDP"));
+    }
+};
+
+QTEST_MAIN(tst_Connection)
+#include "tst_connection.moc"
