@@ -1,0 +1,65 @@
+// Turning a text into a payload and sending it, and the manual send button.
+#include "app/frmMain.h"
+
+#include "app/IpAddressEdit.h"
+#include "app/MsgBox.h"
+#include "app/Totals.h"
+#include "codec/Encoding.h"
+#include "codec/ModPubFun.h"
+#include "codec/VbError.h"
+#include "net/Winsock.h"
+
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+const QString MsgNotConnected = QStringLiteral("网络通信没有建立，因此不能操作！请检查网络是否通畅。");
+const QString MsgTextTooLong = QStringLiteral("发送区的文字太长（超过32767字节），没有发送。请分段发送。");
+
+qint32 frmMain::WinsockSend(QString &sendData)
+{
+    if (CheckSend->checkState() != Qt::Unchecked) {
+        qint32 count = 0;
+        const QByteArray bytes = ModPubFun::HexStrToBytes(sendData, count);
+        if (count == 0)
+            return 0;
+        Winsock1->SendData(bytes);
+        return count;
+    }
+    // The count is that of the send area as it stands; for the manual and automatic sends
+    // the payload is that same text. An area too long to count is not sent at all.
+    const qint16 count = ModPubFun::CountBytes(TxtSend->toPlainText());
+    if (EncodeMode == Encoding::GB)
+        Winsock1->SendData(sendData);
+    else
+        Winsock1->SendData(Encoding::ToUtf16LE(sendData));
+    return count;
+}
+
+void frmMain::CmdSend_Click()
+{
+    // Each step is guarded on its own: a failing step is skipped and the next one runs.
+    bool ready = false;
+    ResumeNext([&] { ready = LinkReady(); });
+    if (!ready) {
+        ResumeNext([&] { MsgBox(MsgNotConnected); });
+        return;
+    }
+    ResumeNext([&] { Winsock1->setRemoteHost(ipHost->Text()); });
+    bool sent = false;
+    qint32 n = 0;
+    try {
+        QString text = TxtSend->toPlainText();
+        n = WinsockSend(text);
+        sent = true;
+    } catch (const VbError &e) {
+        // In text mode an overflow means the area was too long to count: nothing left, and
+        // the user is told rather than left guessing.
+        if (e.Number == VbErr::Overflow)
+            ResumeNext([&] { MsgBox(MsgTextTooLong); });
+    } catch (...) {
+    }
+    if (sent)
+        ResumeNext([&] { AddToTotal(SendTotal, n); });
+    ResumeNext([&] { RefreshSendPanel(); });
+}
