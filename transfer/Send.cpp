@@ -8,13 +8,12 @@
 #include "codec/ModPubFun.h"
 #include "codec/VbError.h"
 #include "net/Winsock.h"
+#include "transfer/Messages.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-const QString MsgNotConnected = QStringLiteral("网络通信没有建立，因此不能操作！请检查网络是否通畅。");
-const QString MsgTextTooLong = QStringLiteral("发送区的文字太长（超过32767字节），没有发送。请分段发送。");
 
 qint32 frmMain::WinsockSend(QString &sendData)
 {

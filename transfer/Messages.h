@@ -1,0 +1,9 @@
+#pragma once
+// Messages of the send paths.
+#include <QString>
+
+inline const QString MsgNotConnected = QStringLiteral("网络通信没有建立，因此不能操作！请检查网络是否通畅。");
+inline const QString MsgNotConnectedRealtime = QStringLiteral("网络通信没有建立，无法发送数据！");
+inline const QString MsgNoConnection = QStringLiteral("网络没有连接，因此不能操作！请检查网络是否通畅。");
+// Our own wording, where the send would otherwise fail in silence.
+inline const QString MsgTextTooLong = QStringLiteral("发送区的文字太长（超过32767字节），没有发送。请分段发送。");
