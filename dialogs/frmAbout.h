@@ -1,5 +1,15 @@
 #pragma once
+// The About box: program name and version, the owner notice up to the current year, the
+// maker's name and web address, and the logo. Clicking the logo or the address asks the
+// desktop to open the address; the box stays open.
 #include <QDialog>
+#include <QImage>
+#include <QString>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QWidget;
 
 class frmMain;
 
@@ -7,4 +17,47 @@ class frmAbout : public QDialog {
     Q_OBJECT
 public:
     explicit frmAbout(frmMain *owner);
+
+    // --- Controls (objectName = the name here) ---
+    QLabel *picIcon = nullptr;      // the logo, 64x64
+    QLabel *Label1 = nullptr;       // program name and version
+    QLabel *Label2 = nullptr;       // owner notice, the current year appended at load
+    QLabel *Label3 = nullptr;       // company name
+    QLabel *Label4 = nullptr;       // web address
+    QPushButton *CmdOK = nullptr;
+    QWidget *Line1 = nullptr;       // the etched separator (white line behind a grey one)
+
+    // --- Handlers ---
+    void Form_Load();
+    void CmdOK_Click();
+    void picIcon_Click();
+    void Label4_Click();
+
+    // The maker's web address (a build setting).
+    static QString WebAddress();
+    // The owner notice as designed, before the current year is appended.
+    static QString NoticeDesign();
+    // The logo shown by picIcon: 64x64, opaque 24-bit colour.
+    static QImage Logo();
+
+    // Frame top-left for a box of outer size `box` centred on a window whose outer
+    // rectangle (screen coordinates, pixels) is `owner`; worked in twips like the rest of
+    // the design, with no adjustment for the edges of the screen.
+    static QPoint CentredOn(const QRect &owner, const QSize &box);
+
+    // Seams. The desktop's open action on the address; its outcome is never examined.
+    // Tests replace it so that no browser starts. An empty function restores the real one.
+    using OpenHook = std::function<void(const QString &address)>;
+    static void SetOpenHook(OpenHook hook);
+    // The current year of the system date; tests give a fixed one. Empty: the real date.
+    using YearHook = std::function<int()>;
+    static void SetYearHook(YearHook hook);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void buildUi();
+    void openWebAddress();
+    frmMain *m_owner;
 };
