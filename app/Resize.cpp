@@ -1,5 +1,109 @@
-// The layout pass run on every size change.
-// (Filled in with the resizing rules.)
+// The layout pass run on every size change of the main window and once at its first show.
+//
+// The arithmetic (app/Layout.h) works on the window's outer size, frame, caption and menu
+// bar included. Window managers draw frames of their own, so the outer size is taken as
+// the client area below the menu bar (data area and status bar) plus the classic frame's
+// allowance: the design client area 8775x5985 then is exactly the minimum outer size
+// 8895x6675, and the layout inside the window is the designed one under any frame.
 #include "app/frmMain.h"
 
-void frmMain::Form_Resize() {}
+#include "app/Layout.h"
+#include "app/Twips.h"
+#include "codec/VbError.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+
+namespace {
+
+// The classic frame's allowance: borders across; borders, caption and menu bar down.
+constexpr double FrameAllowanceWidth = 120;
+constexpr double FrameAllowanceHeight = 690;
+
+int MenuBarHeight(const QMainWindow *w)
+{
+    const QWidget *bar = w->menuWidget();
+    return bar && !bar->isHidden() ? bar->height() : 0;
+}
+
+double OuterWidth(const QMainWindow *w) { return ToTwips(w->width()) + FrameAllowanceWidth; }
+
+double OuterHeight(const QMainWindow *w)
+{
+    return ToTwips(w->height() - MenuBarHeight(w)) + FrameAllowanceHeight;
+}
+
+// The window's own height (menu bar included) for a given outer height.
+int WindowHeightFor(const QMainWindow *w, double outerHeight)
+{
+    return Tw(outerHeight - FrameAllowanceHeight) + MenuBarHeight(w);
+}
+
+int WindowWidthFor(double outerWidth) { return Tw(outerWidth - FrameAllowanceWidth); }
+
+void SetWidth(QWidget *c, float twips) { c->resize(Tw(twips), c->height()); }
+void SetHeight(QWidget *c, float twips) { c->resize(c->width(), Tw(twips)); }
+void SetLeft(QWidget *c, float twips) { c->move(Tw(twips), c->y()); }
+void SetTop(QWidget *c, float twips) { c->move(c->x(), Tw(twips)); }
+
+} // namespace
+
+void frmMain::Form_Resize()
+{
+    // Every step stands on its own: one that fails is skipped and the next one runs.
+    // Setting the window's size is itself a size change and runs a nested pass at once;
+    // the nested pass finds the minimum in place, and this one then reaches the same result.
+    const bool canSetSize = !isMinimized();
+
+    // 1-2. Spring back to the minimum outer size; a minimised window keeps its size.
+    ResumeNext([&] {
+        if (canSetSize && OuterWidth(this) < Layout::MinOuterWidth)
+            resize(WindowWidthFor(Layout::MinOuterWidth), height());
+    });
+    ResumeNext([&] {
+        if (canSetSize && OuterHeight(this) < Layout::MinOuterHeight)
+            resize(width(), WindowHeightFor(this, Layout::MinOuterHeight));
+    });
+    // The same minimum as a size hint, so that window managers keep to it while dragging.
+    ResumeNext([&] {
+        if (canSetSize)
+            setMinimumSize(WindowWidthFor(Layout::MinOuterWidth), WindowHeightFor(this, Layout::MinOuterHeight));
+    });
+
+    // The size as it is now, and the controls' sizes for the steps whose result is not applied.
+    Layout::Sizes current;
+    current.Frame4Width = float(ToTwips(Frame4->width()));
+    current.Frame4Height = float(ToTwips(Frame4->height()));
+    current.TxtRecvWidth = float(ToTwips(TxtRecv->width()));
+    current.TxtRecvHeight = float(ToTwips(TxtRecv->height()));
+    current.TxtSendWidth = float(ToTwips(TxtSend->width()));
+    current.TxtSendHeight = float(ToTwips(TxtSend->height()));
+    current.LabelRWidth = float(ToTwips(LabelR->width()));
+    current.LabelSWidth = float(ToTwips(LabelS->width()));
+    const Layout::Result r =
+        Layout::Compute(float(OuterWidth(this)), float(OuterHeight(this)), canSetSize, current);
+
+    // 3-19. The data area, its boxes and title rows, and what follows the send title row.
+    // A width or height that came out negative is not applied.
+    ResumeNext([&] { if (r.Frame4Width) SetWidth(Frame4, *r.Frame4Width); });
+    ResumeNext([&] { if (r.Frame4Height) SetHeight(Frame4, *r.Frame4Height); });
+    ResumeNext([&] { if (r.TxtRecvWidth) SetWidth(TxtRecv, *r.TxtRecvWidth); });
+    ResumeNext([&] { if (r.TxtRecvHeight) SetHeight(TxtRecv, *r.TxtRecvHeight); });
+    ResumeNext([&] { SetTop(TxtSend, r.TxtSendTop); });
+    ResumeNext([&] { if (r.TxtSendWidth) SetWidth(TxtSend, *r.TxtSendWidth); });
+    ResumeNext([&] { if (r.TxtSendHeight) SetHeight(TxtSend, *r.TxtSendHeight); });
+    ResumeNext([&] { if (r.LabelRWidth) SetWidth(LabelR, *r.LabelRWidth); });
+    ResumeNext([&] { if (r.LabelSWidth) SetWidth(LabelS, *r.LabelSWidth); });
+    ResumeNext([&] { SetTop(LabelS, r.LabelSTop); });
+    ResumeNext([&] { SetTop(FrameSend, r.FrameSendTop); });
+    ResumeNext([&] { SetTop(CheckInterval, r.CheckIntervalTop); });
+    ResumeNext([&] { SetTop(TxtInterval, r.TxtIntervalTop); });
+    ResumeNext([&] { SetLeft(CheckRecv, r.CheckRecvLeft); });
+    ResumeNext([&] { SetTop(CheckRecv, r.CheckRecvTop); });
+    ResumeNext([&] { SetLeft(CheckSend, r.CheckSendLeft); });
+    ResumeNext([&] { SetTop(CheckSend, r.CheckSendTop); });
+}

@@ -492,7 +492,15 @@ void frmMain::showEvent(QShowEvent *event)
     }
 }
 
-void frmMain::changeEvent(QEvent *event) { QMainWindow::changeEvent(event); }
+void frmMain::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    // Restoring a minimised window lays it out again with the restored size, also where
+    // the window system reports no size change.
+    if (m_shownOnce && event->type() == QEvent::WindowStateChange
+        && (static_cast<QWindowStateChangeEvent *>(event)->oldState() & Qt::WindowMinimized) && !isMinimized())
+        Form_Resize();
+}
 
 void frmMain::StatusBar1_PanelClick(int index)
 {
