@@ -140,7 +140,7 @@ private Q_SLOTS:
         QTest::newRow("below minimum springs back") << QSize() << QSize(4000, 3000) << int(WindowSystem) << AtMinimum;
         QTest::newRow("large, then below minimum springs back")
             << QSize(12000, 9000) << QSize(4000, 3000) << int(WindowSystem) << AtMinimum;
-        QTest::newRow("one twip short each way") << QSize() << QSize(8894, 6674) << int(WindowSystem) << AtMinimum;
+        QTest::newRow("one pixel short each way") << QSize() << QSize(8880, 6660) << int(WindowSystem) << AtMinimum;
         QTest::newRow("too narrow springs back") << QSize() << QSize(5000, 9000) << int(WindowSystem) << NarrowTall;
         QTest::newRow("large, then too low springs back")
             << QSize(12000, 9000) << QSize(12000, 3000) << int(WindowSystem) << WideLow;

@@ -31,7 +31,8 @@ private:
         auto box = std::make_unique<frmAbout>(main.get());
         box->show();
         box->activateWindow();
-        if (!QTest::qWaitForWindowActive(box.get()))
+        // An owned window counts as active with its owner; wait until it has the keyboard.
+        if (!WaitFor([&] { return QApplication::activeWindow() == box.get(); }))
             qWarning("the About box did not become active");
         return box;
     }
@@ -46,7 +47,7 @@ private Q_SLOTS:
         main = std::make_unique<frmMain>();
         main->ipHost->setText(QStringLiteral("127.0.0.1"));
         main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        QVERIFY(QTest::qWaitForWindowActive(main.get()));
     }
 
     void cleanup()
@@ -141,7 +142,7 @@ private Q_SLOTS:
         QTest::addColumn<QPoint>("first");
         QTest::addColumn<QPoint>("second");
         QTest::newRow("moved") << QPoint(40, 30) << QPoint(180, 120);
-        QTest::newRow("partly off the screen") << QPoint(60, 50) << QPoint(-400, -200);
+        QTest::newRow("moved up and left") << QPoint(150, 100) << QPoint(10, 5);
     }
 
     void centredOverMainWindow()
@@ -151,7 +152,7 @@ private Q_SLOTS:
         // Each opening centres a fresh box on where the main window is at that moment.
         for (const QPoint &at : {first, second}) {
             main->move(at);
-            QVERIFY(WaitFor([&] { return main->pos() == at; }));
+            QVERIFY(WaitFor([&] { return main->frameGeometry().topLeft() == at; }));
             auto box = shownBox();
             const QRect m = main->frameGeometry();
             const QRect b = box->frameGeometry();
@@ -160,6 +161,20 @@ private Q_SLOTS:
                                     .arg(m.x()).arg(m.y()).arg(m.width()).arg(m.height())
                                     .arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height())));
         }
+    }
+
+    void nearScreenEdge()
+    {
+        // Near the screen's top-left corner the box is asked for a place partly off the
+        // screen; nothing pulls it back in (the offscreen platform itself would, so the
+        // place asked for is what is checked).
+        main->move(-300, -400);
+        QCoreApplication::processEvents();
+        const QRect m = main->frameGeometry();
+        frmAbout box(main.get());
+        const QSize frame = m.size() - main->size();
+        QCOMPARE(box.pos(), frmAbout::CentredOn(m, box.size() + frame));
+        QVERIFY(box.pos().x() < 0 && box.pos().y() < 0);
     }
 
     void clicks_data()
