@@ -99,7 +99,7 @@ const QString TipText = QStringLiteral("单击此处访问 Brisklane 网站");
 
 QString frmAbout::WebAddress() { return QStringLiteral(BRISKLANE_WEB_ADDRESS); }
 
-QString frmAbout::NoticeDesign() { return QStringLiteral("版权所有 (C) 2003 －"); }
+QString frmAbout::NoticeDesign() { return QStringLiteral("版权所有 © 2003 －"); }
 
 void frmAbout::SetOpenHook(OpenHook hook) { openHook() = std::move(hook); }
 void frmAbout::SetYearHook(YearHook hook) { yearHook() = std::move(hook); }
@@ -210,10 +210,15 @@ void frmAbout::buildUi()
     address->setCursor(Qt::UpArrowCursor);
     address->setToolTip(TipText);
     address->onClick = [this] { Label4_Click(); };
-    Place(address, 1920, 1320, 1935, 255);
     Label4 = address;
     for (QLabel *l : {Label1, Label2, Label3, Label4})
         l->setTextFormat(Qt::PlainText);
+    Place(address, 1920, 1320, 1935, 255);
+    // The address is a build setting and may be longer than the designed label: the label
+    // then grows to the right, as far as the box's margin, so the whole address shows.
+    const int needed = address->fontMetrics().horizontalAdvance(address->text()) + 2 * address->margin() + 2;
+    if (needed > address->width())
+        address->resize(qMin(needed, width() - Tw(120) - address->x()), address->height());
 
     CmdOK = Named(new QPushButton(QStringLiteral("OK"), this), "CmdOK");
     CmdOK->setAutoDefault(false);

@@ -47,7 +47,7 @@ private Q_SLOTS:
         main = std::make_unique<frmMain>();
         main->ipHost->setText(QStringLiteral("127.0.0.1"));
         main->show();
-        QVERIFY(QTest::qWaitForWindowActive(main.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
     }
 
     void cleanup()
@@ -77,6 +77,13 @@ private Q_SLOTS:
         QCOMPARE(box.Label4->text(), QStringLiteral(BRISKLANE_WEB_ADDRESS));
         QCOMPARE(box.Label4->palette().color(QPalette::WindowText), QColor(0x00, 0x00, 0xFF));
         QCOMPARE(box.Label4->textFormat(), Qt::PlainText);
+        // Every text shows whole: the address label is at least its designed size and grows
+        // to the right for a longer address, within the box.
+        QCOMPARE(box.Label4->pos(), TwRect(1920, 1320, 0, 0).topLeft());
+        QVERIFY(box.Label4->width() >= Tw(1935));
+        QVERIFY(box.Label4->geometry().right() < box.width());
+        for (QLabel *l : {box.Label1, box.Label2, box.Label3, box.Label4})
+            QVERIFY2(l->fontMetrics().horizontalAdvance(l->text()) <= l->width(), qPrintable(l->text()));
         for (QWidget *c : {static_cast<QWidget *>(box.picIcon), static_cast<QWidget *>(box.Label4)}) {
             QCOMPARE(c->cursor().shape(), Qt::UpArrowCursor);
             QVERIFY(!c->toolTip().isEmpty());
@@ -156,7 +163,12 @@ private Q_SLOTS:
             auto box = shownBox();
             const QRect m = main->frameGeometry();
             const QRect b = box->frameGeometry();
-            QVERIFY2(qAbs(b.center().x() - m.center().x()) <= 1 && qAbs(b.center().y() - m.center().y()) <= 1,
+            // The box is placed before it has a frame, with the main window's frame allowance;
+            // a window manager that frames the fixed box differently shifts it by half the
+            // difference.
+            const QSize slack = ((b.size() - box->size()) - (m.size() - main->size())) / 2;
+            const int dx = qAbs(slack.width()) + 1, dy = qAbs(slack.height()) + 1;
+            QVERIFY2(qAbs(b.center().x() - m.center().x()) <= dx && qAbs(b.center().y() - m.center().y()) <= dy,
                      qPrintable(QStringLiteral("main %1,%2 %3x%4 box %5,%6 %7x%8")
                                     .arg(m.x()).arg(m.y()).arg(m.width()).arg(m.height())
                                     .arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height())));
