@@ -436,7 +436,7 @@ private Q_SLOTS:
         QVERIFY(rec->messages.isEmpty());
     }
 
-    void textTypedBeforeSwitchingOnGoesWithTheFirstChange()
+    void textAddedWhileOffGoesWithTheFirstChange()
     {
         QVERIFY(connectClient());
         QTest::keyClicks(w->TxtSend, QStringLiteral("ab"));
@@ -445,6 +445,20 @@ private Q_SLOTS:
         QTest::keyClicks(w->TxtSend, QStringLiteral("c"));
         QCOMPARE(received(), QByteArray("abc"));
         QCOMPARE(w->SendTotal, 3);
+
+        // Added at both ends while off: only that goes, never the text already sent
+        // between.
+        w->Check1->click();
+        putCaret(0);
+        QTest::keyClicks(w->TxtSend, QStringLiteral("X"));
+        putCaret(int(w->TxtSend->toPlainText().size()));
+        QTest::keyClicks(w->TxtSend, QStringLiteral("Y"));
+        w->Check1->click();
+        QTest::keyClicks(w->TxtSend, QStringLiteral("d"));
+        QCOMPARE(w->TxtSend->toPlainText(), QStringLiteral("XabcYd"));
+        QCOMPARE(received(), QByteArray("XYd"));
+        QCOMPARE(w->SendTotal, 6);
+        QCOMPARE(w->LastSendLen, 6);
     }
 
     void shrinkingSendsNothing()
@@ -459,26 +473,36 @@ private Q_SLOTS:
         QCOMPARE(w->LastSendLen, 2);
         QCOMPARE(received(), QByteArray("abc"));
 
-        // Overtyping a selected letter keeps the length: nothing goes yet, and the new
-        // letter goes with the next growth.
+        // Typing over a longer selection shrinks the area: the new letter is not lost but
+        // goes with the next growth.
+        QTest::keyClick(w->TxtSend, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w->TxtSend, QStringLiteral("x"));
+        QCOMPARE(w->TxtSend->toPlainText(), QStringLiteral("x"));
+        QCOMPARE(w->SendTotal, 3);
+        QCOMPARE(w->LastSendLen, 1);
+        QTest::keyClicks(w->TxtSend, QStringLiteral("y"));
+        QCOMPARE(received(), QByteArray("xy"));
+        QCOMPARE(w->SendTotal, 5);
+
+        // Overtyping a selected letter keeps the length: nothing goes yet.
         QTest::keyClick(w->TxtSend, Qt::Key_Left, Qt::ShiftModifier);
         QTest::keyClicks(w->TxtSend, QStringLiteral("z"));
-        QCOMPARE(w->TxtSend->toPlainText(), QStringLiteral("az"));
-        QCOMPARE(w->SendTotal, 3);
+        QCOMPARE(w->TxtSend->toPlainText(), QStringLiteral("xz"));
+        QCOMPARE(w->SendTotal, 5);
         QCOMPARE(w->LastSendLen, 2);
         QTest::keyClicks(w->TxtSend, QStringLiteral("w"));
         QCOMPARE(received(), QByteArray("zw"));
-        QCOMPARE(w->SendTotal, 5);
+        QCOMPARE(w->SendTotal, 7);
 
         // Clearing is a shrink: nothing sent, the count brought in line.
         w->CmdClearS->click();
         QCOMPARE(w->TxtSend->toPlainText(), QString());
         QCOMPARE(w->LastSendLen, 0);
-        QCOMPARE(w->SendTotal, 5);
+        QCOMPARE(w->SendTotal, 7);
         QTest::keyClicks(w->TxtSend, QStringLiteral("v"));
         QCOMPARE(received(), QByteArray("v"));
-        QCOMPARE(w->SendTotal, 6);
-        QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:6"));
+        QCOMPARE(w->SendTotal, 8);
+        QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:8"));
         QVERIFY(rec->messages.isEmpty());
     }
 

@@ -14,6 +14,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCryptographicHash>
+#include <QDir>
+#include <QNetworkDatagram>
 #include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
