@@ -48,7 +48,8 @@ struct Link {
         w.ComboPort->setEditText(QString::number(server.serverPort()));
         w.CmdOpenPort->click();
         QDeadlineTimer deadline(5000);
-        while (!(w.Winsock1->State() == Winsock::sckConnected && server.hasPendingConnections())) {
+        while (!(w.Winsock1->State() == Winsock::sckConnected && w.sending->isEnabled()
+                 && server.hasPendingConnections())) {
             if (deadline.hasExpired())
                 return false;
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -75,7 +76,7 @@ struct Link {
 void RunEventLoopFor(int ms)
 {
     QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
 }
 
@@ -118,6 +119,17 @@ void BenchFileSend()
                     whole ? "whole" : "INCOMPLETE", inClick, total, mbs);
     }
     CommonDialog::SetHook({});
+    // For comparison: the bare read of the same file, which the click cannot beat.
+    {
+        QElapsedTimer t;
+        t.start();
+        QFile f(path);
+        QByteArray all;
+        if (f.open(QIODevice::ReadOnly))
+            all = f.readAll();
+        std::printf("  bare read of the file: %.0f ms (%lld bytes)\n", t.nsecsElapsed() / 1e6,
+                    static_cast<long long>(all.size()));
+    }
     if (!rates.empty()) {
         std::sort(rates.begin(), rates.end());
         std::printf("  median %.0f MB/s; peak memory %.0f MiB\n", rates[rates.size() / 2], PeakMemoryMiB());

@@ -98,14 +98,18 @@ private:
             client = std::make_unique<QTcpSocket>();
             client->connectToHost(QHostAddress::LocalHost, port);
             peer = client.get();
-            return WaitFor([&] { return w->Winsock1->State() == Winsock::sckConnected; });
+            return WaitFor([&] { return w->Winsock1->State() == Winsock::sckConnected && w->sending->isEnabled(); });
         }
         server = std::make_unique<QTcpServer>();
         if (!server->listen(QHostAddress::LocalHost, 0))
             return false;
         w->ComboPort->setEditText(QString::number(server->serverPort()));
         w->CmdOpenPort->click();
-        if (!WaitFor([&] { return w->Winsock1->State() == Winsock::sckConnected && server->hasPendingConnections(); }))
+        // Connected, and the connected look (the menu item enabled) shown.
+        if (!WaitFor([&] {
+                return w->Winsock1->State() == Winsock::sckConnected && w->sending->isEnabled()
+                       && server->hasPendingConnections();
+            }))
             return false;
         peer = server->nextPendingConnection();
         return true;
