@@ -6,15 +6,18 @@
 
 namespace ModPubFun {
 
-// Two upper-case hex digits of a byte value 0..255, high nibble first.
+// Two upper-case hex digits of a byte value 0..255, high nibble first (only the low eight
+// bits of the value are used).
 QString ByteToHex(qint16 value);
 
-// The value of two hex digits; upper-cases the caller's text.
+// The value of two hex digits; upper-cases the caller's text. Anything but exactly two hex
+// digits throws VbError(InvalidProcedureCall).
 qint16 HexPairToByte(QString &pair);
 
 // Parses blank-separated hex pairs. On return `text` holds the upper-cased input and
 // `count` the number of bytes. Bad input shows one of the two codec messages and gives
-// count 0 and an empty array. Never throws.
+// count 0 and an empty array. Never throws. Texts longer than 32767 characters are parsed
+// like any other.
 QByteArray HexStrToBytes(QString &text, qint32 &count);
 
 // Byte count of a text under the given mode (0 GB, 1 Unicode). Throws VbError(Overflow)

@@ -1,0 +1,97 @@
+// The payload conversions of the two encoding modes.
+#include "codec/Encoding.h"
+
+#include <QtTest>
+
+using namespace Encoding;
+
+class TstEncoding : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void gbBytes_data();
+    void gbBytes();
+    void gbRoundTrip();
+    void utf16LE_data();
+    void utf16LE();
+    void decodeArrival_data();
+    void decodeArrival();
+    void startsInGbMode();
+};
+
+void TstEncoding::gbBytes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("empty") << QString() << QByteArray();
+    QTest::newRow("ASCII") << "AB c" << QByteArray("AB c");
+    QTest::newRow("two CJK") << QStringLiteral("中文") << QByteArray("\xD6\xD0\xCE\xC4");
+    QTest::newRow("mixed") << QStringLiteral("你好, a") << QByteArray("\xC4\xE3\xBA\xC3, a");
+}
+
+void TstEncoding::gbBytes()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(ToAnsi(text), bytes);
+    QCOMPARE(FromAnsi(bytes), text);
+}
+
+void TstEncoding::gbRoundTrip()
+{
+    // CJK text, full-width punctuation, Latin-1 letters and a character outside the BMP
+    // (four bytes in GB18030) all come back unchanged.
+    const QString text = QStringLiteral("数据接收区：收到 1024 字节，café ") + QString::fromUcs4(U"\U0001F600");
+    const QByteArray bytes = ToAnsi(text);
+    QVERIFY(!bytes.contains('?'));
+    QCOMPARE(FromAnsi(bytes), text);
+}
+
+void TstEncoding::utf16LE_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("empty") << QString() << QByteArray();
+    QTest::newRow("ASCII") << "AB" << QByteArray("A\0B\0", 4);
+    // Low byte first, no byte-order mark and no terminator.
+    QTest::newRow("CJK") << QStringLiteral("中") << QByteArray("\x2D\x4E", 2);
+    QTest::newRow("U+0000") << QString(QChar(u'\0')) << QByteArray("\0\0", 2);
+    QTest::newRow("U+FEFF stays data") << QString(QChar(0xFEFF)) << QByteArray("\xFF\xFE", 2);
+    QTest::newRow("surrogate pair") << QString::fromUcs4(U"\U0001F600") << QByteArray("\x3D\xD8\x00\xDE", 4);
+}
+
+void TstEncoding::utf16LE()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(ToUtf16LE(text), bytes);
+    QCOMPARE(FromUtf16LE(bytes), text);
+}
+
+void TstEncoding::decodeArrival_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("GB text") << int(GB) << QByteArray("\xD6\xD0\xCE\xC4") << QStringLiteral("中文");
+    QTest::newRow("GB zero byte to 0x01") << int(GB) << QByteArray("A\0B", 3) << QStringLiteral("A\x01" "B");
+    QTest::newRow("GB only zero bytes") << int(GB) << QByteArray("\0\0", 2) << QStringLiteral("\x01\x01");
+    QTest::newRow("GB zero after CJK") << int(GB) << QByteArray("\xD6\xD0\0", 3) << QStringLiteral("中\x01");
+    QTest::newRow("GB empty") << int(GB) << QByteArray() << QString();
+    QTest::newRow("Unicode text") << int(Unicode) << QByteArray("\x2D\x4E" "A\0", 4) << QStringLiteral("中A");
+    QTest::newRow("Unicode final odd byte") << int(Unicode) << QByteArray("A\0B\0C", 5) << QStringLiteral("AB");
+    QTest::newRow("Unicode one byte") << int(Unicode) << QByteArray("A") << QString();
+    QTest::newRow("Unicode zero kept") << int(Unicode) << QByteArray("\0\0A\0", 4) << QString(QChar(u'\0')) + u'A';
+}
+
+void TstEncoding::decodeArrival()
+{
+    QFETCH(int, mode);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(DecodeArrival(bytes, qint16(mode)), text);
+}
+
+void TstEncoding::startsInGbMode() { QCOMPARE(EncodeMode, GB); }
+
+QTEST_GUILESS_MAIN(TstEncoding)
+#include "tst_encoding.moc"
