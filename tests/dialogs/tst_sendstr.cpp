@@ -52,8 +52,10 @@ QStringList TabSequence(QWidget *first, int n)
     QWidget *w = first;
     while (names.size() < n) {
         w = w->nextInFocusChain();
-        if (w == first)
+        if (w == first) {
+            names << first->objectName();
             break;
+        }
         if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled())
             names << w->objectName();
     }
