@@ -24,6 +24,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QUdpSocket>
+#include <QStorageInfo>
 #include <QtTest>
 #include <memory>
 
@@ -212,6 +213,8 @@ private Q_SLOTS:
         // 200 MiB, compared at the peer by length and digest as it streams in.
         const qsizetype chunk = 1 << 20;
         const int chunks = 200;
+        if (QStorageInfo(dir.path()).bytesAvailable() < qint64(chunk) * chunks * 3)
+            QSKIP("not enough free disk space for the 200 MiB file");
         QCryptographicHash want(QCryptographicHash::Sha1);
         chosen = dir.filePath(QStringLiteral("large.bin"));
         {
