@@ -5,11 +5,9 @@
 #include "app/Twips.h"
 #include "app/VbTimer.h"
 #include "app/frmMain.h"
-#include "codec/ModPubFun.h"
 #include "codec/VbError.h"
 #include "transfer/Messages.h"
 
-#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -122,34 +120,25 @@ void frmSendStr::Timer1_Timer()
             return;
         }
         // The text is read at every tick, so editing it during a run changes what follows.
+        // The count is that of what leaves: the text under the encoding mode, or the bytes
+        // the hex text gave (none when the codec rejected it; the tick still counts). A
+        // text too long to count is not sent.
         QString text = TxtCycStr->toPlainText();
-        const bool hex = m_owner->CheckSend->checkState() != Qt::Unchecked;
-        // What leaves in text mode is the text under the encoding mode; its count is taken
-        // here from the text itself. A text too long to count is not sent.
-        qint64 bytes = 0;
-        if (!hex) {
-            try {
-                bytes = ModPubFun::CountBytes(text);
-            } catch (const VbError &) {
-                halt(RepeatRun::MsgStringTooLong);
-                return;
-            }
-        }
         QPointer<frmSendStr> self(this);
-        qint32 sent = 0;
+        qint64 bytes = 0;
         try {
-            sent = m_owner->WinsockSend(text);
+            bytes = m_owner->WinsockSendPayload(text);
+        } catch (const VbError &e) {
+            if (self)
+                halt(e.Number == VbErr::Overflow ? RepeatRun::MsgStringTooLong : RepeatRun::MsgSendFailed);
+            return;
         } catch (...) {
             if (self)
                 halt(RepeatRun::MsgSendFailed);
             return;
         }
-        // A hex text the codec rejected has been reported by it and sent nothing; the tick
-        // still counts as a send of zero bytes.
         if (!self)
             return;
-        if (hex)
-            bytes = sent;
         countSend(bytes);
     });
 }
