@@ -6,6 +6,7 @@
 //   codec/     (the encoding-mode menu handlers live in transfer/EncodingMenu.cpp)
 //   transfer/  send and receive paths, automatic and real-time send, file send
 #include "app/CommonDialog.h"
+#include "transfer/AutoSend.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -155,6 +156,9 @@ public:
     // Converts and sends one text payload; returns the byte count for the sent total.
     // Throws on a failure of the conversion or the socket.
     qint32 WinsockSend(QString &sendData);
+    // The same conversion and send, but the count returned is that of sendData itself
+    // (the real-time send sends a part of the area).
+    qint32 WinsockSendPayload(QString &sendData);
     void CmdSend_Click();
     QString WinsockRecv(qint32 bytesTotal);
     void Winsock1_DataArrival(qint32 bytesTotal);
@@ -168,6 +172,8 @@ public:
     void Timer3_Timer();
     void TxtSend_Change();
     void CmdClearS_Click();
+    // The send area as the real-time send follows it, with what it has already sent.
+    RealtimeText RealtimeState;
 
     // --- One-shot file send (transfer/) ---
     void sending_Click();

@@ -7,3 +7,6 @@ inline const QString MsgNotConnectedRealtime = QStringLiteral("网络通信没�
 inline const QString MsgNoConnection = QStringLiteral("网络没有连接，因此不能操作！请检查网络是否通畅。");
 // Our own wording, where the send would otherwise fail in silence.
 inline const QString MsgTextTooLong = QStringLiteral("发送区的文字太长（超过32767字节），没有发送。请分段发送。");
+inline const QString MsgBadInterval = QStringLiteral("自动发送的间隔必须是0到65535之间的整数（毫秒），请重新输入！");
+inline const QString MsgFileUnreadable = QStringLiteral("文件无法打开或读取，没有发送。");
+inline const QString MsgFileTooLong = QStringLiteral("文件太大（超过2147483647字节），没有发送。");

@@ -15,24 +15,37 @@
 #include <QPushButton>
 
 
-qint32 frmMain::WinsockSend(QString &sendData)
+// Converts by the hex option or the encoding mode and hands the bytes to the socket. In
+// hex mode the count is that of the parsed bytes; in text mode it is CountBytes of
+// `counted`, taken before anything is sent, so a text too long to count is not sent.
+static qint32 SendConverted(frmMain &w, QString &sendData, const QString &counted)
 {
-    if (CheckSend->checkState() != Qt::Unchecked) {
+    if (w.CheckSend->checkState() != Qt::Unchecked) {
         qint32 count = 0;
         const QByteArray bytes = ModPubFun::HexStrToBytes(sendData, count);
         if (count == 0)
             return 0;
-        Winsock1->SendData(bytes);
+        w.Winsock1->SendData(bytes);
         return count;
     }
-    // The count is that of the send area as it stands; for the manual and automatic sends
-    // the payload is that same text. An area too long to count is not sent at all.
-    const qint16 count = ModPubFun::CountBytes(TxtSend->toPlainText());
+    const qint16 count = ModPubFun::CountBytes(counted);
     if (EncodeMode == Encoding::GB)
-        Winsock1->SendData(sendData);
+        w.Winsock1->SendData(sendData);
     else
-        Winsock1->SendData(Encoding::ToUtf16LE(sendData));
+        w.Winsock1->SendData(Encoding::ToUtf16LE(sendData));
     return count;
+}
+
+qint32 frmMain::WinsockSend(QString &sendData)
+{
+    // The count is that of the send area as it stands; for the manual and automatic sends
+    // the payload is that same text.
+    return SendConverted(*this, sendData, TxtSend->toPlainText());
+}
+
+qint32 frmMain::WinsockSendPayload(QString &sendData)
+{
+    return SendConverted(*this, sendData, sendData);
 }
 
 void frmMain::CmdSend_Click()

@@ -1,0 +1,528 @@
+// Automatic and real-time send on a real main window with loopback peers, and the pure
+// pieces behind them (the interval text, following the send area's edits).
+#include "support/TestSupport.h"
+
+#include "app/IpAddressEdit.h"
+#include "app/StatusBar.h"
+#include "app/VbTimer.h"
+#include "app/frmMain.h"
+#include "codec/Encoding.h"
+#include "codec/ModPubFun.h"
+#include "net/Winsock.h"
+#include "transfer/AutoSend.h"
+#include "transfer/Messages.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+#include <memory>
+
+using EditSteps = QList<QPair<QString, int>>;
+Q_DECLARE_METATYPE(EditSteps)
+
+namespace {
+
+// Closes what arrives at the peer: everything sent before it has arrived once it has.
+const QByteArray Marker("\x02#end#\x03");
+
+QByteArray Payload(const QString &text, qint16 mode)
+{
+    return mode == Encoding::GB ? Encoding::ToAnsi(text) : Encoding::ToUtf16LE(text);
+}
+
+quint16 FreeTcpPort()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    return s.serverPort();
+}
+
+} // namespace
+
+class tst_AutoSend : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<MsgRecorder> rec;
+    std::unique_ptr<frmMain> w;
+    std::unique_ptr<QTcpServer> server;
+    QTcpSocket *peer = nullptr; // owned by server
+    QByteArray got;
+
+    // TCP client mode, connected to a loopback peer that records what arrives.
+    bool connectClient()
+    {
+        server = std::make_unique<QTcpServer>();
+        if (!server->listen(QHostAddress::LocalHost, 0))
+            return false;
+        w->ComboPort->setEditText(QString::number(server->serverPort()));
+        w->CmdOpenPort->click();
+        if (!WaitFor([&] { return w->Winsock1->State() == Winsock::sckConnected && server->hasPendingConnections(); }))
+            return false;
+        peer = server->nextPendingConnection();
+        return true;
+    }
+
+    // Everything the peer has received so far, closed by a marker sent after it.
+    QByteArray received()
+    {
+        w->Winsock1->SendData(Marker);
+        WaitFor([&] {
+            got += peer->readAll();
+            return got.endsWith(Marker);
+        });
+        if (!got.endsWith(Marker))
+            return QByteArrayLiteral("<marker never arrived>");
+        QByteArray out = got.chopped(Marker.size());
+        got.clear();
+        return out;
+    }
+
+    void paste(const QString &text)
+    {
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(w->TxtSend, Qt::Key_V, Qt::ControlModifier);
+    }
+
+    // Text as an input method commits it (how CJK text is typed).
+    void commit(const QString &text)
+    {
+        QInputMethodEvent e;
+        e.setCommitString(text);
+        QCoreApplication::sendEvent(w->TxtSend, &e);
+    }
+
+    void putCaret(int pos)
+    {
+        QTextCursor c = w->TxtSend->textCursor();
+        c.setPosition(pos);
+        w->TxtSend->setTextCursor(c);
+    }
+
+    int caret() const { return w->TxtSend->textCursor().position(); }
+
+private Q_SLOTS:
+    void init()
+    {
+        EncodeMode = Encoding::GB;
+        rec = std::make_unique<MsgRecorder>();
+        w = std::make_unique<frmMain>();
+        // Never the design default host: every test talks to loopback only.
+        w->ipHost->setText(QStringLiteral("127.0.0.1"));
+        w->show();
+        got.clear();
+    }
+
+    void cleanup()
+    {
+        w.reset();
+        server.reset();
+        peer = nullptr;
+        rec.reset();
+        EncodeMode = Encoding::GB;
+    }
+
+    // --- The pure pieces ---
+
+    void parseInterval_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("ms");
+        QTest::newRow("design") << "1000" << true << 1000;
+        QTest::newRow("zero") << "0" << true << 0;
+        QTest::newRow("max") << "65535" << true << 65535;
+        QTest::newRow("blanks around") << " 20 " << true << 20;
+        QTest::newRow("leading zeros") << "0010" << true << 10;
+        QTest::newRow("empty") << "" << false << -1;
+        QTest::newRow("blank") << "  " << false << -1;
+        QTest::newRow("negative") << "-1" << false << -1;
+        QTest::newRow("plus") << "+5" << false << -1;
+        QTest::newRow("too large") << "65536" << false << -1;
+        QTest::newRow("huge") << "99999999999999999999" << false << -1;
+        QTest::newRow("fraction") << "1.5" << false << -1;
+        QTest::newRow("exponent") << "1e3" << false << -1;
+        QTest::newRow("letters") << "abc" << false << -1;
+        QTest::newRow("trailing letter") << "12a" << false << -1;
+        QTest::newRow("inner blank") << "1 0" << false << -1;
+        QTest::newRow("full-width digits") << QStringLiteral("１０") << false << -1;
+    }
+
+    void parseInterval()
+    {
+        QFETCH(QString, text);
+        int ms = -1;
+        QTEST(ParseInterval(text, ms), "ok");
+        QTEST(ms, "ms");
+    }
+
+    void findEdit_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<int>("pos");
+        QTest::addColumn<int>("removed");
+        QTest::addColumn<int>("added");
+        QTest::newRow("no change") << "ab" << "ab" << 1 << 2 << 0 << 0;
+        QTest::newRow("typed at end") << "ab" << "abc" << 3 << 2 << 0 << 1;
+        QTest::newRow("typed at start") << "ab" << "xab" << 1 << 0 << 0 << 1;
+        QTest::newRow("caret elsewhere") << "ab" << "xab" << 3 << 0 << 0 << 1;
+        QTest::newRow("caret out of range") << "ab" << "abc" << -1 << 2 << 0 << 1;
+        QTest::newRow("pasted ba between a and b") << "ab" << "abab" << 3 << 1 << 0 << 2;
+        QTest::newRow("pasted ab at end") << "ab" << "abab" << 4 << 2 << 0 << 2;
+        QTest::newRow("pasted ab at start") << "ab" << "abab" << 2 << 0 << 0 << 2;
+        QTest::newRow("repeated letter") << "aaa" << "aaaa" << 2 << 1 << 0 << 1;
+        QTest::newRow("deleted") << "abc" << "ac" << 1 << 1 << 1 << 0;
+        QTest::newRow("replaced") << "abc" << "axc" << 2 << 1 << 1 << 1;
+        QTest::newRow("cleared") << "abc" << "" << 0 << 0 << 3 << 0;
+        QTest::newRow("pair, low half differs") << QStringLiteral("a\U0001F600") << QStringLiteral("a\U0001F601") << 3
+                                                << 1 << 2 << 2;
+        QTest::newRow("pair, high half differs") << QStringLiteral("\U0001F600b") << QStringLiteral("\U0002F600b") << 2
+                                                 << 0 << 2 << 2;
+    }
+
+    void findEdit()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(int, caret);
+        QFETCH(int, pos);
+        QFETCH(int, removed);
+        QFETCH(int, added);
+        QCOMPARE(FindEdit(before, after, caret), (TextEdit{pos, removed, added}));
+    }
+
+    // Text sent, then edits (text, caret): what is pending for the next send.
+    void realtimeText_data()
+    {
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<EditSteps>("edits");
+        QTest::addColumn<QString>("pending");
+        QTest::newRow("typed at end") << "ab" << EditSteps{{"abc", 3}} << "c";
+        QTest::newRow("inserted mid-text") << "abcd" << EditSteps{{"abXcd", 3}} << "X";
+        QTest::newRow("two places") << "hello" << EditSteps{{"Xhello", 1}, {"XhelloY", 7}} << "XY";
+        QTest::newRow("pending deleted") << "ab" << EditSteps{{"abc", 3}, {"ab", 2}} << "";
+        QTest::newRow("sent letter replaced") << "ab" << EditSteps{{"ax", 2}} << "x";
+        QTest::newRow("sent letter deleted, then typed") << "abc" << EditSteps{{"ab", 2}, {"abd", 3}} << "d";
+        QTest::newRow("repeated letters pasted between") << "ab" << EditSteps{{"abab", 3}} << "ba";
+        QTest::newRow("cleared") << "abc" << EditSteps{{"", 0}} << "";
+        QTest::newRow("cleared, then typed") << "abc" << EditSteps{{"", 0}, {"abc", 3}} << "abc";
+        QTest::newRow("CJK") << QStringLiteral("中") << EditSteps{{QStringLiteral("中文字"), 3}} << QStringLiteral("文字");
+    }
+
+    void realtimeText()
+    {
+        QFETCH(QString, sent);
+        QFETCH(EditSteps, edits);
+        RealtimeText t;
+        t.follow(sent, int(sent.size()));
+        QCOMPARE(t.pending(), sent);
+        t.markSent();
+        QCOMPARE(t.pending(), QString());
+        for (const auto &e : edits)
+            t.follow(e.first, e.second);
+        QCOMPARE(t.text(), edits.last().first);
+        QTEST(t.pending(), "pending");
+    }
+
+    // --- Automatic send ---
+
+    void autoSendSendsTheAreaAtEachTick()
+    {
+        QVERIFY(connectClient());
+        w->TxtSend->setPlainText(QStringLiteral("ab"));
+        w->TxtInterval->setText(QStringLiteral("5"));
+        w->CheckInterval->click();
+        QVERIFY(w->Timer3->Enabled());
+        QCOMPARE(w->Timer3->Interval(), 5);
+        QVERIFY(WaitFor([&] {
+            got += peer->readAll();
+            return got.size() >= 6;
+        }));
+        // An edit between two ticks goes out at the next tick.
+        w->TxtSend->setPlainText(QStringLiteral("中x"));
+        const QByteArray cjk = Encoding::ToAnsi(QStringLiteral("中x"));
+        QVERIFY(WaitFor([&] {
+            got += peer->readAll();
+            return got.count(cjk) >= 2;
+        }));
+        w->CheckInterval->click();
+        QVERIFY(!w->Timer3->Enabled());
+        // A run of the first area, then a run of the second: whole copies only.
+        const QByteArray all = received();
+        qsizetype i = 0, first = 0, second = 0;
+        for (; all.mid(i, 2) == "ab"; i += 2)
+            ++first;
+        for (; all.mid(i, cjk.size()) == cjk; i += cjk.size())
+            ++second;
+        QCOMPARE(i, all.size());
+        QVERIFY(first >= 3);
+        QVERIFY(second >= 2);
+        QCOMPARE(w->SendTotal, qint32(all.size()));
+        QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:") + QString::number(all.size()));
+        QVERIFY(rec->messages.isEmpty());
+    }
+
+    void autoSendStopsItselfWhenTheLinkDrops()
+    {
+        // The window serves; the test's client connects, then leaves.
+        w->OptionTCPS->setChecked(true);
+        const quint16 port = FreeTcpPort();
+        w->ComboPortLocal->setEditText(QString::number(port));
+        w->CmdOpenPort->click();
+        QTcpSocket client;
+        client.connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(WaitFor([&] { return w->Winsock1->State() == Winsock::sckConnected; }));
+        w->TxtSend->setPlainText(QStringLiteral("tick"));
+        w->TxtInterval->setText(QStringLiteral("2"));
+        w->CheckInterval->click();
+        QByteArray arrived;
+        QVERIFY(WaitFor([&] {
+            arrived += client.readAll();
+            return arrived.size() >= 8;
+        }));
+        client.disconnectFromHost();
+        QVERIFY(WaitFor([&] { return !w->CheckInterval->isChecked(); }));
+        QCOMPARE(rec->messages, QStringList{MsgNotConnected});
+        QVERIFY(!w->Timer3->Enabled());
+        QCOMPARE(w->Winsock1->State(), qint16(Winsock::sckListening)); // listening again
+        QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:") + QString::number(w->SendTotal));
+        QVERIFY(w->SendTotal >= 8);
+        QCOMPARE(w->SendTotal % 4, 0);
+    }
+
+    void autoSendWithoutLink()
+    {
+        w->TxtSend->setPlainText(QStringLiteral("x"));
+        w->TxtInterval->setText(QStringLiteral("1"));
+        w->CheckInterval->click();
+        QVERIFY(WaitFor([&] { return !w->CheckInterval->isChecked(); }));
+        QCOMPARE(rec->messages, QStringList{MsgNotConnected});
+        QVERIFY(!w->Timer3->Enabled());
+        QCOMPARE(w->SendTotal, 0);
+    }
+
+    void badIntervalIsRefused_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << "";
+        QTest::newRow("not a number") << "abc";
+        QTest::newRow("negative") << "-1";
+        QTest::newRow("too large") << "65536";
+        QTest::newRow("fraction") << "2.5";
+    }
+
+    void badIntervalIsRefused()
+    {
+        QFETCH(QString, text);
+        // A good interval first, so that "nothing else changes" can be seen.
+        w->TxtInterval->setText(QStringLiteral("25"));
+        w->CheckInterval->click();
+        w->CheckInterval->click();
+        QCOMPARE(w->Timer3->Interval(), 25);
+        rec->clear();
+
+        w->TxtInterval->setText(text);
+        w->CheckInterval->click();
+        QCOMPARE(rec->messages, QStringList{MsgBadInterval});
+        QVERIFY(!w->CheckInterval->isChecked());
+        QVERIFY(!w->Timer3->Enabled());
+        QCOMPARE(w->Timer3->Interval(), 25);
+        QCOMPARE(w->TxtInterval->text(), text);
+        QCOMPARE(w->SendTotal, 0);
+    }
+
+    void intervalZeroNeverFires()
+    {
+        QVERIFY(connectClient());
+        w->TxtSend->setPlainText(QStringLiteral("never"));
+        w->TxtInterval->setText(QStringLiteral("0"));
+        w->CheckInterval->click();
+        QVERIFY(w->CheckInterval->isChecked());
+        QVERIFY(w->Timer3->Enabled());
+        QCOMPARE(w->Timer3->Interval(), 0);
+        QTest::qWait(100);
+        QCOMPARE(received(), QByteArray());
+        QCOMPARE(w->SendTotal, 0);
+        QVERIFY(rec->messages.isEmpty());
+        QVERIFY(w->CheckInterval->isChecked());
+    }
+
+    // --- Real-time send ---
+
+    void realtimeSwitchesTheManualButton()
+    {
+        w->LastSendLen = 7;
+        w->Check1->click();
+        QVERIFY(!w->CmdSend->isEnabled());
+        w->Check1->click();
+        QVERIFY(w->CmdSend->isEnabled());
+        QCOMPARE(w->LastSendLen, 7);
+        QVERIFY(rec->messages.isEmpty());
+    }
+
+    void realtimeWithoutLink()
+    {
+        w->Check1->click();
+        QTest::keyClicks(w->TxtSend, QStringLiteral("ab"));
+        QCOMPARE(rec->messages, (QStringList{MsgNotConnectedRealtime, MsgNotConnectedRealtime}));
+        QVERIFY(w->Check1->isChecked());
+        QCOMPARE(w->LastSendLen, 0);
+        rec->clear();
+        w->CmdClearS->click();
+        QCOMPARE(w->TxtSend->toPlainText(), QString());
+        QCOMPARE(rec->messages, QStringList{MsgNotConnectedRealtime});
+        QCOMPARE(w->SendTotal, 0);
+    }
+
+    // Typed, input-method, pasted and mid-text additions each arrive once, as the text
+    // added, in the current encoding.
+    void realtimeSendsWhatIsAdded_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("GB") << int(Encoding::GB);
+        QTest::newRow("Unicode") << int(Encoding::Unicode);
+    }
+
+    void realtimeSendsWhatIsAdded()
+    {
+        QFETCH(int, mode);
+        QVERIFY(connectClient());
+        if (mode == Encoding::Unicode)
+            w->Unicode->trigger();
+        QCOMPARE(EncodeMode, qint16(mode));
+        w->Check1->click();
+
+        QStringList payloads;
+        QTest::keyClicks(w->TxtSend, QStringLiteral("ab"));
+        payloads << "a" << "b";
+        commit(QStringLiteral("中文"));
+        payloads << QStringLiteral("中文");
+        paste(QStringLiteral("x字y"));
+        payloads << QStringLiteral("x字y");
+        QCOMPARE(w->TxtSend->toPlainText(), QStringLiteral("ab中文x字y"));
+        putCaret(1);
+        paste(QStringLiteral("文Q"));
+        payloads << QStringLiteral("文Q");
+        QCOMPARE(w->TxtSend->toPlainText(), QStringLiteral("a文Qb中文x字y"));
+        QCOMPARE(caret(), int(w->TxtSend->toPlainText().size())); // moved to the end
+        putCaret(0);
+        QTest::keyClicks(w->TxtSend, QStringLiteral("Z"));
+        payloads << "Z";
+        commit(QStringLiteral("\U0001F600"));
+        payloads << QStringLiteral("\U0001F600");
+
+        QByteArray expected;
+        qint32 total = 0;
+        for (const QString &p : payloads) {
+            expected += Payload(p, qint16(mode));
+            total += ModPubFun::CountBytes(p, qint16(mode));
+        }
+        QCOMPARE(received(), expected);
+        QCOMPARE(w->SendTotal, total);
+        QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:") + QString::number(total));
+        QCOMPARE(w->LastSendLen, qint32(ModPubFun::CountBytes(w->TxtSend->toPlainText(), qint16(mode))));
+        QVERIFY(rec->messages.isEmpty());
+    }
+
+    void textAddedWhileOffGoesWithTheFirstChange()
+    {
+        QVERIFY(connectClient());
+        QTest::keyClicks(w->TxtSend, QStringLiteral("ab"));
+        w->Check1->click();
+        QCOMPARE(w->SendTotal, 0);
+        QTest::keyClicks(w->TxtSend, QStringLiteral("c"));
+        QCOMPARE(received(), QByteArray("abc"));
+        QCOMPARE(w->SendTotal, 3);
+
+        // Added at both ends while off: only that goes, never the text already sent
+        // between.
+        w->Check1->click();
+        putCaret(0);
+        QTest::keyClicks(w->TxtSend, QStringLiteral("X"));
+        putCaret(int(w->TxtSend->toPlainText().size()));
+        QTest::keyClicks(w->TxtSend, QStringLiteral("Y"));
+        w->Check1->click();
+        QTest::keyClicks(w->TxtSend, QStringLiteral("d"));
+        QCOMPARE(w->TxtSend->toPlainText(), QStringLiteral("XabcYd"));
+        QCOMPARE(received(), QByteArray("XYd"));
+        QCOMPARE(w->SendTotal, 6);
+        QCOMPARE(w->LastSendLen, 6);
+    }
+
+    void shrinkingSendsNothing()
+    {
+        QVERIFY(connectClient());
+        w->Check1->click();
+        QTest::keyClicks(w->TxtSend, QStringLiteral("abc"));
+        QCOMPARE(w->SendTotal, 3);
+        QTest::keyClick(w->TxtSend, Qt::Key_Backspace);
+        QCOMPARE(w->TxtSend->toPlainText(), QStringLiteral("ab"));
+        QCOMPARE(w->SendTotal, 3);
+        QCOMPARE(w->LastSendLen, 2);
+        QCOMPARE(received(), QByteArray("abc"));
+
+        // Typing over a longer selection shrinks the area: the new letter is not lost but
+        // goes with the next growth.
+        QTest::keyClick(w->TxtSend, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w->TxtSend, QStringLiteral("x"));
+        QCOMPARE(w->TxtSend->toPlainText(), QStringLiteral("x"));
+        QCOMPARE(w->SendTotal, 3);
+        QCOMPARE(w->LastSendLen, 1);
+        QTest::keyClicks(w->TxtSend, QStringLiteral("y"));
+        QCOMPARE(received(), QByteArray("xy"));
+        QCOMPARE(w->SendTotal, 5);
+
+        // Overtyping a selected letter keeps the length: nothing goes yet.
+        QTest::keyClick(w->TxtSend, Qt::Key_Left, Qt::ShiftModifier);
+        QTest::keyClicks(w->TxtSend, QStringLiteral("z"));
+        QCOMPARE(w->TxtSend->toPlainText(), QStringLiteral("xz"));
+        QCOMPARE(w->SendTotal, 5);
+        QCOMPARE(w->LastSendLen, 2);
+        QTest::keyClicks(w->TxtSend, QStringLiteral("w"));
+        QCOMPARE(received(), QByteArray("zw"));
+        QCOMPARE(w->SendTotal, 7);
+
+        // Clearing is a shrink: nothing sent, the count brought in line.
+        w->CmdClearS->click();
+        QCOMPARE(w->TxtSend->toPlainText(), QString());
+        QCOMPARE(w->LastSendLen, 0);
+        QCOMPARE(w->SendTotal, 7);
+        QTest::keyClicks(w->TxtSend, QStringLiteral("v"));
+        QCOMPARE(received(), QByteArray("v"));
+        QCOMPARE(w->SendTotal, 8);
+        QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:8"));
+        QVERIFY(rec->messages.isEmpty());
+    }
+
+    void hexRealtimeCountsOnlyWhatLeaves()
+    {
+        QVERIFY(connectClient());
+        w->CheckSend->click();
+        w->Check1->click();
+        paste(QStringLiteral("41 42"));
+        QCOMPARE(w->SendTotal, 2);
+        QTest::keyClicks(w->TxtSend, QStringLiteral("4"));
+        QCOMPARE(rec->messages, QStringList{ModPubFun::MsgHexTooShort});
+        QCOMPARE(w->SendTotal, 2);
+        QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:2"));
+        paste(QStringLiteral(" 0a"));
+        QCOMPARE(received(), QByteArray("\x41\x42\x0A"));
+        QCOMPARE(w->SendTotal, 3);
+        QCOMPARE(w->TxtSend->toPlainText(), QStringLiteral("41 424 0a")); // the area itself is left as typed
+    }
+};
+
+QTEST_MAIN(tst_AutoSend)
+#include "tst_autosend.moc"

@@ -1,0 +1,316 @@
+// The one-shot file send on a real main window with loopback peers; the file dialog is
+// replaced through its test hook.
+#include "support/TestSupport.h"
+
+#include "app/CommonDialog.h"
+#include "app/IpAddressEdit.h"
+#include "app/StatusBar.h"
+#include "app/frmMain.h"
+#include "codec/Encoding.h"
+#include "net/Winsock.h"
+#include "transfer/Messages.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QNetworkDatagram>
+#include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QUdpSocket>
+#include <QStorageInfo>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+const QByteArray Marker("\x02#end#\x03");
+
+quint16 FreePort(bool udp)
+{
+    if (udp) {
+        QUdpSocket s;
+        s.bind(QHostAddress::LocalHost, 0);
+        return s.localPort();
+    }
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    return s.serverPort();
+}
+
+// Bytes of every value, zero included, in no simple order.
+QByteArray Noise(qsizetype n, quint32 seed)
+{
+    QByteArray b(n, Qt::Uninitialized);
+    QRandomGenerator g(seed);
+    g.fillRange(reinterpret_cast<quint32 *>(b.data()), n / 4);
+    for (qsizetype i = n / 4 * 4; i < n; ++i)
+        b[i] = char(g.generate());
+    return b;
+}
+
+// What the dialog was asked to show.
+struct DialogSeen {
+    bool shown = false;
+    QString title, filter;
+    int filterIndex = 0, flags = 0;
+    bool cancelError = false;
+};
+
+} // namespace
+
+class tst_FileSend : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<MsgRecorder> rec;
+    std::unique_ptr<frmMain> w;
+    std::unique_ptr<QTcpServer> server;
+    std::unique_ptr<QTcpSocket> client;
+    QTcpSocket *peer = nullptr;
+    QByteArray got;
+    QTemporaryDir dir;
+    QString chosen;
+    DialogSeen seen;
+
+    QString writeFile(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            return {};
+        return path;
+    }
+
+    // TCP, connected to a loopback peer: the window as client, or as server.
+    bool connectTcp(bool asServer)
+    {
+        if (asServer) {
+            w->OptionTCPS->setChecked(true);
+            const quint16 port = FreePort(false);
+            w->ComboPortLocal->setEditText(QString::number(port));
+            w->CmdOpenPort->click();
+            client = std::make_unique<QTcpSocket>();
+            client->connectToHost(QHostAddress::LocalHost, port);
+            peer = client.get();
+            return WaitFor([&] { return w->Winsock1->State() == Winsock::sckConnected && w->sending->isEnabled(); });
+        }
+        server = std::make_unique<QTcpServer>();
+        if (!server->listen(QHostAddress::LocalHost, 0))
+            return false;
+        w->ComboPort->setEditText(QString::number(server->serverPort()));
+        w->CmdOpenPort->click();
+        // Connected, and the connected look (the menu item enabled) shown.
+        if (!WaitFor([&] {
+                return w->Winsock1->State() == Winsock::sckConnected && w->sending->isEnabled()
+                       && server->hasPendingConnections();
+            }))
+            return false;
+        peer = server->nextPendingConnection();
+        return true;
+    }
+
+    // Everything the TCP peer has received so far, closed by a marker sent after it.
+    QByteArray received()
+    {
+        w->Winsock1->SendData(Marker);
+        WaitFor([&] {
+            got += peer->readAll();
+            return got.endsWith(Marker);
+        }, 30000);
+        if (!got.endsWith(Marker))
+            return QByteArrayLiteral("<marker never arrived>");
+        QByteArray out = got.chopped(Marker.size());
+        got.clear();
+        return out;
+    }
+
+    void expectNothingSent()
+    {
+        QCOMPARE(received(), QByteArray());
+        QCOMPARE(w->SendTotal, 0);
+        QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:0"));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(dir.isValid()); }
+
+    void init()
+    {
+        EncodeMode = Encoding::GB;
+        rec = std::make_unique<MsgRecorder>();
+        seen = {};
+        chosen.clear();
+        CommonDialog::SetHook([this](const CommonDialog &d) {
+            seen = {true, d.DialogTitle, d.Filter, d.FilterIndex, d.Flags, d.CancelError};
+            return chosen;
+        });
+        w = std::make_unique<frmMain>();
+        // Never the design default host: every test talks to loopback only.
+        w->ipHost->setText(QStringLiteral("127.0.0.1"));
+        w->show();
+        got.clear();
+    }
+
+    void cleanup()
+    {
+        w.reset();
+        client.reset();
+        server.reset();
+        peer = nullptr;
+        CommonDialog::SetHook({});
+        rec.reset();
+        EncodeMode = Encoding::GB;
+    }
+
+    void fileGoesOutUnchanged_data()
+    {
+        QTest::addColumn<bool>("asServer");
+        QTest::addColumn<bool>("hexAndUnicode");
+        QTest::newRow("client") << false << false;
+        QTest::newRow("server") << true << false;
+        QTest::newRow("client, hex send and Unicode on") << false << true;
+    }
+
+    void fileGoesOutUnchanged()
+    {
+        QFETCH(bool, asServer);
+        QFETCH(bool, hexAndUnicode);
+        const QByteArray bytes = Noise(1 << 20, 7) + QByteArray(100, '\0') + "41 42";
+        chosen = writeFile(QStringLiteral("data.bin"), bytes);
+        QVERIFY(!chosen.isEmpty());
+        QVERIFY(connectTcp(asServer));
+        if (hexAndUnicode) {
+            w->CheckSend->click();
+            w->Unicode->trigger();
+        }
+        w->SendTotal = 5;
+        QVERIFY(w->sending->isEnabled());
+        w->sending->trigger();
+
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.title, QStringLiteral("请选择文件"));
+        QCOMPARE(seen.filter, QStringLiteral("All Files (*.*)|*.*|Text Files(*.txt)|*.txt|"));
+        QCOMPARE(seen.filterIndex, 2);
+        QCOMPARE(seen.flags, 4);
+        QVERIFY(seen.cancelError);
+        QCOMPARE(rec->messages, QStringList{chosen});
+        QCOMPARE(w->SendTotal, 5 + qint32(bytes.size()));
+        QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:") + QString::number(5 + bytes.size()));
+        const QByteArray all = received();
+        QCOMPARE(all.size(), bytes.size());
+        QVERIFY(all == bytes);
+    }
+
+    void largeFileGoesOutWhole()
+    {
+        // 200 MiB, compared at the peer by length and digest as it streams in.
+        const qsizetype chunk = 1 << 20;
+        const int chunks = 200;
+        if (QStorageInfo(dir.path()).bytesAvailable() < qint64(chunk) * chunks * 3)
+            QSKIP("not enough free disk space for the 200 MiB file");
+        QCryptographicHash want(QCryptographicHash::Sha1);
+        chosen = dir.filePath(QStringLiteral("large.bin"));
+        {
+            QFile f(chosen);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            for (int i = 0; i < chunks; ++i) {
+                const QByteArray b = Noise(chunk, quint32(i));
+                want.addData(b);
+                QCOMPARE(f.write(b), qint64(chunk));
+            }
+        }
+        QVERIFY(connectTcp(false));
+        w->sending->trigger();
+        QCOMPARE(rec->messages, QStringList{chosen});
+        QCOMPARE(w->SendTotal, qint32(chunk * chunks));
+
+        QCryptographicHash have(QCryptographicHash::Sha1);
+        qint64 count = 0;
+        QVERIFY(WaitFor([&] {
+            const QByteArray b = peer->readAll();
+            have.addData(b);
+            count += b.size();
+            return count >= chunk * chunks;
+        }, 120000));
+        QCOMPARE(count, qint64(chunk * chunks));
+        QCOMPARE(have.result(), want.result());
+        QFile::remove(chosen);
+    }
+
+    void refusedOverUdp()
+    {
+        chosen = writeFile(QStringLiteral("udp.bin"), "payload");
+        QUdpSocket udpPeer;
+        QVERIFY(udpPeer.bind(QHostAddress::LocalHost, 0));
+        w->OptionUDP->setChecked(true);
+        w->ComboPort->setEditText(QString::number(udpPeer.localPort()));
+        w->ComboPortLocal->setEditText(QString::number(FreePort(true)));
+        w->CmdOpenPort->click();
+        QVERIFY(w->UdpOpen);
+        QVERIFY(w->sending->isEnabled());
+        w->sending->trigger();
+        QCOMPARE(rec->messages, (QStringList{chosen, MsgNoConnection}));
+        QCOMPARE(w->SendTotal, 0);
+        QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:0"));
+        // The first datagram to arrive is the marker sent after the refusal.
+        w->Winsock1->SendData(Marker);
+        QVERIFY(WaitFor([&] { return udpPeer.hasPendingDatagrams(); }));
+        QCOMPARE(udpPeer.receiveDatagram().data(), Marker);
+    }
+
+    void cancelEndsSilently()
+    {
+        QVERIFY(connectTcp(false));
+        chosen.clear();
+        w->sending->trigger();
+        QVERIFY(seen.shown);
+        QVERIFY(rec->messages.isEmpty());
+        expectNothingSent();
+    }
+
+    void faultyFiles_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qint64>("size"); // -1: none made; -2: a folder
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << "missing.bin" << qint64(-1) << MsgFileUnreadable;
+        QTest::newRow("folder") << "folder" << qint64(-2) << MsgFileUnreadable;
+        QTest::newRow("empty") << "empty.bin" << qint64(0) << QString();
+        // Sparse, so nothing of it is read or stored.
+        QTest::newRow("past the 32-bit length") << "huge.bin" << (qint64(1) << 31) << MsgFileTooLong;
+    }
+
+    void faultyFiles()
+    {
+        QFETCH(QString, name);
+        QFETCH(qint64, size);
+        QFETCH(QString, message);
+        chosen = dir.filePath(name);
+        if (size == -2) {
+            QVERIFY(QDir(dir.path()).mkpath(name));
+        } else if (size >= 0) {
+            QFile f(chosen);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(size));
+        }
+        QVERIFY(connectTcp(false));
+        w->sending->trigger();
+        QStringList expected{chosen};
+        if (!message.isEmpty())
+            expected << message;
+        QCOMPARE(rec->messages, expected);
+        expectNothingSent();
+        if (size > 0)
+            QFile::remove(chosen);
+    }
+};
+
+QTEST_MAIN(tst_FileSend)
+#include "tst_filesend.moc"
