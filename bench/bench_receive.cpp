@@ -21,11 +21,13 @@
 #include <QRadioButton>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 #include <QUdpSocket>
 #include <atomic>
 #include <cstdio>
 #include <future>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -123,7 +125,7 @@ void TcpFlood(bool hex)
     std::promise<quint16> portPromise;
     std::future<quint16> portFuture = portPromise.get_future();
     std::atomic<bool> finished{false};
-    std::thread peer([&] {
+    std::unique_ptr<QThread> peer(QThread::create([&] {
         QTcpServer server;
         if (!server.listen(QHostAddress::LocalHost, 0)) {
             portPromise.set_value(0);
@@ -148,12 +150,13 @@ void TcpFlood(bool hex)
         while (!finished && !deadline.hasExpired())
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         s->close();
-    });
+    }));
+    peer->start();
 
     const quint16 port = portFuture.get();
     if (port == 0) {
         std::printf("  peer could not listen\n");
-        peer.join();
+        peer->wait();
         return;
     }
     w.ComboPort->setEditText(QString::number(port));
@@ -176,7 +179,7 @@ void TcpFlood(bool hex)
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
     probe.stop();
     finished = true;
-    peer.join();
+    peer->wait();
 
     Report(hex ? "TCP 64 MiB, hex" : "TCP 64 MiB, text", w.RecvTotal, seconds, arrivals, w, probe, baseMiB);
     if (w.RecvTotal < FloodBytes)
@@ -218,7 +221,7 @@ void UdpFlood(bool hex)
     QElapsedTimer clock;
     clock.start();
     probe.start();
-    std::thread sender([&] {
+    std::unique_ptr<QThread> sender(QThread::create([&] {
         QUdpSocket s;
         const QByteArray datagram = Pattern().left(DatagramBytes);
         for (int i = 0; i < Datagrams; ++i) {
@@ -228,7 +231,8 @@ void UdpFlood(bool hex)
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         senderDone = true;
-    });
+    }));
+    sender->start();
     QDeadlineTimer deadline(TimeLimitMs);
     QElapsedTimer quiet;
     quiet.start();
@@ -246,7 +250,7 @@ void UdpFlood(bool hex)
     }
     w.RecvArea->Flush();
     probe.stop();
-    sender.join();
+    sender->wait();
     const double seconds = double(lastArrivalNs) / 1e9;
     Report(hex ? "UDP 64-byte, hex" : "UDP 64-byte, text", w.RecvTotal, seconds, arrivals, w, probe, baseMiB);
     std::printf("  %-24s %llu of %d datagrams arrived\n", "", static_cast<unsigned long long>(arrivals), Datagrams);
