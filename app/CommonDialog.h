@@ -1,6 +1,8 @@
 #pragma once
 // The common file-open dialog with the settings the program uses. ShowOpen() sets
-// FileName, or throws VbError(CancelSelected) when the user cancels and CancelError is set.
+// FileName, or throws VbError(CancelSelected) when the user cancels and CancelError is set
+// (FileName then keeps the earlier choice); a cancel without CancelError clears FileName.
+// "*.*" in Filter means every file, names without a dot included.
 #include <QString>
 #include <functional>
 
@@ -22,6 +24,8 @@ public:
     using Hook = std::function<QString(const CommonDialog &)>;
     static void SetHook(Hook hook);
 
-    // The Qt name filters for Filter, and the one FilterIndex selects.
+    // The Qt name filters for Filter, and the one FilterIndex selects (the first for an
+    // index out of range, "" when Filter has no entries).
     QStringList NameFilters() const;
+    QString SelectedNameFilter() const;
 };

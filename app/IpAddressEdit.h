@@ -17,13 +17,31 @@ public:
 
     QLineEdit *field(int i) const { return m_fields[i]; }
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 Q_SIGNALS:
     void textChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    // Keys sent to the control itself go to its current field.
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
+    int indexOf(QObject *field) const;
+    void goTo(int index, bool selectAll);
+    void clampField(int index);
+    void fieldEdited(int index);
+    void noteChange();
+    void forwardKey(QKeyEvent *event);
+
     QLineEdit *m_fields[4];
+    int m_current = 0;          // the field that has, or last had, the caret
+    QString m_lastText;         // Text() as last reported by textChanged()
+    bool m_updating = false;    // inside setText(): report one change at the end
+    bool m_forwarding = false;
 };

@@ -18,6 +18,7 @@ Q_SIGNALS:
     void clicked(int index);
 
 protected:
+    void mousePressEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
 
 private:
@@ -41,8 +42,12 @@ public:
 Q_SIGNALS:
     void PanelClick(int index);
 
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+
 private:
     void refreshDate();
+    void layoutPanels();
 
     StatusPanel *m_panels[5];
     QTimer m_midnight;

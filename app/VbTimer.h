@@ -4,7 +4,9 @@
 // while enabled. Ticks follow absolute deadlines, so short intervals keep their rate
 // (a 1 ms timer ticks about 1000 times a second) instead of drifting by the rounding of
 // each wait. A tick that falls due while the previous tick's handler is still running
-// (inside a message box, say) is skipped rather than nested.
+// (inside a message box, say) is skipped rather than nested. Setting Interval, or
+// enabling a disabled timer, starts the countdown afresh; enabling an enabled timer
+// changes nothing. The handler may disable or delete its timer.
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
@@ -26,6 +28,7 @@ Q_SIGNALS:
 
 private:
     void arm();
+    void scheduleWake();
     void onWake();
 
     QTimer m_wake;

@@ -9,6 +9,7 @@
 #include "app/Totals.h"
 #include "app/Twips.h"
 #include "app/VbTimer.h"
+#include "app/WrapCheckBox.h"
 #include "codec/VbError.h"
 #include "dialogs/frmAbout.h"
 #include "dialogs/frmCycFile.h"
@@ -44,6 +45,10 @@ QFont DefaultFont()
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setPointSizeF(8.25);
     f.setStyleHint(QFont::SansSerif);
+    // Set explicitly, so the decorative frames' bold underline does not pass to their children.
+    f.setBold(false);
+    f.setUnderline(false);
+    f.setItalic(false);
     return f;
 }
 
@@ -68,7 +73,9 @@ void Style(QWidget *w, const QColor &back = QColor(), const QColor &text = QColo
     pal.setColor(QPalette::Text, text.isValid() ? text : base.color(QPalette::Text));
     pal.setColor(QPalette::ButtonText, base.color(QPalette::ButtonText));
     if (back.isValid()) {
+        // Buttons (check boxes, option buttons) fill with their own background role.
         pal.setColor(QPalette::Window, back);
+        pal.setColor(w->backgroundRole(), back);
         w->setAutoFillBackground(true);
     }
     w->setPalette(pal);
@@ -110,7 +117,7 @@ QPushButton *Button(QWidget *parent, const char *name, const QString &caption)
 QCheckBox *CheckBox(QWidget *parent, const char *name, const QString &caption, const QColor &back,
                     const QColor &text = QColor())
 {
-    auto *c = Named(new QCheckBox(caption, parent), name);
+    auto *c = Named(new WrapCheckBox(caption, parent), name);
     Style(c, back, text);
     return c;
 }
@@ -189,6 +196,8 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     setWindowIcon(AppIcon());
     buildUi();
     buildMenus();
+    // The design client area (status bar included) below the menu bar.
+    resize(Tw(8775), Tw(5985) + menuBar()->sizeHint().height());
 
     Timer1 = new VbTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -338,8 +347,6 @@ void frmMain::buildUi()
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
 
-    // The design client area, status bar included, below the menu bar.
-    resize(Tw(8775), Tw(5985));
 }
 
 void frmMain::buildMenus()

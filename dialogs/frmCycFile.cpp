@@ -1,6 +1,180 @@
+// The cyclic file sender.
 #include "dialogs/frmCycFile.h"
 
+#include "app/MsgBox.h"
+#include "app/Twips.h"
+#include "app/VbTimer.h"
 #include "app/frmMain.h"
+#include "codec/VbError.h"
+#include "net/Winsock.h"
+#include "transfer/Messages.h"
 
-// Placeholder until the dialog is built.
-frmCycFile::frmCycFile(frmMain *owner) : QDialog(owner) { setObjectName(QStringLiteral("frmCycFile")); }
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+
+using namespace RepeatUi;
+
+frmCycFile::frmCycFile(frmMain *owner) : RepeatDialog(owner)
+{
+    buildUi();
+    setDesignValues();
+    connect(CmdBrowse, &QPushButton::clicked, this, &frmCycFile::CmdBrowse_Click);
+    connect(CmdStartFile, &QPushButton::clicked, this, &frmCycFile::CmdStartFile_Click);
+    connect(CmdCancel, &QPushButton::clicked, this, &frmCycFile::CmdCancel_Click);
+    connect(Timer1, &VbTimer::Timer, this, &frmCycFile::Timer1_Timer);
+}
+
+void frmCycFile::buildUi()
+{
+    MakeFixedDialog(this, "frmCycFile", QStringLiteral("循环发送文件"), QSize(Tw(4095), Tw(2655)));
+
+    Frame1 = new QGroupBox(QStringLiteral("参数设置"), this);
+    Name(Frame1, "Frame1");
+    Frame1->setGeometry(TwRect(120, 120, 3855, 1815));
+
+    Label1 = Label(Frame1, "Label1", QStringLiteral("时间间隔"), TwRect(120, 360, 855, 255));
+    TxtInterval = new QLineEdit(Frame1);
+    Name(TxtInterval, "TxtInterval");
+    TxtInterval->setGeometry(TwRect(960, 345, 735, 285));
+    TxtInterval->setAlignment(Qt::AlignCenter);
+    TxtInterval->setAccessibleName(Label1->text());
+    Label1->setBuddy(TxtInterval);
+    Label3 = Label(Frame1, "Label3", QStringLiteral("毫秒"), TwRect(1800, 360, 375, 255));
+
+    Label2 = Label(Frame1, "Label2", QStringLiteral("发送次数"), TwRect(120, 840, 735, 255));
+    TxtCount = new QLineEdit(Frame1);
+    Name(TxtCount, "TxtCount");
+    TxtCount->setGeometry(TwRect(960, 825, 735, 285));
+    TxtCount->setAlignment(Qt::AlignCenter);
+    TxtCount->setAccessibleName(Label2->text());
+    Label2->setBuddy(TxtCount);
+    Label4 = Label(Frame1, "Label4", QStringLiteral("次"), TwRect(1920, 840, 255, 255));
+
+    ProgressBar1 = new QProgressBar(Frame1);
+    Name(ProgressBar1, "ProgressBar1");
+    ProgressBar1->setGeometry(TwRect(2280, 480, 1455, 255));
+    ProgressBar1->setTextVisible(false);
+
+    LblStatus = Label(Frame1, "LblStatus", QString(), TwRect(2280, 840, 1455, 255), Qt::AlignHCenter | Qt::AlignTop);
+
+    Label5 = Label(Frame1, "Label5", QStringLiteral("文件路径"), TwRect(120, 1320, 855, 255));
+    TxtFilePath = new QLineEdit(Frame1);
+    Name(TxtFilePath, "TxtFilePath");
+    TxtFilePath->setGeometry(TwRect(960, 1305, 2415, 285));
+    TxtFilePath->setAccessibleName(Label5->text());
+    {
+        QPalette pal = TxtFilePath->palette();
+        pal.setColor(QPalette::Base, pal.color(QPalette::Button));
+        TxtFilePath->setPalette(pal);
+    }
+    Label5->setBuddy(TxtFilePath);
+    CmdBrowse = Button(Frame1, "CmdBrowse", QStringLiteral("..."), TwRect(3480, 1320, 255, 255));
+
+    CmdStartFile = Button(this, "CmdStartFile", QStringLiteral("开始发送"), TwRect(720, 2040, 975, 375));
+    CmdCancel = Button(this, "CmdCancel", QStringLiteral("退出"), TwRect(2400, 2040, 975, 375));
+    m_start = CmdStartFile;
+
+    setTabOrder(TxtInterval, TxtCount);
+    setTabOrder(TxtCount, CmdBrowse);
+    setTabOrder(CmdBrowse, TxtFilePath);
+    setTabOrder(TxtFilePath, CmdStartFile);
+    setTabOrder(CmdStartFile, CmdCancel);
+}
+
+void frmCycFile::setDesignValues()
+{
+    TxtInterval->setText(QStringLiteral("1000"));
+    TxtCount->setText(QStringLiteral("5"));
+    TxtFilePath->setText(QStringLiteral("请选择文件路径"));
+    LblStatus->setText(QStringLiteral("准备发送"));
+    CommonDialog1 = CommonDialog{};
+    FileData.clear();
+    resetRun();
+    TxtInterval->setFocus();
+}
+
+void frmCycFile::CmdBrowse_Click()
+{
+    // Any failure, a cancel included, ends the click silently; an earlier choice stays.
+    const QString before = CommonDialog1.FileName;
+    GuardRoutine(
+        [&] {
+            CommonDialog1.CancelError = true;
+            CommonDialog1.Flags = 4;
+            CommonDialog1.Filter = QStringLiteral("All Files (*.*)|*.*|Text Files ") + QStringLiteral("(*.txt)|*.txt|");
+            CommonDialog1.FilterIndex = 2;
+            CommonDialog1.ShowOpen(this);
+            TxtFilePath->setText(CommonDialog1.FileName);
+        },
+        [&](int, const QString &) { CommonDialog1.FileName = before; });
+}
+
+void frmCycFile::CmdStartFile_Click()
+{
+    GuardRoutine([&] {
+        qint16 interval = 0;
+        qint32 count = 0;
+        if (!readRunInput(TxtInterval, TxtCount, interval, count))
+            return;
+        Run.start(count);
+        showProgress();
+        CmdStartFile->setEnabled(false);
+
+        // A start that cannot go on returns to Ready; the bar keeps the new maximum.
+        const auto refuse = [&](const QString &message) {
+            Run.RemainCount = 0;
+            QPointer<frmCycFile> self(this);
+            MsgBox(message);
+            if (self)
+                CmdStartFile->setEnabled(true);
+        };
+        // The file is the one chosen with the browse button; the path box only shows it.
+        const QString path = CommonDialog1.FileName;
+        if (path.isEmpty()) {
+            refuse(RepeatRun::MsgChooseFile);
+            return;
+        }
+        QByteArray data;
+        if (!RepeatRun::ReadWholeFile(path, data)) {
+            refuse(RepeatRun::MsgFileUnreadable);
+            return;
+        }
+        if (data.isEmpty()) {
+            refuse(RepeatRun::MsgFileEmpty);
+            return;
+        }
+        FileData = std::move(data);
+        // Armed only once the file is in hand, so that no tick can come while a message of
+        // the start is open; the first send comes one interval after the click.
+        armTimer(interval);
+    });
+}
+
+void frmCycFile::Timer1_Timer()
+{
+    GuardRoutine([&] {
+        if (Run.RemainCount <= 0)
+            return;
+        if (!m_owner->LinkReady()) {
+            halt(MsgNoConnection);
+            return;
+        }
+        qint64 sent = -1;
+        try {
+            sent = m_owner->Winsock1->SendData(FileData);
+        } catch (...) {
+            sent = -1;
+        }
+        if (sent <= 0) {
+            halt(RepeatRun::MsgSendFailed);
+            return;
+        }
+        countSend(sent);
+    });
+}
+
+void frmCycFile::CmdCancel_Click() { close(); }

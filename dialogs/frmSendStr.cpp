@@ -1,6 +1,157 @@
+// The cyclic string sender.
 #include "dialogs/frmSendStr.h"
 
+#include "app/MsgBox.h"
+#include "app/Twips.h"
+#include "app/VbTimer.h"
 #include "app/frmMain.h"
+#include "codec/ModPubFun.h"
+#include "codec/VbError.h"
+#include "transfer/Messages.h"
 
-// Placeholder until the dialog is built.
-frmSendStr::frmSendStr(frmMain *owner) : QDialog(owner) { setObjectName(QStringLiteral("frmSendStr")); }
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+
+using namespace RepeatUi;
+
+frmSendStr::frmSendStr(frmMain *owner) : RepeatDialog(owner)
+{
+    buildUi();
+    setDesignValues();
+    connect(CmdStartStr, &QPushButton::clicked, this, &frmSendStr::CmdStartStr_Click);
+    connect(Command2, &QPushButton::clicked, this, &frmSendStr::Command2_Click);
+    connect(Timer1, &VbTimer::Timer, this, &frmSendStr::Timer1_Timer);
+}
+
+void frmSendStr::buildUi()
+{
+    MakeFixedDialog(this, "frmSendStr", QStringLiteral("循环发送字符串"), QSize(Tw(5520), Tw(2670)));
+
+    Frame1 = new QGroupBox(QStringLiteral("循环发送的字符串"), this);
+    Name(Frame1, "Frame1");
+    Frame1->setGeometry(TwRect(120, 120, 2895, 2415));
+
+    TxtCycStr = new QPlainTextEdit(Frame1);
+    Name(TxtCycStr, "TxtCycStr");
+    TxtCycStr->setGeometry(TwRect(120, 360, 2655, 1935));
+    TxtCycStr->setFont(DialogFont(9.75));
+    TxtCycStr->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    TxtCycStr->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TxtCycStr->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Tab moves on to the next control, as the tab order expects.
+    TxtCycStr->setTabChangesFocus(true);
+    TxtCycStr->setAccessibleName(Frame1->title());
+
+    Frame2 = new QGroupBox(QStringLiteral("参数设置"), this);
+    Name(Frame2, "Frame2");
+    Frame2->setGeometry(TwRect(3120, 120, 2295, 1215));
+
+    Label1 = Label(Frame2, "Label1", QStringLiteral("时间间隔"), TwRect(120, 360, 735, 255));
+    TxtInterval = new QLineEdit(Frame2);
+    Name(TxtInterval, "TxtInterval");
+    TxtInterval->setGeometry(TwRect(960, 345, 735, 285));
+    TxtInterval->setAlignment(Qt::AlignCenter);
+    TxtInterval->setMaxLength(5);
+    TxtInterval->setAccessibleName(Label1->text());
+    Label1->setBuddy(TxtInterval);
+    Label2 = Label(Frame2, "Label2", QStringLiteral("毫秒"), TwRect(1800, 360, 375, 255));
+
+    Label3 = Label(Frame2, "Label3", QStringLiteral("发送次数"), TwRect(120, 840, 855, 255));
+    TxtCount = new QLineEdit(Frame2);
+    Name(TxtCount, "TxtCount");
+    TxtCount->setGeometry(TwRect(960, 825, 735, 285));
+    TxtCount->setAlignment(Qt::AlignCenter);
+    TxtCount->setAccessibleName(Label3->text());
+    Label3->setBuddy(TxtCount);
+    Label4 = Label(Frame2, "Label4", QStringLiteral("次"), TwRect(1800, 840, 255, 255));
+
+    ProgressBar1 = new QProgressBar(this);
+    Name(ProgressBar1, "ProgressBar1");
+    ProgressBar1->setGeometry(TwRect(3240, 1440, 2055, 255));
+    ProgressBar1->setTextVisible(false);
+
+    LblStatus = Label(this, "LblStatus", QString(), TwRect(3360, 1800, 1815, 255), Qt::AlignHCenter | Qt::AlignTop);
+
+    CmdStartStr = Button(this, "CmdStartStr", QStringLiteral("开始发送"), TwRect(3120, 2160, 975, 375));
+    Command2 = Button(this, "Command2", QStringLiteral("退出"), TwRect(4320, 2160, 975, 375));
+    m_start = CmdStartStr;
+
+    setTabOrder(TxtCycStr, TxtInterval);
+    setTabOrder(TxtInterval, TxtCount);
+    setTabOrder(TxtCount, CmdStartStr);
+    setTabOrder(CmdStartStr, Command2);
+}
+
+void frmSendStr::setDesignValues()
+{
+    TxtCycStr->clear();
+    TxtInterval->setText(QStringLiteral("1000"));
+    TxtCount->setText(QStringLiteral("5"));
+    LblStatus->setText(QStringLiteral("准备发送..."));
+    resetRun();
+    TxtCycStr->setFocus();
+}
+
+void frmSendStr::CmdStartStr_Click()
+{
+    GuardRoutine([&] {
+        qint16 interval = 0;
+        qint32 count = 0;
+        if (!readRunInput(TxtInterval, TxtCount, interval, count))
+            return;
+        armTimer(interval);
+        Run.start(count);
+        showProgress();
+        CmdStartStr->setEnabled(false);
+    });
+}
+
+void frmSendStr::Timer1_Timer()
+{
+    GuardRoutine([&] {
+        if (Run.RemainCount <= 0)
+            return;
+        if (!m_owner->LinkReady()) {
+            halt(MsgNoConnection);
+            return;
+        }
+        // The text is read at every tick, so editing it during a run changes what follows.
+        QString text = TxtCycStr->toPlainText();
+        const bool hex = m_owner->CheckSend->checkState() != Qt::Unchecked;
+        // What leaves in text mode is the text under the encoding mode; its count is taken
+        // here from the text itself. A text too long to count is not sent.
+        qint64 bytes = 0;
+        if (!hex) {
+            try {
+                bytes = ModPubFun::CountBytes(text);
+            } catch (const VbError &) {
+                halt(RepeatRun::MsgStringTooLong);
+                return;
+            }
+        }
+        QPointer<frmSendStr> self(this);
+        qint32 sent = 0;
+        try {
+            sent = m_owner->WinsockSend(text);
+        } catch (...) {
+            if (self)
+                halt(RepeatRun::MsgSendFailed);
+            return;
+        }
+        // A hex text the codec rejected has been reported by it and sent nothing; the tick
+        // still counts as a send of zero bytes.
+        if (!self)
+            return;
+        if (hex)
+            bytes = sent;
+        countSend(bytes);
+    });
+}
+
+void frmSendStr::Command2_Click() { close(); }

@@ -1,10 +1,42 @@
 #pragma once
-#include <QDialog>
+// The cyclic string sender: sends the text of TxtCycStr a given number of times, one send
+// per tick of its own Timer1, through the main window's WinsockSend, and shows progress.
+#include "dialogs/RepeatDialog.h"
 
 class frmMain;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
 
-class frmSendStr : public QDialog {
+class frmSendStr : public RepeatDialog {
     Q_OBJECT
 public:
     explicit frmSendStr(frmMain *owner);
+
+    // --- Controls (objectName = the name here) ---
+    QGroupBox *Frame1 = nullptr;
+    QPlainTextEdit *TxtCycStr = nullptr;
+    QGroupBox *Frame2 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLineEdit *TxtInterval = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+    QLineEdit *TxtCount = nullptr;
+    QLabel *Label4 = nullptr;
+    QPushButton *CmdStartStr = nullptr;
+    QPushButton *Command2 = nullptr;
+    // ProgressBar1, LblStatus and Timer1 come with RepeatDialog.
+
+    // --- Handlers ---
+    void CmdStartStr_Click();
+    void Timer1_Timer();
+    void Command2_Click();
+
+protected:
+    void setDesignValues() override;
+
+private:
+    void buildUi();
 };

@@ -15,6 +15,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QList>
+#include <functional>
 
 class QTcpServer;
 class QTcpSocket;
@@ -80,15 +82,29 @@ Q_SIGNALS:
     void Error(qint16 number, const QString &description);
 
 private:
+    // A connection offered by ConnectionRequest; the peer is noted at once because the
+    // socket forgets it when the client goes away before the accept.
+    struct Request {
+        QTcpSocket *socket = nullptr;
+        QString ip;
+        quint16 port = 0;
+    };
+
     void setState(StateValue s) { m_state = s; }
     void attachTcp(QTcpSocket *s);
-    void onTcpReadyRead();
+    void onTcpConnected();
     void onTcpDisconnected();
     void onSocketError(QAbstractSocket *s);
-    void onUdpReadyRead();
     void onNewConnection();
+    void offerNext();
+    void pump();
     void deliver(const QByteArray &bytes);
+    void failLink(qint16 number, const QString &description);
+    void post(std::function<void()> fn);
+    void schedulePump();
+    void scheduleOffer();
     void dropSockets();
+    static void retireTcp(QTcpSocket *s);
     static quint16 parsePort(const QString &text);
 
     qint32 m_protocol = sckTCPProtocol;
@@ -101,8 +117,17 @@ private:
     QTcpSocket *m_tcp = nullptr;       // client or accepted connection
     QTcpServer *m_server = nullptr;    // while bound/listening
     QUdpSocket *m_udp = nullptr;
-    QHash<qint32, QTcpSocket *> m_requests; // offered, not yet accepted
+    QHash<qint32, Request> m_requests; // offered or waiting to be offered, not yet accepted
+    QList<qint32> m_offerQueue;        // request numbers still to be offered, oldest first
     qint32 m_nextRequest = 1;
+    qint32 m_offering = 0;             // the request whose ConnectionRequest is running
+
+    // Every Close starts a new session; work queued for an older one is dropped.
+    quint64 m_session = 0;
+    bool m_pumpQueued = false;
+    bool m_offerQueued = false;
+    bool m_peerClosed = false;         // the peer closed; Closed follows the last data
+    bool m_inWrite = false;            // a send reports its own failure by throwing
 
     QByteArray *m_arrival = nullptr;   // the bytes of the DataArrival being handled
 };
@@ -124,4 +149,5 @@ inline constexpr qint16 HostUnreachable = 10065;
 inline constexpr qint16 HostNotFound = 11001;
 inline constexpr qint16 MessageTooLong = 10040;
 inline constexpr qint16 AccessDenied = 10013;
+inline constexpr qint16 NotConnected = 10057;     // WSAENOTCONN
 }

@@ -1,0 +1,272 @@
+#include "app/IpAddressEdit.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+namespace {
+constexpr int FieldCount = 4;
+
+// The value shown by a field: an empty field reads as 0, anything above 255 as 255.
+int fieldValue(const QLineEdit *f)
+{
+    const QString t = f->text();
+    return t.isEmpty() ? 0 : qMin(t.toInt(), 255);
+}
+}
+
+IpAddressEdit::IpAddressEdit(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    setAccessibleName(QStringLiteral("IP地址"));
+
+    auto *row = new QHBoxLayout(this);
+    const int fw = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    row->setContentsMargins(fw, fw, fw, fw);
+    row->setSpacing(0);
+
+    auto *digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), this);
+    for (int i = 0; i < FieldCount; ++i) {
+        auto *f = new QLineEdit(this);
+        m_fields[i] = f;
+        f->setObjectName(QStringLiteral("Field%1").arg(i + 1));
+        f->setAccessibleName(QStringLiteral("IP地址第%1段").arg(i + 1));
+        f->setAccessibleDescription(f->objectName());
+        f->setFrame(false);
+        f->setMaxLength(3);
+        f->setValidator(digits);
+        f->setAlignment(Qt::AlignCenter);
+        f->setContextMenuPolicy(Qt::NoContextMenu);
+        f->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        // The control is one stop in the tab order; the other fields are reached by
+        // typing, the arrow keys or a click.
+        f->setFocusPolicy(i == 0 ? Qt::StrongFocus : Qt::ClickFocus);
+        f->installEventFilter(this);
+        connect(f, &QLineEdit::textEdited, this, [this, i] { fieldEdited(i); });
+        connect(f, &QLineEdit::textChanged, this, &IpAddressEdit::noteChange);
+        row->addWidget(f, 1);
+        if (i + 1 < FieldCount) {
+            auto *dot = new QLabel(QStringLiteral("."), this);
+            dot->setObjectName(QStringLiteral("Dot%1").arg(i + 1));
+            dot->setAlignment(Qt::AlignCenter);
+            dot->setTextFormat(Qt::PlainText);
+            dot->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+            row->addWidget(dot, 0);
+        }
+    }
+    setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(m_fields[0]);
+    m_lastText = Text();
+}
+
+QString IpAddressEdit::Text() const
+{
+    QStringList parts;
+    for (const QLineEdit *f : m_fields)
+        parts << QString::number(fieldValue(f));
+    return parts.join(QLatin1Char('.'));
+}
+
+void IpAddressEdit::setText(const QString &dotted)
+{
+    static const QRegularExpression part(QStringLiteral("^[0-9]{1,3}$"));
+    const QStringList parts = dotted.split(QLatin1Char('.'));
+    m_updating = true;
+    for (int i = 0; i < FieldCount; ++i) {
+        const QString p = parts.value(i).trimmed();
+        const bool ok = part.match(p).hasMatch() && p.toInt() <= 255;
+        m_fields[i]->setText(ok ? QString::number(p.toInt()) : QString());
+    }
+    m_updating = false;
+    noteChange();
+}
+
+QSize IpAddressEdit::sizeHint() const
+{
+    const QFontMetrics fm = fontMetrics();
+    const int fw = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    const int fieldW = fm.horizontalAdvance(QStringLiteral("000")) + 6;
+    const int dotW = fm.horizontalAdvance(QLatin1Char('.')) + 2;
+    const int h = qMax(m_fields[0]->sizeHint().height(), fm.height() + 2) + 2 * fw;
+    return QSize(FieldCount * fieldW + (FieldCount - 1) * dotW + 2 * fw, h);
+}
+
+QSize IpAddressEdit::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+int IpAddressEdit::indexOf(QObject *field) const
+{
+    for (int i = 0; i < FieldCount; ++i) {
+        if (m_fields[i] == field)
+            return i;
+    }
+    return -1;
+}
+
+// Moves the caret to another field, settling the value of the one left behind.
+void IpAddressEdit::goTo(int index, bool selectAll)
+{
+    if (index < 0 || index >= FieldCount)
+        return;
+    clampField(m_current);
+    m_current = index;
+    QLineEdit *f = m_fields[index];
+    f->setFocus(Qt::OtherFocusReason);
+    if (selectAll)
+        f->selectAll();
+    else
+        f->deselect();
+}
+
+void IpAddressEdit::clampField(int index)
+{
+    QLineEdit *f = m_fields[index];
+    if (!f->text().isEmpty() && f->text().toInt() > 255)
+        f->setText(QStringLiteral("255"));
+}
+
+// After the third digit the caret moves on to the next field.
+void IpAddressEdit::fieldEdited(int index)
+{
+    QLineEdit *f = m_fields[index];
+    m_current = index;
+    if (index + 1 < FieldCount && f->text().size() == 3 && f->cursorPosition() == 3)
+        goTo(index + 1, true);
+}
+
+void IpAddressEdit::noteChange()
+{
+    if (m_updating)
+        return;
+    const QString now = Text();
+    if (now == m_lastText)
+        return;
+    m_lastText = now;
+    Q_EMIT textChanged();
+}
+
+bool IpAddressEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    const int i = indexOf(watched);
+    if (i < 0)
+        return QWidget::eventFilter(watched, event);
+    QLineEdit *f = m_fields[i];
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        m_current = i;
+        update();
+        break;
+    case QEvent::FocusOut:
+        clampField(i);
+        update();
+        break;
+    case QEvent::KeyPress: {
+        auto *k = static_cast<QKeyEvent *>(event);
+        const bool plain = !(k->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier));
+        if (!plain)
+            break;
+        m_current = i;
+        const bool atStart = f->cursorPosition() == 0 && !f->hasSelectedText();
+        const bool atEnd = f->cursorPosition() == f->text().size() && !f->hasSelectedText();
+        switch (k->key()) {
+        case Qt::Key_Period:
+            // A dot ends a field that has digits; in an empty field (the caret has just
+            // moved on by itself after three digits) it is swallowed.
+            if (!f->text().isEmpty() && i + 1 < FieldCount)
+                goTo(i + 1, true);
+            return true;
+        case Qt::Key_Backspace:
+            if (atStart && i > 0) {
+                goTo(i - 1, false);
+                m_fields[i - 1]->end(false);
+                return true;
+            }
+            break;
+        case Qt::Key_Left:
+            if (atStart && i > 0) {
+                goTo(i - 1, false);
+                m_fields[i - 1]->end(false);
+                return true;
+            }
+            break;
+        case Qt::Key_Right:
+            if (atEnd && i + 1 < FieldCount) {
+                goTo(i + 1, false);
+                m_fields[i + 1]->home(false);
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void IpAddressEdit::forwardKey(QKeyEvent *event)
+{
+    if (m_forwarding) {
+        // The field did not take the key; let it go on to our parent.
+        event->ignore();
+        return;
+    }
+    m_forwarding = true;
+    QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(),
+                   event->isAutoRepeat(), ushort(event->count()));
+    QApplication::sendEvent(m_fields[m_current], &copy);
+    m_forwarding = false;
+    event->setAccepted(copy.isAccepted());
+}
+
+void IpAddressEdit::keyPressEvent(QKeyEvent *event)
+{
+    forwardKey(event);
+}
+
+void IpAddressEdit::keyReleaseEvent(QKeyEvent *event)
+{
+    forwardKey(event);
+}
+
+void IpAddressEdit::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::StyleChange
+        || event->type() == QEvent::PaletteChange) {
+        update();
+    }
+    QWidget::changeEvent(event);
+}
+
+// The four fields sit inside one text-box frame, so the control looks like one entry.
+void IpAddressEdit::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    QStyleOptionFrame opt;
+    opt.initFrom(this);
+    opt.rect = rect();
+    opt.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, this);
+    opt.midLineWidth = 0;
+    opt.state |= QStyle::State_Sunken;
+    bool focused = false;
+    for (const QLineEdit *f : m_fields)
+        focused = focused || f->hasFocus();
+    if (focused)
+        opt.state |= QStyle::State_HasFocus;
+    else
+        opt.state &= ~QStyle::State_HasFocus;
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &opt, &p, this);
+}

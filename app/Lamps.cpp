@@ -1,0 +1,115 @@
+#include "app/Lamps.h"
+
+#include "codec/VbError.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+namespace {
+constexpr int IndexOutOfBounds = 35600;
+
+// The lamp is drawn pixel by pixel, like a small 16-colour icon: a disc 15 pixels across
+// in the upper left 15x15 of the image, its rings decided by the distance of each pixel's
+// centre from the disc's centre.
+QImage lamp(QRgb fill)
+{
+    QImage img(16, 16, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    const double c = 7.5;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const double d = std::hypot(x + 0.5 - c, y + 0.5 - c);
+            // The highlight: a small spot up and to the left of the centre.
+            const double h = std::hypot(x + 0.5 - 5.0, y + 0.5 - 5.0);
+            QRgb px;
+            if (d > 7.5)
+                continue;
+            if (d > 6.5)
+                px = qRgb(0x00, 0x00, 0x00);
+            else if (d > 5.5)
+                px = qRgb(0x80, 0x80, 0x80);
+            else if (h <= 1.0)
+                px = qRgb(0xFF, 0xFF, 0xFF);
+            else
+                px = fill;
+            img.setPixel(x, y, px);
+        }
+    }
+    return img;
+}
+
+void arrow(QPainter &p, double y, bool right, const QColor &color, double s)
+{
+    // A flat arrow 22 units long across the middle of the icon.
+    const double l = 5 * s, r = 27 * s, shaft = 2.2 * s, head = 5.5 * s, headLen = 7 * s;
+    QPainterPath path;
+    if (right) {
+        path.moveTo(l, y - shaft);
+        path.lineTo(r - headLen, y - shaft);
+        path.lineTo(r - headLen, y - head);
+        path.lineTo(r, y);
+        path.lineTo(r - headLen, y + head);
+        path.lineTo(r - headLen, y + shaft);
+        path.lineTo(l, y + shaft);
+    } else {
+        path.moveTo(r, y - shaft);
+        path.lineTo(l + headLen, y - shaft);
+        path.lineTo(l + headLen, y - head);
+        path.lineTo(l, y);
+        path.lineTo(l + headLen, y + head);
+        path.lineTo(l + headLen, y + shaft);
+        path.lineTo(r, y + shaft);
+    }
+    path.closeSubpath();
+    p.setPen(QPen(color.darker(170), 0.8 * s));
+    p.setBrush(color);
+    p.drawPath(path);
+}
+
+// Two arrows, one each way, over a green lamp on a blue tile.
+QPixmap iconPixmap(int size)
+{
+    const double s = size / 32.0;
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+
+    QLinearGradient bg(0, 0, 0, size);
+    bg.setColorAt(0, QColor(0x50, 0x70, 0xD0));
+    bg.setColorAt(1, QColor(0x20, 0x30, 0x80));
+    p.setPen(QPen(QColor(0x10, 0x18, 0x40), 1 * s));
+    p.setBrush(bg);
+    p.drawRoundedRect(QRectF(0.5 * s, 0.5 * s, 31 * s, 31 * s), 5 * s, 5 * s);
+
+    arrow(p, 8.5 * s, true, QColor(0xFF, 0x90, 0x20), s);
+    arrow(p, 16.5 * s, false, QColor(0x60, 0xE0, 0xFF), s);
+
+    const QRectF lampRect(11 * s, 20.5 * s, 10 * s, 10 * s);
+    QRadialGradient glow(lampRect.center() - QPointF(1.5 * s, 1.5 * s), 6 * s);
+    glow.setColorAt(0, QColor(0xC0, 0xFF, 0xC0));
+    glow.setColorAt(0.35, QColor(0x00, 0xFF, 0x00));
+    glow.setColorAt(1, QColor(0x00, 0x80, 0x00));
+    p.setPen(QPen(Qt::black, 1 * s));
+    p.setBrush(glow);
+    p.drawEllipse(lampRect);
+    return pm;
+}
+}
+
+QPixmap LampImage(int index)
+{
+    if (index != 1 && index != 2)
+        throw VbError(IndexOutOfBounds, QStringLiteral("Index out of bounds"));
+    return QPixmap::fromImage(lamp(index == 1 ? qRgb(0x00, 0x80, 0x00) : qRgb(0x00, 0xFF, 0x00)));
+}
+
+QIcon AppIcon()
+{
+    QIcon icon;
+    icon.addPixmap(iconPixmap(32));
+    icon.addPixmap(iconPixmap(16));
+    return icon;
+}

@@ -1,0 +1,156 @@
+#include "dialogs/RepeatRun.h"
+
+#include "app/Lamps.h"
+#include "dialogs/ProgressText.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QWidget>
+#include <limits>
+
+namespace RepeatRun {
+
+std::optional<qint64> ReadWholeNumber(const QString &text)
+{
+    const QString t = text.trimmed();
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) {
+        negative = t[i] == u'-';
+        ++i;
+    }
+    if (i == t.size())
+        return std::nullopt;
+    qint64 value = 0;
+    for (; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        const int digit = int(c - u'0');
+        if (value > (std::numeric_limits<qint64>::max() - digit) / 10)
+            return std::nullopt;
+        value = value * 10 + digit;
+    }
+    return negative ? -value : value;
+}
+
+std::optional<qint16> ReadInterval(const QString &text)
+{
+    const std::optional<qint64> v = ReadWholeNumber(text);
+    if (!v || *v < 0 || *v > std::numeric_limits<qint16>::max())
+        return std::nullopt;
+    return qint16(*v);
+}
+
+std::optional<qint32> ReadCount(const QString &text)
+{
+    const std::optional<qint64> v = ReadWholeNumber(text);
+    if (!v || *v < 1 || *v > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    return qint32(*v);
+}
+
+QString Progress::sendDone()
+{
+    RemainCount -= 1;
+    const QString label = ProgressLabel(Value + 1.0f, Max);
+    Value = Max - float(RemainCount);
+    return label;
+}
+
+BarSetting MapToBar(float max, float value)
+{
+    if (!(max > 0.0f))
+        return {1, 0};
+    const double v = qBound(0.0, double(value), double(max));
+    if (max <= float(BarSteps))
+        return {int(max), int(v)};
+    return {BarSteps, int(v / double(max) * BarSteps)};
+}
+
+void ShowOnBar(QProgressBar *bar, const Progress &p)
+{
+    const BarSetting s = MapToBar(p.Max, p.Value);
+    bar->setRange(0, s.maximum);
+    bar->setValue(s.value);
+}
+
+QPoint PlaceAgainstRightEdge(const QRect &ownerFrame, int dialogFrameWidth)
+{
+    return QPoint(ownerFrame.left() + ownerFrame.width() - dialogFrameWidth, ownerFrame.top());
+}
+
+bool ReadWholeFile(const QString &path, QByteArray &data)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return false;
+    const qint64 length = info.size();
+    // The file's length is a 32-bit count, and the buffer holds the whole file.
+    if (length > std::numeric_limits<qint32>::max())
+        return false;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bytes = f.readAll();
+    if (bytes.size() != length || f.error() != QFileDevice::NoError)
+        return false;
+    data = std::move(bytes);
+    return true;
+}
+
+} // namespace RepeatRun
+
+namespace RepeatUi {
+
+QFont DialogFont(double pointSize)
+{
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSizeF(pointSize);
+    f.setStyleHint(QFont::SansSerif);
+    return f;
+}
+
+void Name(QWidget *w, const char *name)
+{
+    const QString n = QString::fromLatin1(name);
+    w->setObjectName(n);
+    w->setAccessibleDescription(n);
+}
+
+QLabel *Label(QWidget *parent, const char *name, const QString &caption, const QRect &place, Qt::Alignment align)
+{
+    auto *l = new QLabel(caption, parent);
+    Name(l, name);
+    l->setTextFormat(Qt::PlainText);
+    l->setAlignment(align);
+    l->setGeometry(place);
+    return l;
+}
+
+QPushButton *Button(QWidget *parent, const char *name, const QString &caption, const QRect &place)
+{
+    auto *b = new QPushButton(caption, parent);
+    Name(b, name);
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    b->setGeometry(place);
+    return b;
+}
+
+void MakeFixedDialog(QWidget *dialog, const char *name, const QString &caption, const QSize &client)
+{
+    Name(dialog, name);
+    dialog->setWindowTitle(caption);
+    dialog->setWindowIcon(AppIcon());
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    dialog->setFont(DialogFont());
+    dialog->setFixedSize(client);
+}
+
+} // namespace RepeatUi

@@ -1,0 +1,728 @@
+#include "net/Winsock.h"
+
+#include "codec/Encoding.h"
+#include "codec/VbError.h"
+
+#include <QCoreApplication>
+#include <QNetworkDatagram>
+#include <QNetworkInterface>
+#include <QNetworkProxy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUdpSocket>
+
+#include <limits>
+
+namespace {
+
+// Largest piece of a TCP stream handed to one DataArrival, and the most the socket reads
+// ahead of the handlers: a flood is taken in steps of this size, never all at once.
+constexpr qint64 kChunk = 1 << 20;
+// Largest UDP payload over IPv4 (65535 less the IP and UDP headers).
+constexpr qint64 kMaxDatagram = 65507;
+// How long a closed TCP link may go on sending what SendData had already accepted.
+constexpr int kLingerMs = 5000;
+
+[[noreturn]] void raise(qint16 number, const QString &description)
+{
+    throw VbError(number, description);
+}
+
+// Dotted form of an address; an IPv4 client reached through a dual-stack socket shows as
+// its plain IPv4 address.
+QString displayAddress(const QHostAddress &a)
+{
+    bool v4 = false;
+    const quint32 ip4 = a.toIPv4Address(&v4);
+    if (v4)
+        return QHostAddress(ip4).toString();
+    QHostAddress plain(a);
+    plain.setScopeId(QString());
+    return plain.toString();
+}
+
+QString endpoint(const QString &host, qint32 port)
+{
+    return QStringLiteral("%1:%2").arg(host).arg(port);
+}
+
+bool sameText(const QString &qtText, const char *english)
+{
+    return qtText == QLatin1String(english)
+        || qtText == QCoreApplication::translate("QNativeSocketEngine", english);
+}
+
+struct Failure {
+    qint16 number;
+    QString description;
+};
+
+// The number and text of a failure the network reported, for the link to host:port.
+Failure describe(QAbstractSocket::SocketError e, const QString &qtText, const QString &host,
+                 qint32 port)
+{
+    const QString peer = endpoint(host, port);
+    switch (e) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return {WinsockErr::ConnectionRefused,
+                QStringLiteral("Connection refused by %1: nothing is listening on that port")
+                    .arg(peer)};
+    case QAbstractSocket::RemoteHostClosedError:
+        return {WinsockErr::ConnectionReset,
+                QStringLiteral("The connection to %1 was reset by the remote host").arg(peer)};
+    case QAbstractSocket::HostNotFoundError:
+        return {WinsockErr::HostNotFound,
+                QStringLiteral("Host not found: \"%1\" could not be resolved; check the name "
+                               "or enter an IP address")
+                    .arg(host)};
+    case QAbstractSocket::SocketTimeoutError:
+        return {WinsockErr::TimedOut,
+                QStringLiteral("The connection to %1 timed out: the host did not answer").arg(peer)};
+    case QAbstractSocket::SocketAccessError:
+        return {WinsockErr::AccessDenied,
+                QStringLiteral("Permission denied by the system (%1)").arg(qtText)};
+    case QAbstractSocket::SocketResourceError:
+        return {WinsockErr::NoBufferSpace,
+                QStringLiteral("Out of socket resources (too many sockets open or no buffer "
+                               "space); close other connections and try again")};
+    case QAbstractSocket::DatagramTooLargeError:
+        return {WinsockErr::MessageTooLong,
+                QStringLiteral("The datagram is larger than the network allows")};
+    case QAbstractSocket::AddressInUseError:
+        return {WinsockErr::AddressInUse, QStringLiteral("The address is already in use")};
+    case QAbstractSocket::SocketAddressNotAvailableError:
+        return {WinsockErr::AddressNotAvailable,
+                QStringLiteral("The address is not available on this machine")};
+    case QAbstractSocket::NetworkError:
+        if (sameText(qtText, "Network unreachable"))
+            return {WinsockErr::NetworkUnreachable,
+                    QStringLiteral("Network unreachable: there is no route to %1").arg(host)};
+        if (sameText(qtText, "Host unreachable"))
+            return {WinsockErr::HostUnreachable,
+                    QStringLiteral("Host %1 is unreachable; check the address and the cable")
+                        .arg(host)};
+        if (sameText(qtText, "Connection timed out"))
+            return {WinsockErr::TimedOut,
+                    QStringLiteral("The connection to %1 timed out: the host did not answer")
+                        .arg(peer)};
+        break;
+    default:
+        break;
+    }
+    return {WinsockErr::ConnectionAborted,
+            QStringLiteral("The connection to %1 was aborted by a network error (%2)")
+                .arg(peer, qtText)};
+}
+
+// The failure of binding a local port.
+Failure describeBind(QAbstractSocket::SocketError e, const QString &qtText, quint16 port)
+{
+    switch (e) {
+    case QAbstractSocket::AddressInUseError:
+        return {WinsockErr::AddressInUse,
+                QStringLiteral("Local port %1 is already in use; choose another port or close "
+                               "the program that uses it")
+                    .arg(port)};
+    case QAbstractSocket::SocketAccessError:
+        return {WinsockErr::AccessDenied,
+                QStringLiteral("Local port %1 is reserved by the system (ports below 1024 need "
+                               "administrator rights); choose a port from 1024 up")
+                    .arg(port)};
+    case QAbstractSocket::SocketAddressNotAvailableError:
+        return {WinsockErr::AddressNotAvailable,
+                QStringLiteral("Local port %1 cannot be bound on this machine").arg(port)};
+    default:
+        return {WinsockErr::AddressNotAvailable,
+                QStringLiteral("Local port %1 could not be opened (%2)").arg(port).arg(qtText)};
+    }
+}
+
+[[noreturn]] void raiseWrongState(const QString &what, qint16 state)
+{
+    raise(WinsockErr::WrongState,
+          QStringLiteral("%1 (the socket's state is %2)").arg(what).arg(state));
+}
+
+void checkPortRange(qint32 port, const char *which)
+{
+    if (port < 0 || port > 65535)
+        raise(WinsockErr::InvalidArg,
+              QStringLiteral("The %1 port %2 is out of range; enter a whole number from 0 to 65535")
+                  .arg(QLatin1String(which))
+                  .arg(port));
+}
+
+} // namespace
+
+Winsock::Winsock(QObject *parent) : QObject(parent) {}
+
+Winsock::~Winsock()
+{
+    ++m_session;
+    dropSockets();
+}
+
+void Winsock::setProtocol(qint32 p)
+{
+    if (m_state != sckClosed)
+        raiseWrongState(QStringLiteral("The protocol can only be changed while the socket is "
+                                       "closed; close it first"),
+                        m_state);
+    if (p != sckTCPProtocol && p != sckUDPProtocol)
+        raise(WinsockErr::InvalidProtocol,
+              QStringLiteral("Protocol %1 is not known; use 0 for TCP or 1 for UDP").arg(p));
+    m_protocol = p;
+}
+
+void Winsock::setRemoteHost(const QString &host) { m_remoteHost = host; }
+
+void Winsock::setRemotePort(qint32 port)
+{
+    checkPortRange(port, "remote");
+    m_remotePort = port;
+}
+
+qint32 Winsock::LocalPort() const
+{
+    if (m_server && m_server->isListening())
+        return m_server->serverPort();
+    if (m_udp && m_udp->state() == QAbstractSocket::BoundState)
+        return m_udp->localPort();
+    if (m_tcp && m_tcp->localPort() != 0)
+        return m_tcp->localPort();
+    return m_localPort;
+}
+
+void Winsock::setLocalPort(qint32 port)
+{
+    checkPortRange(port, "local");
+    m_localPort = port;
+}
+
+QString Winsock::LocalIP() const
+{
+    const auto interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface &ifc : interfaces) {
+        const auto flags = ifc.flags();
+        if (!flags.testFlag(QNetworkInterface::IsUp) || flags.testFlag(QNetworkInterface::IsLoopBack))
+            continue;
+        const auto entries = ifc.addressEntries();
+        for (const QNetworkAddressEntry &e : entries) {
+            const QHostAddress ip = e.ip();
+            if (ip.protocol() == QAbstractSocket::IPv4Protocol && !ip.isLoopback())
+                return ip.toString();
+        }
+    }
+    return QStringLiteral("127.0.0.1");
+}
+
+// ---- opening and closing ----
+
+void Winsock::Close()
+{
+    try {
+        ++m_session;
+        m_pumpQueued = false;
+        m_offerQueued = false;
+        m_peerClosed = false;
+        m_offerQueue.clear();
+        dropSockets();
+    } catch (...) {
+    }
+    m_state = sckClosed;
+}
+
+// Lets a TCP link that still has accepted bytes queued send them before it closes; any
+// other socket is closed at once. The object goes with deleteLater, since this may run
+// inside one of its own signals.
+void Winsock::retireTcp(QTcpSocket *s)
+{
+    if (s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() > 0) {
+        QObject::connect(s, &QAbstractSocket::disconnected, s, &QObject::deleteLater);
+        QObject::connect(s, &QAbstractSocket::errorOccurred, s, [s] {
+            s->abort();
+            s->deleteLater();
+        });
+        QTimer::singleShot(kLingerMs, s, [s] {
+            s->abort();
+            s->deleteLater();
+        });
+        s->disconnectFromHost();
+        return;
+    }
+    s->abort();
+    s->deleteLater();
+}
+
+void Winsock::dropSockets()
+{
+    if (m_tcp) {
+        QTcpSocket *s = m_tcp;
+        m_tcp = nullptr;
+        s->disconnect(this);
+        retireTcp(s);
+    }
+    if (m_server) {
+        QTcpServer *srv = m_server;
+        m_server = nullptr;
+        srv->disconnect(this);
+        srv->close();
+        srv->deleteLater();
+    }
+    if (m_udp) {
+        QUdpSocket *u = m_udp;
+        m_udp = nullptr;
+        u->disconnect(this);
+        u->abort();
+        u->deleteLater();
+    }
+    // Requests waiting to be offered go; the one being offered right now stays for the
+    // Accept that usually follows the Close in the same handler.
+    for (auto it = m_requests.begin(); it != m_requests.end();) {
+        if (it.key() == m_offering) {
+            ++it;
+            continue;
+        }
+        it->socket->abort();
+        it->socket->deleteLater();
+        it = m_requests.erase(it);
+    }
+}
+
+void Winsock::Connect()
+{
+    if (m_state != sckClosed)
+        raiseWrongState(QStringLiteral("Connect needs a closed socket; close it first"), m_state);
+    if (m_protocol != sckTCPProtocol)
+        raise(WinsockErr::WrongState,
+              QStringLiteral("Connect is for TCP; a UDP endpoint is opened with Bind"));
+    const QString host = m_remoteHost.trimmed();
+    if (host.isEmpty())
+        raise(WinsockErr::InvalidArg, QStringLiteral("No remote host given; enter the address to "
+                                                     "connect to"));
+    if (m_remotePort == 0)
+        raise(WinsockErr::InvalidArg,
+              QStringLiteral("Remote port 0 cannot be connected to; enter a port from 1 to 65535"));
+
+    auto *s = new QTcpSocket(this);
+    s->setProxy(QNetworkProxy::NoProxy);
+    s->setReadBufferSize(kChunk);
+    if (m_localPort != 0 && !s->bind(QHostAddress::Any, quint16(m_localPort))) {
+        const Failure f = describeBind(s->error(), s->errorString(), quint16(m_localPort));
+        delete s;
+        raise(f.number, f.description);
+    }
+    m_tcp = s;
+    attachTcp(s);
+    connect(s, &QAbstractSocket::connected, this, [this] { onTcpConnected(); });
+    connect(s, &QAbstractSocket::stateChanged, this, [this](QAbstractSocket::SocketState st) {
+        if (st == QAbstractSocket::HostLookupState && m_state == sckClosed)
+            setState(sckResolvingHost);
+        else if (st == QAbstractSocket::ConnectingState
+                 && (m_state == sckClosed || m_state == sckResolvingHost))
+            setState(sckConnecting);
+    });
+    // A literal address is used as it is; a name is looked up without blocking.
+    s->connectToHost(host, quint16(m_remotePort));
+}
+
+void Winsock::Bind(const QString &localPort)
+{
+    if (m_state != sckClosed)
+        raiseWrongState(QStringLiteral("Bind needs a closed socket; close it first"), m_state);
+    const quint16 port = parsePort(localPort);
+
+    if (m_protocol == sckTCPProtocol) {
+        // Bound and listening at the system level at once, so a port in use fails here;
+        // connections wait in the backlog until Listen starts taking them.
+        auto *srv = new QTcpServer(this);
+        srv->setProxy(QNetworkProxy::NoProxy);
+        if (!srv->listen(QHostAddress::Any, port)) {
+            const Failure f = describeBind(srv->serverError(), srv->errorString(), port);
+            delete srv;
+            raise(f.number, f.description);
+        }
+        srv->pauseAccepting();
+        connect(srv, &QTcpServer::newConnection, this, [this] { GuardRoutine([this] { onNewConnection(); }); });
+        connect(srv, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError e) {
+            if (!m_server)
+                return;
+            const Failure f = describe(e, m_server->errorString(), LocalIP(), m_server->serverPort());
+            failLink(f.number, f.description);
+        });
+        m_server = srv;
+        m_localPort = srv->serverPort();
+    } else {
+        auto *u = new QUdpSocket(this);
+        u->setProxy(QNetworkProxy::NoProxy);
+        // No address sharing: another socket on the port must make this fail.
+        if (!u->bind(QHostAddress::AnyIPv4, port, QAbstractSocket::DontShareAddress)) {
+            const Failure f = describeBind(u->error(), u->errorString(), port);
+            delete u;
+            raise(f.number, f.description);
+        }
+        connect(u, &QIODevice::readyRead, this, [this] { schedulePump(); });
+        connect(u, &QAbstractSocket::errorOccurred, this, [this, u] { onSocketError(u); });
+        m_udp = u;
+        m_localPort = u->localPort();
+    }
+    setState(sckOpen);
+}
+
+void Winsock::Listen()
+{
+    if (m_protocol != sckTCPProtocol || !m_server || m_state != sckOpen)
+        raiseWrongState(QStringLiteral("Listen needs a TCP socket bound to a local port with "
+                                       "Bind first"),
+                        m_state);
+    m_server->resumeAccepting();
+    setState(sckListening);
+}
+
+void Winsock::Accept(qint32 requestID)
+{
+    if (m_protocol != sckTCPProtocol || m_state != sckClosed)
+        raiseWrongState(QStringLiteral("Accept needs the closed TCP socket; close it first"),
+                        m_state);
+    auto it = m_requests.find(requestID);
+    if (it == m_requests.end())
+        raise(WinsockErr::InvalidArg,
+              QStringLiteral("No connection request %1 is waiting to be accepted").arg(requestID));
+    const Request r = *it;
+    m_requests.erase(it);
+
+    QTcpSocket *s = r.socket;
+    // Take in, without waiting, what the client may have sent or whether it has closed
+    // since it was offered.
+    if (s->state() == QAbstractSocket::ConnectedState && s->bytesAvailable() == 0)
+        s->waitForReadyRead(0);
+    const bool gone = s->state() != QAbstractSocket::ConnectedState;
+    if (gone && s->bytesAvailable() == 0) {
+        s->abort();
+        s->deleteLater();
+        raise(WinsockErr::ConnectionAborted,
+              QStringLiteral("The client %1 closed the connection before it was accepted")
+                  .arg(endpoint(r.ip, r.port)));
+    }
+    m_tcp = s;
+    attachTcp(s);
+    m_remoteHostIP = r.ip;
+    m_remotePort = r.port;
+    m_peerClosed = gone;
+    setState(sckConnected);
+    // What the client sent before the accept, and its close, follow as events.
+    if (gone || s->bytesAvailable() > 0)
+        schedulePump();
+}
+
+// ---- sending and receiving ----
+
+qint64 Winsock::SendData(const QByteArray &data)
+{
+    if (data.isEmpty())
+        return 0;
+    if (m_protocol == sckTCPProtocol) {
+        if (!m_tcp || m_state != sckConnected || m_tcp->state() != QAbstractSocket::ConnectedState)
+            raise(WinsockErr::NotConnected,
+                  QStringLiteral("Not connected: open the connection before sending"));
+        m_inWrite = true;
+        const qint64 n = m_tcp->write(data);
+        m_inWrite = false;
+        if (n < 0) {
+            const Failure f = describe(m_tcp->error(), m_tcp->errorString(), m_remoteHostIP, m_remotePort);
+            raise(f.number, f.description);
+        }
+        return n;
+    }
+
+    if (!m_udp || m_state != sckOpen)
+        raise(WinsockErr::NotConnected,
+              QStringLiteral("The UDP endpoint is not open: bind a local port before sending"));
+    QHostAddress to;
+    if (!to.setAddress(m_remoteHost.trimmed()))
+        raise(WinsockErr::AddressNotAvailable,
+              QStringLiteral("The remote host \"%1\" is not an IP address; enter a dotted "
+                             "address such as 127.0.0.1")
+                  .arg(m_remoteHost));
+    bool v4 = false;
+    const quint32 ip4 = to.toIPv4Address(&v4);
+    if (!v4)
+        raise(WinsockErr::AddressNotAvailable,
+              QStringLiteral("The remote host %1 is an IPv6 address; this UDP endpoint sends "
+                             "to IPv4 addresses only")
+                  .arg(m_remoteHost.trimmed()));
+    to = QHostAddress(ip4);
+    if (m_remotePort == 0)
+        raise(WinsockErr::AddressNotAvailable,
+              QStringLiteral("Remote port 0 cannot be sent to; enter a port from 1 to 65535"));
+    if (data.size() > kMaxDatagram)
+        raise(WinsockErr::MessageTooLong,
+              QStringLiteral("The datagram of %1 bytes is larger than the maximum of %2 bytes")
+                  .arg(data.size())
+                  .arg(kMaxDatagram));
+    m_inWrite = true;
+    qint64 n = m_udp->writeDatagram(data, to, quint16(m_remotePort));
+    // A port-unreachable notice left by an earlier datagram may be returned by this send
+    // instead of the result; it says nothing about this datagram, which is tried again.
+    if (n < 0 && m_udp->error() == QAbstractSocket::ConnectionRefusedError)
+        n = m_udp->writeDatagram(data, to, quint16(m_remotePort));
+    m_inWrite = false;
+    if (n < 0) {
+        const Failure f = describe(m_udp->error(), m_udp->errorString(), to.toString(), m_remotePort);
+        raise(f.number, f.description);
+    }
+    return n;
+}
+
+qint64 Winsock::SendData(const QString &text)
+{
+    return SendData(Encoding::ToAnsi(text));
+}
+
+void Winsock::GetData(QByteArray &data)
+{
+    if (!m_arrival) {
+        data.clear();
+        return;
+    }
+    data = std::move(*m_arrival);
+    m_arrival->clear();
+}
+
+// ---- events ----
+
+// Runs fn later from the event loop, unless the socket was closed (or reopened) meanwhile.
+// Events are raised this way, never from inside a Qt socket signal, so a handler may close
+// the socket, open it again or run a nested event loop without pulling the ground from
+// under the socket code that is still on the stack.
+void Winsock::post(std::function<void()> fn)
+{
+    const quint64 session = m_session;
+    QMetaObject::invokeMethod(
+        this,
+        [this, session, fn = std::move(fn)] {
+            if (session != m_session)
+                return;
+            try {
+                fn();
+            } catch (...) {
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void Winsock::schedulePump()
+{
+    if (m_pumpQueued)
+        return;
+    m_pumpQueued = true;
+    post([this] {
+        m_pumpQueued = false;
+        pump();
+    });
+}
+
+void Winsock::scheduleOffer()
+{
+    if (m_offerQueued)
+        return;
+    m_offerQueued = true;
+    post([this] {
+        m_offerQueued = false;
+        offerNext();
+    });
+}
+
+void Winsock::attachTcp(QTcpSocket *s)
+{
+    connect(s, &QIODevice::readyRead, this, [this] { schedulePump(); });
+    connect(s, &QAbstractSocket::disconnected, this, [this] { onTcpDisconnected(); });
+    connect(s, &QAbstractSocket::errorOccurred, this, [this, s] { onSocketError(s); });
+}
+
+void Winsock::onTcpConnected()
+{
+    if (!m_tcp || (m_state != sckConnecting && m_state != sckResolvingHost && m_state != sckClosed))
+        return;
+    m_remoteHostIP = displayAddress(m_tcp->peerAddress());
+    m_remotePort = m_tcp->peerPort();
+    setState(sckConnected);
+    post([this] { Q_EMIT Connected(); });
+}
+
+void Winsock::onTcpDisconnected()
+{
+    if (m_state != sckConnected)
+        return;
+    m_peerClosed = true;
+    schedulePump();
+}
+
+void Winsock::onSocketError(QAbstractSocket *s)
+{
+    if (m_inWrite)
+        return; // the send that caused it throws instead
+    const QAbstractSocket::SocketError e = s->error();
+    if (s == m_udp) {
+        // An ICMP port-unreachable answer to an earlier datagram: the endpoint stays open.
+        if (e == QAbstractSocket::ConnectionRefusedError || e == QAbstractSocket::TemporaryError
+            || e == QAbstractSocket::RemoteHostClosedError)
+            return;
+        if (m_state == sckError)
+            return;
+        const Failure f = describe(e, s->errorString(), m_remoteHost, m_remotePort);
+        failLink(f.number, f.description);
+        return;
+    }
+    if (s != m_tcp)
+        return;
+    if (e == QAbstractSocket::RemoteHostClosedError && m_state == sckConnected) {
+        // The peer closed (or reset) the link: Closed follows the data still buffered.
+        m_peerClosed = true;
+        schedulePump();
+        return;
+    }
+    if (m_state == sckError || m_state == sckClosing)
+        return;
+    const QString host = m_state == sckConnected ? m_remoteHostIP : m_remoteHost.trimmed();
+    const Failure f = describe(e, s->errorString(), host, m_remotePort);
+    failLink(f.number, f.description);
+}
+
+void Winsock::failLink(qint16 number, const QString &description)
+{
+    setState(sckError);
+    post([this, number, description] { Q_EMIT Error(number, description); });
+}
+
+void Winsock::onNewConnection()
+{
+    while (m_server && m_server->hasPendingConnections()) {
+        QTcpSocket *c = m_server->nextPendingConnection();
+        if (!c)
+            break;
+        c->setParent(this); // survives the server, which goes at the Close before Accept
+        c->setReadBufferSize(kChunk);
+        const qint32 id = m_nextRequest;
+        m_nextRequest = m_nextRequest == std::numeric_limits<qint32>::max() ? 1 : m_nextRequest + 1;
+        m_requests.insert(id, Request{c, displayAddress(c->peerAddress()), c->peerPort()});
+        m_offerQueue.append(id);
+    }
+    if (!m_offerQueue.isEmpty())
+        scheduleOffer();
+}
+
+void Winsock::offerNext()
+{
+    qint32 id = 0;
+    while (!m_offerQueue.isEmpty()) {
+        const qint32 next = m_offerQueue.takeFirst();
+        if (m_requests.contains(next)) {
+            id = next;
+            break;
+        }
+    }
+    if (id == 0)
+        return;
+    if (!m_offerQueue.isEmpty())
+        scheduleOffer();
+
+    const qint32 outer = m_offering;
+    m_offering = id;
+    QPointer<Winsock> self(this);
+    struct Finish {
+        Winsock *w;
+        QPointer<Winsock> &self;
+        qint32 id, outer;
+        ~Finish()
+        {
+            if (!self)
+                return;
+            w->m_offering = outer;
+            // Not accepted while the handler ran: the request is turned down.
+            auto it = w->m_requests.find(id);
+            if (it != w->m_requests.end()) {
+                it->socket->abort();
+                it->socket->deleteLater();
+                w->m_requests.erase(it);
+            }
+        }
+    } finish{this, self, id, outer};
+    Q_EMIT ConnectionRequest(id);
+}
+
+void Winsock::pump()
+{
+    if (m_udp) {
+        // One datagram per event; the sender becomes the remote end.
+        while (m_udp->hasPendingDatagrams()) {
+            const QNetworkDatagram d = m_udp->receiveDatagram();
+            if (!d.isValid())
+                return;
+            if (d.data().isEmpty())
+                continue;
+            m_remoteHostIP = displayAddress(d.senderAddress());
+            m_remotePort = d.senderPort();
+            if (m_udp->hasPendingDatagrams())
+                schedulePump();
+            deliver(d.data());
+            return;
+        }
+        return;
+    }
+    if (!m_tcp)
+        return;
+    const qint64 avail = m_tcp->bytesAvailable();
+    if (avail > 0) {
+        const QByteArray chunk = m_tcp->read(qMin(avail, kChunk));
+        if (m_tcp->bytesAvailable() > 0 || m_peerClosed)
+            schedulePump();
+        if (!chunk.isEmpty())
+            deliver(chunk);
+        return;
+    }
+    if (m_peerClosed && m_state == sckConnected) {
+        setState(sckClosing);
+        Q_EMIT Closed();
+    }
+}
+
+// Raises DataArrival for one arrival. The bytes live on this frame, so a nested arrival
+// (delivered while a handler runs its own event loop) has its own and leaves these alone.
+void Winsock::deliver(const QByteArray &bytes)
+{
+    QByteArray arrival = bytes;
+    QPointer<Winsock> self(this);
+    QByteArray *outer = m_arrival;
+    m_arrival = &arrival;
+    struct Restore {
+        QPointer<Winsock> &self;
+        QByteArray *outer;
+        ~Restore()
+        {
+            if (self)
+                self->m_arrival = outer;
+        }
+    } restore{self, outer};
+    Q_EMIT DataArrival(qint32(arrival.size()));
+}
+
+quint16 Winsock::parsePort(const QString &text)
+{
+    const QString t = text.trimmed();
+    bool ok = !t.isEmpty();
+    quint32 value = 0;
+    for (QChar c : t) {
+        if (c < u'0' || c > u'9' || value > 65535) {
+            ok = false;
+            break;
+        }
+        value = value * 10 + quint32(c.unicode() - u'0');
+    }
+    if (!ok || value > 65535)
+        raise(WinsockErr::InvalidArg,
+              QStringLiteral("\"%1\" is not a port number; enter a whole number from 0 to 65535")
+                  .arg(text));
+    return quint16(value);
+}

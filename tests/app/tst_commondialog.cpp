@@ -1,0 +1,199 @@
+#include "app/CommonDialog.h"
+#include "codec/VbError.h"
+#include "support/TestSupport.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TstCommonDialog : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { CommonDialog::SetHook({}); }
+    void hookGetsSettings();
+    void cancel_data();
+    void cancel();
+    void nameFilters_data();
+    void nameFilters();
+    void realDialog();
+};
+
+static const QString SendFilter = QStringLiteral("All Files (*.*)|*.*|Text Files(*.txt)|*.txt|");
+
+void TstCommonDialog::hookGetsSettings()
+{
+    CommonDialog seen;
+    int calls = 0;
+    CommonDialog::SetHook([&](const CommonDialog &d) {
+        ++calls;
+        seen = d;
+        return QStringLiteral("/tmp/payload.bin");
+    });
+    CommonDialog dlg;
+    dlg.DialogTitle = QStringLiteral("请选择文件");
+    dlg.CancelError = true;
+    dlg.Flags = 4;
+    dlg.Filter = SendFilter;
+    dlg.FilterIndex = 2;
+    dlg.ShowOpen(nullptr);
+    QCOMPARE(calls, 1);
+    QCOMPARE(seen.DialogTitle, QStringLiteral("请选择文件"));
+    QCOMPARE(seen.Filter, SendFilter);
+    QCOMPARE(seen.FilterIndex, 2);
+    QCOMPARE(seen.Flags, 4);
+    QVERIFY(seen.CancelError);
+    QCOMPARE(dlg.FileName, QStringLiteral("/tmp/payload.bin"));
+}
+
+void TstCommonDialog::cancel_data()
+{
+    QTest::addColumn<bool>("cancelError");
+    QTest::addColumn<bool>("throws");
+    QTest::addColumn<QString>("fileAfter");
+    // With CancelError the earlier choice stays in effect; without it the name is cleared.
+    QTest::newRow("CancelError") << true << true << "/tmp/earlier.txt";
+    QTest::newRow("no CancelError") << false << false << "";
+}
+
+void TstCommonDialog::cancel()
+{
+    QFETCH(bool, cancelError);
+    QFETCH(bool, throws);
+    QFETCH(QString, fileAfter);
+    CommonDialog::SetHook([](const CommonDialog &) { return QString(); });
+    CommonDialog dlg;
+    dlg.FileName = QStringLiteral("/tmp/earlier.txt");
+    dlg.CancelError = cancelError;
+    bool threw = false;
+    try {
+        dlg.ShowOpen(nullptr);
+    } catch (const VbError &e) {
+        threw = true;
+        QCOMPARE(e.Number, VbErr::CancelSelected);
+        QCOMPARE(e.Description, QStringLiteral("Cancel was selected"));
+    }
+    QCOMPARE(threw, throws);
+    QCOMPARE(dlg.FileName, fileAfter);
+}
+
+void TstCommonDialog::nameFilters_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QStringList>("filters");
+    QTest::addColumn<QString>("selected");
+    const QStringList send {QStringLiteral("All Files (*.*) (*)"), QStringLiteral("Text Files(*.txt) (*.txt)")};
+    QTest::newRow("file send") << SendFilter << 2 << send << send[1];
+    QTest::newRow("file repeat")
+        << "All Files (*.*)|*.*|Text Files (*.txt)|*.txt|" << 2
+        << QStringList {"All Files (*.*) (*)", "Text Files (*.txt) (*.txt)"} << "Text Files (*.txt) (*.txt)";
+    QTest::newRow("no trailing bar") << "All Files (*.*)|*.*|Text Files(*.txt)|*.txt" << 1 << send << send[0];
+    QTest::newRow("index 0") << SendFilter << 0 << send << send[0];
+    QTest::newRow("index too big") << SendFilter << 3 << send << send[0];
+    QTest::newRow("several patterns") << "Images|*.png;*.jpg|" << 1 << QStringList {"Images (*.png *.jpg)"}
+                                      << "Images (*.png *.jpg)";
+    QTest::newRow("star dot star among others") << "Mixed|*.txt;*.*|" << 1 << QStringList {"Mixed (*.txt *)"}
+                                                << "Mixed (*.txt *)";
+    QTest::newRow("label without pattern") << "Odd|*.a|Dangling" << 1 << QStringList {"Odd (*.a)"} << "Odd (*.a)";
+    QTest::newRow("empty pattern") << "None||Bin|*.bin|" << 1 << QStringList {"Bin (*.bin)"} << "Bin (*.bin)";
+    QTest::newRow("empty label") << "|*.log|" << 1 << QStringList {"*.log (*.log)"} << "*.log (*.log)";
+    QTest::newRow("no filter") << "" << 1 << QStringList {} << "";
+}
+
+void TstCommonDialog::nameFilters()
+{
+    QFETCH(QString, filter);
+    QFETCH(int, index);
+    QFETCH(QStringList, filters);
+    QFETCH(QString, selected);
+    CommonDialog dlg;
+    dlg.Filter = filter;
+    dlg.FilterIndex = index;
+    QCOMPARE(dlg.NameFilters(), filters);
+    QCOMPARE(dlg.SelectedNameFilter(), selected);
+}
+
+// The real dialog, driven from a timer inside its own event loop and always closed.
+void TstCommonDialog::realDialog()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const char *name : {"firmware", "notes.txt", "image.bin"}) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+
+    struct Seen {
+        QString title;
+        QStringList shownFilters;
+        int shownIndex = -1;
+        QStringList textFiles, allFiles;
+    } seen;
+
+    auto listed = [&](QFileDialog *d) {
+        QStringList names;
+        auto *model = d->findChild<QFileSystemModel *>();
+        if (!model)
+            return names;
+        const QModelIndex root = model->index(dir.path());
+        for (int r = 0; r < model->rowCount(root); ++r)
+            names << model->index(r, 0, root).data().toString();
+        names.sort();
+        return names;
+    };
+
+    QTimer drive;
+    drive.setInterval(20);
+    QElapsedTimer since;
+    since.start();
+    connect(&drive, &QTimer::timeout, this, [&] {
+        auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        drive.stop();
+        seen.title = d->windowTitle();
+        if (auto *combo = d->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"))) {
+            for (int i = 0; i < combo->count(); ++i)
+                seen.shownFilters << combo->itemText(i);
+            seen.shownIndex = combo->currentIndex();
+        }
+        WaitFor([&] { return listed(d).contains(QStringLiteral("notes.txt")); }, 3000);
+        seen.textFiles = listed(d);
+        d->selectNameFilter(d->nameFilters().value(0));
+        WaitFor([&] { return listed(d).contains(QStringLiteral("firmware")); }, 3000);
+        seen.allFiles = listed(d);
+        // The user types the name (selectFile() leaves a focused name box alone).
+        if (auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            name->setText(QStringLiteral("firmware"));
+        static_cast<QDialog *>(d)->accept(); // the Open button
+    });
+    drive.start();
+    // Whatever happens above, no dialog stays open.
+    QTimer::singleShot(15000, this, [] {
+        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            d->reject();
+    });
+
+    CommonDialog dlg;
+    dlg.DialogTitle = QStringLiteral("请选择文件");
+    dlg.CancelError = true;
+    dlg.Filter = SendFilter;
+    dlg.FilterIndex = 2;
+    dlg.FileName = dir.filePath(QStringLiteral("notes.txt")); // opens in that folder
+    dlg.ShowOpen(nullptr);
+
+    QCOMPARE(seen.title, QStringLiteral("请选择文件"));
+    QCOMPARE(seen.shownFilters, (QStringList {"All Files (*.*)", "Text Files(*.txt)"}));
+    QCOMPARE(seen.shownIndex, 1);
+    QCOMPARE(seen.textFiles, QStringList {"notes.txt"});
+    QCOMPARE(seen.allFiles, (QStringList {"firmware", "image.bin", "notes.txt"}));
+    QCOMPARE(dlg.FileName, dir.filePath(QStringLiteral("firmware")));
+}
+
+QTEST_MAIN(TstCommonDialog)
+#include "tst_commondialog.moc"

@@ -1,0 +1,246 @@
+// The main window as designed: controls, places, captions, menus, focus order, the
+// status bar's handlers and the encoding-mode menu.
+#include "support/TestSupport.h"
+
+#include "app/StatusBar.h"
+#include "app/Twips.h"
+#include "app/VbTimer.h"
+#include "app/frmMain.h"
+#include "codec/Encoding.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+class tst_MainWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Every control's place (twips, relative to its container), container and caption.
+    void controls_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QRect>("place");
+        QTest::addColumn<QString>("caption");
+        auto row = [](const char *name, const char *parent, int l, int t, int w, int h, const QString &caption) {
+            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(parent) << QRect(l, t, w, h)
+                                << caption;
+        };
+        const QString deco = QStringLiteral("|iiiii|");
+        row("Frame1", "ClientArea", 120, 120, 2055, 3375, deco);
+        row("Frame3", "ClientArea", 120, 3440, 2055, 495, {});
+        row("FrameSend", "ClientArea", 120, 4000, 2055, 1660, {});
+        row("Frame4", "ClientArea", 2280, 0, 6375, 5655, {});
+        row("CheckInterval", "ClientArea", 2400, 3960, 1575, 255, QStringLiteral("自动发送(ms)"));
+        row("TxtInterval", "ClientArea", 3720, 3960, 615, 285, QStringLiteral("1000"));
+        row("FrameMode", "Frame1", 120, 240, 1815, 975, QStringLiteral("通讯模式"));
+        row("Frame6", "Frame1", 120, 1320, 1815, 1575, QStringLiteral("设置"));
+        row("CmdOpenPort", "Frame1", 840, 2940, 975, 360, QStringLiteral("连接网络"));
+        row("OptionTCPC", "FrameMode", 240, 240, 1335, 200, QStringLiteral("TCP Client"));
+        row("OptionTCPS", "FrameMode", 240, 480, 1335, 200, QStringLiteral("TCP Server"));
+        row("OptionUDP", "FrameMode", 240, 720, 1335, 200, QStringLiteral("UDP"));
+        row("Label1", "Frame6", 100, 240, 1215, 255, QStringLiteral("远程主机"));
+        row("ipHost", "Frame6", 100, 480, 1620, 300, {});
+        row("Label2", "Frame6", 100, 900, 735, 255, QStringLiteral("远程端口"));
+        row("ComboPort", "Frame6", 900, 840, 840, 315, QStringLiteral("1234"));
+        row("Label3", "Frame6", 100, 1230, 735, 255, QStringLiteral("本地端口"));
+        row("ComboPortLocal", "Frame6", 900, 1200, 840, 315, QStringLiteral("1000"));
+        row("CmdClearR", "Frame3", 360, 180, 1335, 240, QStringLiteral("清空接收区"));
+        row("Frame2", "FrameSend", 0, 0, 2055, 765, deco);
+        row("Frame7", "FrameSend", 0, 700, 2055, 495, {});
+        row("CmdExit", "FrameSend", 480, 1240, 1095, 360, QStringLiteral("退出"));
+        row("Check1", "Frame2", 200, 240, 735, 375, QStringLiteral("实时发送"));
+        row("CmdSend", "Frame2", 900, 240, 975, 360, QStringLiteral("手动发送"));
+        row("CmdClearS", "Frame7", 360, 180, 1335, 255, QStringLiteral("清空发送区"));
+        row("LabelR", "Frame4", 0, 120, 6375, 255, QStringLiteral("数据接收区  "));
+        row("CheckRecv", "Frame4", 4320, 160, 1935, 195, QStringLiteral("十六进制显示"));
+        row("TxtRecv", "Frame4", 0, 360, 6375, 3540, {});
+        row("LabelS", "Frame4", 0, 3960, 6375, 255, QStringLiteral("数据发送区  "));
+        row("CheckSend", "Frame4", 4320, 4000, 1935, 195, QStringLiteral("十六进制发送"));
+        row("TxtSend", "Frame4", 0, 4200, 6375, 1455, {});
+    }
+
+    void controls()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, parent);
+        QFETCH(QRect, place);
+        QFETCH(QString, caption);
+        frmMain w; // never shown: the design state, before any layout pass
+        auto *c = w.findChild<QWidget *>(name);
+        QVERIFY2(c, qPrintable(name));
+        QCOMPARE(c->parentWidget()->objectName(), parent);
+        QCOMPARE(c->geometry(), TwRect(place.x(), place.y(), place.width(), place.height()));
+        QCOMPARE(c->accessibleDescription(), name);
+        QVERIFY(c->isEnabled() || name == QLatin1String("ComboPortLocal"));
+        QString text;
+        if (auto *b = qobject_cast<QAbstractButton *>(c))
+            text = b->text();
+        else if (auto *g = qobject_cast<QGroupBox *>(c))
+            text = g->title();
+        else if (auto *l = qobject_cast<QLabel *>(c))
+            text = l->text();
+        else if (auto *e = qobject_cast<QLineEdit *>(c))
+            text = e->text();
+        else if (auto *cb = qobject_cast<QComboBox *>(c))
+            text = cb->currentText();
+        QCOMPARE(text, caption);
+    }
+
+    void comboListsAndTextBoxes()
+    {
+        frmMain w;
+        QStringList remote, local;
+        for (int i = 0; i < w.ComboPort->count(); ++i)
+            remote << w.ComboPort->itemText(i);
+        for (int i = 0; i < w.ComboPortLocal->count(); ++i)
+            local << w.ComboPortLocal->itemText(i);
+        QCOMPARE(remote, QStringLiteral("1020 1021 1022 1023 1024 1025 1026 1027 1028 1029 1030 1234").split(u' '));
+        QCOMPARE(local, QStringLiteral("1000 1001 1002 1003 1004 1005 1020 1021 1022 1023 1024 1025 1026 1027 "
+                                       "1028 1029 1030 1234")
+                            .split(u' '));
+        QVERIFY(w.ComboPort->isEditable());
+        QVERIFY(w.ComboPortLocal->isEditable());
+        QCOMPARE(w.TxtRecv->accessibleName(), QStringLiteral("数据接收区"));
+        QCOMPARE(w.TxtSend->accessibleName(), QStringLiteral("数据发送区"));
+        QCOMPARE(w.ComboPort->accessibleName(), QStringLiteral("远程端口"));
+    }
+
+    void menus()
+    {
+        frmMain w;
+        QStringList top;
+        for (QAction *a : w.menuBar()->actions())
+            top << a->text();
+        QCOMPARE(top, (QStringList{QStringLiteral("文件(&F)"), QStringLiteral("工具(&T)"), QStringLiteral("编码方式"),
+                                   QStringLiteral("关于(&A)")}));
+        QVERIFY(!w.about->menu()); // a command on the bar itself
+        auto captions = [](QMenu *m) {
+            QStringList l;
+            for (QAction *a : m->actions())
+                l << a->text();
+            return l;
+        };
+        QCOMPARE(captions(w.file), QStringList{QStringLiteral("退出(&X)")});
+        QCOMPARE(captions(w.tool), (QStringList{QStringLiteral("设置Orvix(&C)"), QStringLiteral("发送文件(&S)"),
+                                                QStringLiteral("循环发送(&R)")}));
+        QCOMPARE(captions(w.repeatSendMenu), (QStringList{QStringLiteral("字符串"), QStringLiteral("文件")}));
+        QCOMPARE(captions(w.CodeMode), (QStringList{QStringLiteral("GB"), QStringLiteral("Unicode")}));
+        QVERIFY(!w.config->isEnabled());
+        QVERIFY(!w.sending->isEnabled());
+        QVERIFY(!w.repeatSend->isEnabled());
+        for (QAction *a : {w.exit, w.config, w.sending, w.strData, w.fileData, w.GBCode, w.Unicode, w.about})
+            QVERIFY(a->shortcut().isEmpty());
+    }
+
+    void timers()
+    {
+        frmMain w;
+        QCOMPARE(w.Timer1->Interval(), 100);
+        QCOMPARE(w.Timer2->Interval(), 1000);
+        QCOMPARE(w.Timer3->Interval(), 0);
+        QVERIFY(!w.Timer1->Enabled() && !w.Timer2->Enabled() && !w.Timer3->Enabled());
+        QCOMPARE(w.CommonDialog1.DialogTitle, QStringLiteral("请选择文件"));
+    }
+
+    void focusOrder()
+    {
+        frmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.focusWidget(), w.PicState);
+        const char *order[] = {"PicState", "CmdOpenPort", "OptionTCPC", "OptionTCPS", "OptionUDP",
+                               "ComboPortLocal", "ComboPort", "ipHost", "TxtRecv", "TxtSend", "CmdClearR",
+                               "CmdExit", "Check1", "CmdSend", "CmdClearS", "CheckRecv", "CheckSend",
+                               "TxtInterval", "CheckInterval"};
+        // Each control's next focus stop (skipping the inner parts of composite controls).
+        for (size_t i = 0; i + 1 < std::size(order); ++i) {
+            QWidget *from = w.findChild<QWidget *>(QString::fromLatin1(order[i]));
+            QWidget *to = w.findChild<QWidget *>(QString::fromLatin1(order[i + 1]));
+            QWidget *next = from->nextInFocusChain();
+            while (next != to && next != from && (from->isAncestorOf(next) || !(next->focusPolicy() & Qt::TabFocus)))
+                next = next->nextInFocusChain();
+            if (to->focusProxy())
+                to = to->focusProxy();
+            QVERIFY2(next == to || to->isAncestorOf(next) || (next->focusProxy() == to),
+                     qPrintable(QString::fromLatin1(order[i]) + QStringLiteral(" -> ") + next->objectName()));
+        }
+    }
+
+    void panelOneShowsItsWholeText()
+    {
+        MsgRecorder rec;
+        frmMain w;
+        const QString text = QStringLiteral("正在连接到 127.0.0.1：1234 and a long tail that the panel cuts off");
+        w.SetStatusText(text);
+        Q_EMIT w.StatusBar1->PanelClick(1);
+        QCOMPARE(rec.messages, QStringList{text});
+        Q_EMIT w.StatusBar1->PanelClick(2);
+        Q_EMIT w.StatusBar1->PanelClick(3);
+        Q_EMIT w.StatusBar1->PanelClick(5);
+        QCOMPARE(rec.messages.size(), 1);
+    }
+
+    void panelFourResetsAndSpringsBack()
+    {
+        MsgRecorder rec;
+        frmMain w;
+        w.RecvTotal = 7;
+        w.SendTotal = 9;
+        w.RefreshRecvPanel();
+        w.RefreshSendPanel();
+        QCOMPARE(w.StatusBar1->Panel(4)->bevel(), StatusPanel::Raised);
+        Q_EMIT w.StatusBar1->PanelClick(4);
+        QCOMPARE(w.RecvTotal, 0);
+        QCOMPARE(w.SendTotal, 0);
+        QCOMPARE(w.StatusBar1->PanelText(2), QStringLiteral("收到:0"));
+        QCOMPARE(w.StatusBar1->PanelText(3), QStringLiteral("发送:0"));
+        QCOMPARE(w.StatusBar1->Panel(4)->bevel(), StatusPanel::Inset);
+        QVERIFY(w.Timer1->Enabled());
+        QVERIFY(WaitFor([&] { return w.StatusBar1->Panel(4)->bevel() == StatusPanel::Raised; }, 3000));
+        QVERIFY(!w.Timer1->Enabled());
+        QVERIFY(rec.messages.isEmpty());
+    }
+
+    // The four-state check-mark machine of the encoding menu, driven through the actions.
+    void encodingMenu_data()
+    {
+        QTest::addColumn<QString>("clicks"); // G = GBCode, U = Unicode
+        QTest::addColumn<bool>("gbChecked");
+        QTest::addColumn<bool>("unicodeChecked");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("start") << "" << true << false << 0;
+        QTest::newRow("GB checked, click GB") << "G" << false << false << 0;
+        QTest::newRow("GB checked, click Unicode") << "U" << false << true << 1;
+        QTest::newRow("Unicode checked, click GB") << "UG" << true << false << 0;
+        QTest::newRow("Unicode checked, click Unicode") << "UU" << false << false << 1;
+        QTest::newRow("none checked mode 0, click GB") << "GG" << true << false << 0;
+        QTest::newRow("none checked mode 0, click Unicode") << "GU" << false << true << 1;
+        QTest::newRow("none checked mode 1, click GB") << "UUG" << true << false << 0;
+        QTest::newRow("none checked mode 1, click Unicode") << "UUU" << false << true << 1;
+    }
+
+    void encodingMenu()
+    {
+        QFETCH(QString, clicks);
+        frmMain w;
+        EncodeMode = Encoding::GB;
+        for (QChar c : clicks)
+            (c == u'G' ? w.GBCode : w.Unicode)->trigger();
+        QTEST(w.GBCode->isChecked(), "gbChecked");
+        QTEST(w.Unicode->isChecked(), "unicodeChecked");
+        QTEST(int(EncodeMode), "mode");
+        EncodeMode = Encoding::GB;
+    }
+};
+
+QTEST_MAIN(tst_MainWindow)
+#include "tst_mainwindow.moc"

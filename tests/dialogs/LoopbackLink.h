@@ -1,0 +1,76 @@
+#pragma once
+// A main window linked to a peer on 127.0.0.1, for the repeat-dialog tests: the window as
+// a TCP client of a listening peer, or as a UDP endpoint aimed at a peer socket. The peer
+// records everything that arrives.
+#include "support/TestSupport.h"
+
+#include "app/IpAddressEdit.h"
+#include "app/frmMain.h"
+#include "net/Winsock.h"
+
+#include <QComboBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUdpSocket>
+
+class LoopbackLink {
+public:
+    enum Kind { Tcp, Udp };
+
+    // Opens the window's endpoint to this peer and waits until the link is ready.
+    bool open(frmMain &w, Kind kind)
+    {
+        w.ipHost->setText(QStringLiteral("127.0.0.1"));
+        if (kind == Tcp) {
+            if (!server.listen(QHostAddress::LocalHost, 0))
+                return false;
+            QObject::connect(&server, &QTcpServer::newConnection, [this] {
+                while (QTcpSocket *s = server.nextPendingConnection()) {
+                    peer = s;
+                    QObject::connect(s, &QTcpSocket::readyRead, [this, s] { stream += s->readAll(); });
+                }
+            });
+            w.OptionTCPC->setChecked(true);
+            w.ComboPort->setEditText(QString::number(server.serverPort()));
+        } else {
+            if (!udp.bind(QHostAddress::LocalHost, 0))
+                return false;
+            QObject::connect(&udp, &QUdpSocket::readyRead, [this] {
+                while (udp.hasPendingDatagrams()) {
+                    QByteArray d(qMax<qint64>(0, udp.pendingDatagramSize()), '\0');
+                    const qint64 n = udp.readDatagram(d.data(), d.size());
+                    d.truncate(qMax<qint64>(0, n));
+                    datagrams << d;
+                    stream += d;
+                }
+            });
+            QUdpSocket probe;
+            probe.bind(QHostAddress::LocalHost, 0);
+            const quint16 local = probe.localPort();
+            probe.close();
+            w.OptionUDP->setChecked(true);
+            w.ComboPort->setEditText(QString::number(udp.localPort()));
+            w.ComboPortLocal->setEditText(QString::number(local));
+        }
+        w.CmdOpenPort->click();
+        return WaitFor([&] { return w.LinkReady() && (kind == Udp || peer); });
+    }
+
+    // The peer goes away for good: it closes the connection and listens no more, so the
+    // window's reconnect attempt is refused.
+    void drop()
+    {
+        server.close();
+        if (peer)
+            peer->close();
+    }
+
+    QTcpServer server;
+    QPointer<QTcpSocket> peer;
+    QUdpSocket udp;
+    QList<QByteArray> datagrams;   // UDP: one entry per datagram
+    QByteArray stream;             // everything received, in order
+};

@@ -1,0 +1,442 @@
+// The cyclic file sender on a real offscreen dialog over a real main window, sending to a
+// loopback peer.
+#include "LoopbackLink.h"
+#include "support/TestSupport.h"
+
+#include "app/CommonDialog.h"
+#include "app/StatusBar.h"
+#include "app/Twips.h"
+#include "app/VbTimer.h"
+#include "app/frmMain.h"
+#include "codec/Encoding.h"
+#include "dialogs/RepeatRun.h"
+#include "dialogs/frmCycFile.h"
+#include "transfer/Messages.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+#include <optional>
+
+using RunState = RepeatDialog::RunState;
+
+namespace {
+
+QString TextOf(QWidget *c)
+{
+    if (auto *g = qobject_cast<QGroupBox *>(c))
+        return g->title();
+    if (auto *l = qobject_cast<QLabel *>(c))
+        return l->text();
+    if (auto *e = qobject_cast<QLineEdit *>(c))
+        return e->text();
+    if (auto *b = qobject_cast<QPushButton *>(c))
+        return b->text();
+    return QString();
+}
+
+QByteArray Pattern(int n)
+{
+    QByteArray b(n, '\0');
+    for (int k = 0; k < n; ++k)
+        b[k] = char(k * 7 % 256); // zeros and high bytes included
+    return b;
+}
+
+// The file dialog gives this path (empty: the user cancels) and remembers its settings.
+struct FileChooser {
+    QString answer;
+    std::optional<CommonDialog> seen;
+    FileChooser()
+    {
+        CommonDialog::SetHook([this](const CommonDialog &d) {
+            seen = d;
+            return answer;
+        });
+    }
+    ~FileChooser() { CommonDialog::SetHook({}); }
+};
+
+} // namespace
+
+class tst_CycFile : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<MsgRecorder> rec;
+    std::unique_ptr<frmMain> w;
+    std::unique_ptr<frmCycFile> dlg;
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<FileChooser> chooser;
+    QStringList labels;    // LblStatus after each tick
+
+    void makeDialog()
+    {
+        dlg = std::make_unique<frmCycFile>(w.get());
+        labels.clear();
+        connect(dlg->Timer1, &VbTimer::Timer, dlg.get(), [this] { labels << dlg->LblStatus->text(); });
+        dlg->show();
+    }
+
+    QString writeFile(const QString &name, const QByteArray &content)
+    {
+        const QString path = dir->filePath(name);
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(content);
+        return path;
+    }
+
+    // Chooses the file through the browse button.
+    void choose(const QString &path)
+    {
+        chooser->answer = path;
+        dlg->CmdBrowse->click();
+    }
+
+    void setRun(const char *interval, const char *count)
+    {
+        dlg->TxtInterval->setText(QString::fromLatin1(interval));
+        dlg->TxtCount->setText(QString::fromLatin1(count));
+    }
+
+    bool runToEnd()
+    {
+        dlg->CmdStartFile->click();
+        return WaitFor([&] { return dlg->State() != RunState::Running; }, 10000);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        rec = std::make_unique<MsgRecorder>();
+        chooser = std::make_unique<FileChooser>();
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        w = std::make_unique<frmMain>();
+        w->ipHost->setText(QStringLiteral("127.0.0.1"));
+        w->show();
+        makeDialog();
+    }
+
+    void cleanup()
+    {
+        dlg.reset();
+        w.reset();
+        chooser.reset();
+        dir.reset();
+        rec.reset();
+        EncodeMode = Encoding::GB;
+    }
+
+    void designPlaces_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QRect>("twips");
+        QTest::addColumn<QString>("text");
+        const QString form = QStringLiteral("frmCycFile");
+        QTest::newRow("Frame1") << "Frame1" << form << QRect(120, 120, 3855, 1815) << "参数设置";
+        QTest::newRow("Label1") << "Label1" << "Frame1" << QRect(120, 360, 855, 255) << "时间间隔";
+        QTest::newRow("TxtInterval") << "TxtInterval" << "Frame1" << QRect(960, 345, 735, 285) << "1000";
+        QTest::newRow("Label3") << "Label3" << "Frame1" << QRect(1800, 360, 375, 255) << "毫秒";
+        QTest::newRow("Label2") << "Label2" << "Frame1" << QRect(120, 840, 735, 255) << "发送次数";
+        QTest::newRow("TxtCount") << "TxtCount" << "Frame1" << QRect(960, 825, 735, 285) << "5";
+        QTest::newRow("Label4") << "Label4" << "Frame1" << QRect(1920, 840, 255, 255) << "次";
+        QTest::newRow("ProgressBar1") << "ProgressBar1" << "Frame1" << QRect(2280, 480, 1455, 255) << "";
+        QTest::newRow("LblStatus") << "LblStatus" << "Frame1" << QRect(2280, 840, 1455, 255) << "准备发送";
+        QTest::newRow("Label5") << "Label5" << "Frame1" << QRect(120, 1320, 855, 255) << "文件路径";
+        QTest::newRow("TxtFilePath") << "TxtFilePath" << "Frame1" << QRect(960, 1305, 2415, 285) << "请选择文件路径";
+        QTest::newRow("CmdBrowse") << "CmdBrowse" << "Frame1" << QRect(3480, 1320, 255, 255) << "...";
+        QTest::newRow("CmdStartFile") << "CmdStartFile" << form << QRect(720, 2040, 975, 375) << "开始发送";
+        QTest::newRow("CmdCancel") << "CmdCancel" << form << QRect(2400, 2040, 975, 375) << "退出";
+    }
+
+    void designPlaces()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, twips);
+        auto *c = dlg->findChild<QWidget *>(name);
+        QVERIFY(c);
+        QTEST(c->parentWidget()->objectName(), "parent");
+        QCOMPARE(c->geometry(), TwRect(twips.x(), twips.y(), twips.width(), twips.height()));
+        QTEST(TextOf(c), "text");
+        QCOMPARE(c->accessibleDescription(), name);
+    }
+
+    void designSettings()
+    {
+        QCOMPARE(dlg->windowTitle(), QStringLiteral("循环发送文件"));
+        QCOMPARE(dlg->parentWidget(), w.get());
+        QCOMPARE(dlg->size(), QSize(Tw(4095), Tw(2655)));
+        QCOMPARE(dlg->minimumSize(), dlg->maximumSize());
+        const Qt::WindowFlags f = dlg->windowFlags();
+        QCOMPARE(f & Qt::WindowType_Mask, Qt::Dialog);
+        QVERIFY(!(f & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QVERIFY(!dlg->windowIcon().isNull());
+
+        QCOMPARE(dlg->TxtInterval->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        QCOMPARE(dlg->TxtCount->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        QCOMPARE(dlg->LblStatus->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        QCOMPARE(dlg->TxtFilePath->palette().color(QPalette::Base), dlg->palette().color(QPalette::Button));
+        QCOMPARE(dlg->TxtInterval->accessibleName(), QStringLiteral("时间间隔"));
+        QCOMPARE(dlg->TxtCount->accessibleName(), QStringLiteral("发送次数"));
+        QCOMPARE(dlg->TxtFilePath->accessibleName(), QStringLiteral("文件路径"));
+
+        QStringList order{dlg->TxtInterval->objectName()};
+        for (QWidget *c = dlg->TxtInterval->nextInFocusChain(); order.size() < 7; c = c->nextInFocusChain())
+            if (c->focusPolicy() & Qt::TabFocus)
+                order << c->objectName();
+        QCOMPARE(order, (QStringList{"TxtInterval", "TxtCount", "CmdBrowse", "TxtFilePath", "CmdStartFile",
+                                     "CmdCancel", "TxtInterval"}));
+
+        QCOMPARE(dlg->Timer1->Interval(), 100);
+        QVERIFY(!dlg->Timer1->Enabled());
+        QCOMPARE(dlg->Run.Max, 100.0f);
+        QCOMPARE(dlg->Run.Value, 0.0f);
+        QVERIFY(dlg->CommonDialog1.DialogTitle.isEmpty());
+        QVERIFY(dlg->CommonDialog1.FileName.isEmpty());
+        QCOMPARE(dlg->State(), RunState::Ready);
+    }
+
+    void placement_data()
+    {
+        QTest::addColumn<QRect>("main");
+        QTest::newRow("origin") << QRect(0, 0, 620, 460);
+        QTest::newRow("moved") << QRect(250, 120, 900, 640);
+    }
+
+    void placement()
+    {
+        QFETCH(QRect, main);
+        dlg.reset();
+        w->setGeometry(main);
+        QVERIFY(WaitFor([&] { return w->geometry() == main; }));
+        makeDialog();
+        const QRect owner = w->frameGeometry();
+        const QRect mine = dlg->frameGeometry();
+        QCOMPARE(mine.left() + mine.width(), owner.left() + owner.width());
+        QCOMPARE(mine.top(), owner.top());
+    }
+
+    void browse()
+    {
+        const QString first = writeFile(QStringLiteral("a.txt"), "a");
+        choose(first);
+        QVERIFY(chooser->seen.has_value());
+        const CommonDialog &s = *chooser->seen;
+        QCOMPARE(s.Filter, QStringLiteral("All Files (*.*)|*.*|Text Files (*.txt)|*.txt|"));
+        QCOMPARE(s.FilterIndex, 2);
+        QCOMPARE(s.Flags, 4);
+        QVERIFY(s.CancelError);
+        QVERIFY(s.DialogTitle.isEmpty());
+        QCOMPARE(dlg->TxtFilePath->text(), first);
+        QCOMPARE(dlg->CommonDialog1.FileName, first);
+
+        choose(QString()); // cancelled: the earlier choice stays
+        QCOMPARE(dlg->TxtFilePath->text(), first);
+        QCOMPARE(dlg->CommonDialog1.FileName, first);
+        QVERIFY(rec->messages.isEmpty());
+    }
+
+    // Count 3: three identical copies arrive, whatever the hex option and encoding mode.
+    void runOfThree_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("tcp") << int(LoopbackLink::Tcp);
+        QTest::newRow("udp") << int(LoopbackLink::Udp);
+    }
+
+    void runOfThree()
+    {
+        QFETCH(int, kind);
+        LoopbackLink link;
+        QVERIFY(link.open(*w, LoopbackLink::Kind(kind)));
+        w->CheckSend->setChecked(true);
+        w->Unicode_Click();
+        const QByteArray content = Pattern(1000);
+        choose(writeFile(QStringLiteral("data.bin"), content));
+        setRun("5", "3");
+
+        QVERIFY(runToEnd());
+        QCOMPARE(dlg->State(), RunState::Ready);
+        QCOMPARE(labels, (QStringList{"1/3", "2/3", "发送完毕！"}));
+        QCOMPARE(dlg->RemainCount(), 0);
+        QCOMPARE(dlg->Run.Value, 3.0f);
+        QCOMPARE(dlg->ProgressBar1->value(), dlg->ProgressBar1->maximum());
+        QCOMPARE(w->SendTotal, 3000);
+        QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:3000"));
+        QVERIFY(WaitFor([&] { return link.stream.size() >= 3000; }));
+        QCOMPARE(link.stream, content.repeated(3));
+        if (kind == LoopbackLink::Udp)
+            QCOMPARE(link.datagrams, QList<QByteArray>(3, content));
+        QVERIFY(rec->messages.isEmpty());
+    }
+
+    // The file is read once per start: a change on disk during a run is not sent, the next
+    // start reads it again.
+    void readOnceAtStartAndAgainAtRestart()
+    {
+        LoopbackLink link;
+        QVERIFY(link.open(*w, LoopbackLink::Udp));
+        const QString path = writeFile(QStringLiteral("f.txt"), "old!");
+        choose(path);
+        setRun("30", "3");
+        dlg->CmdStartFile->click();
+        QVERIFY(WaitFor([&] { return !link.datagrams.isEmpty(); }));
+        writeFile(QStringLiteral("f.txt"), "new content");
+        QVERIFY(WaitFor([&] { return dlg->State() != RunState::Running; }));
+        QCOMPARE(dlg->State(), RunState::Ready);
+
+        labels.clear();
+        setRun("5", "2");
+        QVERIFY(runToEnd());
+        QCOMPARE(labels, (QStringList{"1/2", "发送完毕！"}));
+        QVERIFY(WaitFor([&] { return link.datagrams.size() >= 5; }));
+        QCOMPARE(link.datagrams, (QList<QByteArray>{"old!", "old!", "old!", "new content", "new content"}));
+        QCOMPARE(w->SendTotal, 3 * 4 + 2 * 11);
+    }
+
+    // A start that cannot go on: our message, or the dialog's own for a missing choice;
+    // the dialog stays Ready, and a refused path leaves the new maximum on the bar.
+    void startRefusals_data()
+    {
+        QTest::addColumn<QString>("interval");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("file");      // "": none chosen; "typed": only typed into the box
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<float>("max");
+        QTest::newRow("no file chosen") << "5" << "4" << "" << RepeatRun::MsgChooseFile << 4.0f;
+        QTest::newRow("path only typed") << "5" << "4" << "typed" << RepeatRun::MsgChooseFile << 4.0f;
+        QTest::newRow("file gone") << "5" << "4" << "missing" << RepeatRun::MsgFileUnreadable << 4.0f;
+        QTest::newRow("a folder") << "5" << "4" << "folder" << RepeatRun::MsgFileUnreadable << 4.0f;
+        QTest::newRow("empty file") << "5" << "4" << "empty" << RepeatRun::MsgFileEmpty << 4.0f;
+        QTest::newRow("interval bad") << "x" << "4" << "good" << RepeatRun::MsgBadInterval << 100.0f;
+        QTest::newRow("interval too big") << "40000" << "4" << "good" << RepeatRun::MsgBadInterval << 100.0f;
+        QTest::newRow("count zero") << "5" << "0" << "good" << RepeatRun::MsgBadCount << 100.0f;
+        QTest::newRow("count too big") << "5" << "99999999999" << "good" << RepeatRun::MsgBadCount << 100.0f;
+    }
+
+    void startRefusals()
+    {
+        QFETCH(QString, interval);
+        QFETCH(QString, count);
+        QFETCH(QString, file);
+        QFETCH(QString, message);
+        QFETCH(float, max);
+        LoopbackLink link;
+        QVERIFY(link.open(*w, LoopbackLink::Udp));
+        const QString good = writeFile(QStringLiteral("good.bin"), "payload");
+        if (file == QLatin1String("typed"))
+            dlg->TxtFilePath->setText(good);
+        else if (file == QLatin1String("missing"))
+            choose(dir->filePath(QStringLiteral("gone.bin")));
+        else if (file == QLatin1String("folder"))
+            choose(dir->path());
+        else if (file == QLatin1String("empty"))
+            choose(writeFile(QStringLiteral("empty.bin"), QByteArray()));
+        else if (file == QLatin1String("good"))
+            choose(good);
+        dlg->TxtInterval->setText(interval);
+        dlg->TxtCount->setText(count);
+
+        dlg->CmdStartFile->click();
+        QCOMPARE(rec->messages, QStringList{message});
+        QCOMPARE(dlg->State(), RunState::Ready);
+        QVERIFY(dlg->CmdStartFile->isEnabled());
+        QVERIFY(!dlg->Timer1->Enabled());
+        QCOMPARE(dlg->RemainCount(), 0);
+        QCOMPARE(dlg->Run.Max, max);
+        QCOMPARE(dlg->Run.Value, 0.0f);
+        QCOMPARE(dlg->LblStatus->text(), QStringLiteral("准备发送"));
+        QTest::qWait(20);
+        QVERIFY(link.datagrams.isEmpty());
+        QCOMPARE(w->SendTotal, 0);
+    }
+
+    // The main window closes its UDP endpoint under a running dialog: the next tick halts.
+    void haltWhenTheEndpointCloses()
+    {
+        LoopbackLink link;
+        QVERIFY(link.open(*w, LoopbackLink::Udp));
+        choose(writeFile(QStringLiteral("d.bin"), "12345"));
+        setRun("10", "500");
+        dlg->CmdStartFile->click();
+        QVERIFY(WaitFor([&] { return link.datagrams.size() >= 2; }));
+        w->CmdOpenPort->click(); // "关闭UDP"
+        QVERIFY(WaitFor([&] { return dlg->State() != RunState::Running; }));
+
+        QCOMPARE(dlg->State(), RunState::Halted);
+        QCOMPARE(rec->messages, QStringList{MsgNoConnection});
+        const qint32 sends = 500 - dlg->RemainCount();
+        QVERIFY(sends >= 2 && sends < 500);
+        QCOMPARE(dlg->LblStatus->text(), QString::number(sends) + QStringLiteral("/500"));
+        QCOMPARE(w->SendTotal, 5 * sends);
+        QVERIFY(!dlg->CmdStartFile->isEnabled());
+    }
+
+    // A datagram the socket refuses (larger than UDP can carry): the run halts, nothing is
+    // counted.
+    void refusedSendHalts()
+    {
+        LoopbackLink link;
+        QVERIFY(link.open(*w, LoopbackLink::Udp));
+        choose(writeFile(QStringLiteral("big.bin"), Pattern(70000)));
+        setRun("5", "3");
+        QVERIFY(runToEnd());
+        QCOMPARE(dlg->State(), RunState::Halted);
+        QCOMPARE(rec->messages, QStringList{RepeatRun::MsgSendFailed});
+        QCOMPARE(dlg->RemainCount(), 3);
+        QCOMPARE(w->SendTotal, 0);
+        QCOMPARE(dlg->LblStatus->text(), QStringLiteral("准备发送"));
+    }
+
+    void closing_data()
+    {
+        QTest::addColumn<int>("way");
+        QTest::addColumn<bool>("running");
+        QTest::newRow("exit button, running") << 0 << true;
+        QTest::newRow("exit button, ready") << 0 << false;
+        QTest::newRow("close box, running") << 1 << true;
+        QTest::newRow("Esc, running") << 2 << true;
+    }
+
+    void closing()
+    {
+        QFETCH(int, way);
+        QFETCH(bool, running);
+        if (running) {
+            choose(writeFile(QStringLiteral("c.bin"), "c"));
+            setRun("0", "3"); // an interval of 0 never ticks
+            dlg->CmdStartFile->click();
+            QCOMPARE(dlg->State(), RunState::Running);
+            QVERIFY(!dlg->CmdStartFile->isEnabled());
+        }
+        if (way == 0)
+            dlg->CmdCancel->click();
+        else if (way == 1)
+            dlg->close();
+        else
+            QTest::keyClick(dlg->TxtInterval, Qt::Key_Escape);
+        QVERIFY(!dlg->isVisible());
+        QCOMPARE(rec->messages, running ? QStringList{RepeatRun::MsgClosingDuringRun} : QStringList());
+        QVERIFY(!dlg->Timer1->Enabled());
+
+        // Shown again, it starts from the design values.
+        dlg->show();
+        QCOMPARE(dlg->TxtFilePath->text(), QStringLiteral("请选择文件路径"));
+        QVERIFY(dlg->CommonDialog1.FileName.isEmpty());
+        QVERIFY(dlg->FileData.isEmpty());
+        QCOMPARE(dlg->State(), RunState::Ready);
+    }
+};
+
+QTEST_MAIN(tst_CycFile)
+#include "tst_cycfile.moc"

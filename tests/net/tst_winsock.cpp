@@ -1,0 +1,605 @@
+// The socket component against real peers on the loopback interface.
+#include "codec/Encoding.h"
+#include "codec/VbError.h"
+#include "net/Winsock.h"
+#include "support/TestSupport.h"
+
+#include <QNetworkDatagram>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QUdpSocket>
+
+#include <functional>
+#include <memory>
+
+using Call = std::function<void(Winsock &)>;
+Q_DECLARE_METATYPE(Call)
+
+namespace {
+
+const QHostAddress Loopback(QHostAddress::LocalHost);
+const QString LoopbackText = QStringLiteral("127.0.0.1");
+constexpr qint32 MiB = 1 << 20;
+
+// What the handlers of one component saw, in order.
+struct Events {
+    QList<QByteArray> chunks;     // GetData inside each DataArrival
+    QList<qint32> announced;      // bytesTotal of each DataArrival
+    QList<QPair<QString, qint32>> senders; // RemoteHostIP, RemotePort inside each DataArrival
+    QStringList order;            // "data" and "closed"
+    bool consumed = true;         // a second GetData in the same arrival gave nothing
+    qint16 stateAtClosed = -1;
+
+    void attach(Winsock &w)
+    {
+        QObject::connect(&w, &Winsock::DataArrival, &w, [this, &w](qint32 n) {
+            QByteArray d, again;
+            w.GetData(d);
+            w.GetData(again);
+            consumed = consumed && again.isEmpty();
+            chunks << d;
+            announced << n;
+            senders << qMakePair(w.RemoteHostIP(), w.RemotePort());
+            order << QStringLiteral("data");
+        });
+        QObject::connect(&w, &Winsock::Closed, &w, [this, &w] {
+            stateAtClosed = w.State();
+            order << QStringLiteral("closed");
+        });
+    }
+    QByteArray all() const { return chunks.join(); }
+};
+
+// The number of the VbError the call throws, 0 when it throws none.
+int thrownNumber(const std::function<void()> &call, QString *description = nullptr)
+{
+    try {
+        call();
+    } catch (const VbError &e) {
+        if (description)
+            *description = e.Description;
+        return e.Number;
+    }
+    return 0;
+}
+
+// A loopback port that nothing listens on (TCP) or is bound to (UDP) right now.
+quint16 unusedTcpPort()
+{
+    QTcpServer s;
+    return s.listen(Loopback, 0) ? s.serverPort() : 0;
+}
+quint16 unusedUdpPort()
+{
+    QUdpSocket s;
+    return s.bind(Loopback, 0) ? s.localPort() : 0;
+}
+
+// A component aimed at the loopback interface before anything is opened.
+std::unique_ptr<Winsock> makeWinsock(qint32 protocol = Winsock::sckTCPProtocol)
+{
+    auto w = std::make_unique<Winsock>();
+    w->setRemoteHost(LoopbackText);
+    w->setProtocol(protocol);
+    return w;
+}
+
+// Connects w to server as a client; returns the server's end of the link.
+QTcpSocket *connectClient(Winsock &w, QTcpServer &server)
+{
+    w.setRemotePort(server.serverPort());
+    w.setLocalPort(0);
+    QSignalSpy connected(&w, &Winsock::Connected);
+    w.Connect();
+    if (!connected.wait(5000) || !WaitFor([&] { return server.hasPendingConnections(); }))
+        return nullptr;
+    return server.nextPendingConnection();
+}
+
+// Bind + Listen on a system-chosen port.
+bool startListening(Winsock &w)
+{
+    w.Bind(QStringLiteral("0"));
+    if (w.State() != Winsock::sckOpen)
+        return false;
+    w.Listen();
+    return w.State() == Winsock::sckListening && w.LocalPort() != 0;
+}
+
+// The main window's request handler: a request on the open socket closes it and accepts
+// the request on the same socket. Notes each request and the number Accept threw (0: none).
+// With settleMs the handler first runs an event loop for that long, as a message box would.
+void acceptOnRequest(Winsock &w, QList<qint32> &ids, int *acceptError = nullptr, int settleMs = 0)
+{
+    QObject::connect(&w, &Winsock::ConnectionRequest, &w, [&w, &ids, acceptError, settleMs](qint32 id) {
+        ids << id;
+        if (settleMs > 0)
+            QTest::qWait(settleMs);
+        if (w.State() == Winsock::sckClosed)
+            return;
+        w.Close();
+        const int n = thrownNumber([&] { w.Accept(id); });
+        if (acceptError)
+            *acceptError = n;
+    });
+}
+
+} // namespace
+
+class tst_Winsock : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void tcpClientRoundTrip();
+    void connectRefused();
+    void peerCloseDeliversDataFirst();
+    void closeRightAfterSendLetsTheBytesGo();
+    void serverAcceptsOneClient();
+    void requestNotAcceptedIsDropped();
+    void acceptAfterClientLeft_data();
+    void acceptAfterClientLeft();
+    void bindPortInUse_data();
+    void bindPortInUse();
+    void bindPortText_data();
+    void bindPortText();
+    void callsThatCannotBeCarriedOut_data();
+    void callsThatCannotBeCarriedOut();
+    void udpRoundTrip();
+    void nestedArrivalKeepsItsOwnBytes();
+    void noArrivalAfterClose();
+};
+
+void tst_Winsock::tcpClientRoundTrip()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(Loopback, 0));
+    auto w = makeWinsock();
+    w->setRemotePort(server.serverPort());
+    w->setLocalPort(0);
+    QSignalSpy connected(w.get(), &Winsock::Connected);
+
+    w->Connect();
+    QCOMPARE(connected.count(), 0); // the outcome comes later, as an event
+    QCOMPARE(w->State(), qint16(Winsock::sckConnecting));
+    QVERIFY(connected.wait(5000));
+    QCOMPARE(w->State(), qint16(Winsock::sckConnected));
+    QCOMPARE(w->RemoteHostIP(), LoopbackText);
+    QCOMPARE(w->RemotePort(), qint32(server.serverPort()));
+
+    QVERIFY(WaitFor([&] { return server.hasPendingConnections(); }));
+    QTcpSocket *peer = server.nextPendingConnection();
+    QCOMPARE(qint32(peer->peerPort()), w->LocalPort());
+
+    QCOMPARE(w->SendData(QByteArray()), qint64(0));
+    const QByteArray bytes("abc\0def", 7);
+    QCOMPARE(w->SendData(bytes), qint64(7));
+    const QString text = QStringLiteral("中文 text");
+    const QByteArray ansi = Encoding::ToAnsi(text);
+    QCOMPARE(w->SendData(text), qint64(ansi.size()));
+    QVERIFY(WaitFor([&] { return peer->bytesAvailable() >= bytes.size() + ansi.size(); }));
+    QCOMPARE(peer->readAll(), bytes + ansi);
+
+    Events ev;
+    ev.attach(*w);
+    peer->write("world");
+    QVERIFY(WaitFor([&] { return ev.all().size() >= 5; }));
+    QCOMPARE(ev.all(), QByteArray("world"));
+    qint32 announced = 0;
+    for (qint32 n : ev.announced)
+        announced += n;
+    QCOMPARE(announced, 5);
+    QVERIFY(ev.consumed);
+}
+
+void tst_Winsock::connectRefused()
+{
+    const quint16 port = unusedTcpPort();
+    QVERIFY(port != 0);
+    auto w = makeWinsock();
+    w->setRemotePort(port);
+    QSignalSpy errors(w.get(), &Winsock::Error);
+    QSignalSpy connected(w.get(), &Winsock::Connected);
+
+    w->Connect();
+    QVERIFY(errors.wait(5000));
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(errors[0][0].value<qint16>(), WinsockErr::ConnectionRefused);
+    QVERIFY(errors[0][1].toString().contains(QString::number(port)));
+    QCOMPARE(w->State(), qint16(Winsock::sckError));
+    QCOMPARE(connected.count(), 0);
+
+    w->Close();
+    QCOMPARE(w->State(), qint16(Winsock::sckClosed));
+}
+
+void tst_Winsock::peerCloseDeliversDataFirst()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(Loopback, 0));
+    auto w = makeWinsock();
+    QTcpSocket *peer = connectClient(*w, server);
+    QVERIFY(peer);
+
+    Events ev;
+    ev.attach(*w);
+    // More than fits in one arrival, then the close straight behind it.
+    QByteArray payload(3 * MiB + 123, Qt::Uninitialized);
+    for (qsizetype i = 0; i < payload.size(); ++i)
+        payload[i] = char(i * 7 + i / 251);
+    peer->write(payload);
+    peer->disconnectFromHost();
+
+    QVERIFY(WaitFor([&] { return ev.order.contains(QStringLiteral("closed")); }, 30000));
+    QCOMPARE(ev.order.count(QStringLiteral("closed")), 1);
+    QCOMPARE(ev.order.last(), QStringLiteral("closed"));
+    QVERIFY(ev.all() == payload);
+    QVERIFY(ev.chunks.size() >= 4);
+    for (qint32 n : ev.announced)
+        QVERIFY(n > 0 && n <= MiB);
+    QCOMPARE(ev.stateAtClosed, qint16(Winsock::sckClosing));
+    QCOMPARE(w->State(), qint16(Winsock::sckClosing));
+    QVERIFY_THROWS_EXCEPTION(VbError, w->SendData(QByteArray("late")));
+}
+
+void tst_Winsock::closeRightAfterSendLetsTheBytesGo()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(Loopback, 0));
+    auto w = makeWinsock();
+    QTcpSocket *peer = connectClient(*w, server);
+    QVERIFY(peer);
+    QByteArray got;
+    QObject::connect(peer, &QIODevice::readyRead, peer, [&] { got += peer->readAll(); });
+
+    const QByteArray payload(4 * MiB, 'z');
+    QCOMPARE(w->SendData(payload), qint64(payload.size()));
+    w->Close();
+    QCOMPARE(w->State(), qint16(Winsock::sckClosed));
+    QVERIFY(WaitFor([&] { return peer->state() == QAbstractSocket::UnconnectedState; }, 10000));
+    got += peer->readAll();
+    QVERIFY(got == payload);
+}
+
+void tst_Winsock::serverAcceptsOneClient()
+{
+    auto w = makeWinsock();
+    QList<qint32> ids;
+    acceptOnRequest(*w, ids);
+    QVERIFY(startListening(*w));
+    const quint16 port = quint16(w->LocalPort());
+    Events ev;
+    ev.attach(*w);
+
+    // The first client talks at once, before it can have been accepted.
+    QTcpSocket first;
+    first.connectToHost(Loopback, port);
+    QVERIFY(first.waitForConnected(5000));
+    first.write("early");
+    QVERIFY(WaitFor([&] { return ev.all().size() >= 5; }));
+    QCOMPARE(ev.all(), QByteArray("early"));
+    QCOMPARE(ids.size(), 1);
+    QCOMPARE(w->State(), qint16(Winsock::sckConnected));
+    QCOMPARE(w->RemoteHostIP(), LoopbackText);
+    QCOMPARE(w->RemotePort(), qint32(first.localPort()));
+
+    // Nothing listens while a client is served.
+    QTcpSocket second;
+    QSignalSpy secondFailed(&second, &QAbstractSocket::errorOccurred);
+    second.connectToHost(Loopback, port);
+    QVERIFY(WaitFor([&] { return secondFailed.count() > 0; }));
+    QCOMPARE(second.error(), QAbstractSocket::ConnectionRefusedError);
+    QCOMPARE(ids.size(), 1);
+    QCOMPARE(w->State(), qint16(Winsock::sckConnected));
+    QCOMPARE(w->RemotePort(), qint32(first.localPort()));
+
+    QCOMPARE(w->SendData(QByteArray("reply")), qint64(5));
+    QVERIFY(WaitFor([&] { return first.bytesAvailable() >= 5; }));
+    QCOMPARE(first.readAll(), QByteArray("reply"));
+}
+
+void tst_Winsock::requestNotAcceptedIsDropped()
+{
+    auto w = makeWinsock();
+    QList<qint32> ids;
+    QObject::connect(w.get(), &Winsock::ConnectionRequest, w.get(), [&](qint32 id) { ids << id; });
+    QVERIFY(startListening(*w));
+    const quint16 port = quint16(w->LocalPort());
+
+    for (int i = 0; i < 2; ++i) {
+        QTcpSocket client;
+        QSignalSpy gone(&client, &QAbstractSocket::disconnected);
+        client.connectToHost(Loopback, port);
+        QVERIFY(WaitFor([&] { return gone.count() > 0; }));
+        QCOMPARE(ids.size(), i + 1);
+        QCOMPARE(w->State(), qint16(Winsock::sckListening));
+    }
+    QCOMPARE(ids[1], ids[0] + 1);
+
+    w->Close();
+    QCOMPARE(thrownNumber([&] { w->Accept(ids[1]); }), int(WinsockErr::InvalidArg));
+    QCOMPARE(w->State(), qint16(Winsock::sckClosed));
+}
+
+void tst_Winsock::acceptAfterClientLeft_data()
+{
+    QTest::addColumn<QByteArray>("leftBehind");
+    QTest::addColumn<int>("settleMs");
+    QTest::newRow("left data") << QByteArray("bye") << 0;
+    QTest::newRow("left data, handler waits") << QByteArray("bye") << 50;
+    QTest::newRow("left nothing") << QByteArray() << 0;
+    QTest::newRow("left nothing, handler waits") << QByteArray() << 50;
+}
+
+void tst_Winsock::acceptAfterClientLeft()
+{
+    QFETCH(QByteArray, leftBehind);
+    QFETCH(int, settleMs);
+    auto w = makeWinsock();
+    QList<qint32> ids;
+    int acceptError = -1;
+    acceptOnRequest(*w, ids, &acceptError, settleMs);
+    QVERIFY(startListening(*w));
+    Events ev;
+    ev.attach(*w);
+
+    // The client is gone before the component has even seen its request.
+    QTcpSocket client;
+    client.connectToHost(Loopback, quint16(w->LocalPort()));
+    QVERIFY(client.waitForConnected(5000));
+    if (!leftBehind.isEmpty()) {
+        client.write(leftBehind);
+        QVERIFY(client.waitForBytesWritten(5000));
+    }
+    client.disconnectFromHost();
+    QVERIFY(WaitFor([&] { return !ids.isEmpty(); }));
+
+    if (leftBehind.isEmpty()) {
+        QCOMPARE(acceptError, int(WinsockErr::ConnectionAborted));
+        QCOMPARE(w->State(), qint16(Winsock::sckClosed));
+        QTest::qWait(20);
+        QVERIFY(ev.order.isEmpty());
+    } else {
+        QCOMPARE(acceptError, 0);
+        QVERIFY(WaitFor([&] { return ev.order.contains(QStringLiteral("closed")); }));
+        QCOMPARE(ev.order, (QStringList{QStringLiteral("data"), QStringLiteral("closed")}));
+        QCOMPARE(ev.all(), leftBehind);
+        QCOMPARE(w->State(), qint16(Winsock::sckClosing));
+    }
+}
+
+void tst_Winsock::bindPortInUse_data()
+{
+    QTest::addColumn<qint32>("protocol");
+    QTest::newRow("tcp") << qint32(Winsock::sckTCPProtocol);
+    QTest::newRow("udp") << qint32(Winsock::sckUDPProtocol);
+}
+
+void tst_Winsock::bindPortInUse()
+{
+    QFETCH(qint32, protocol);
+    QTcpServer tcpHolder;
+    QUdpSocket udpHolder;
+    quint16 port = 0;
+    if (protocol == Winsock::sckTCPProtocol) {
+        QVERIFY(tcpHolder.listen(Loopback, 0));
+        port = tcpHolder.serverPort();
+    } else {
+        // Even a holder that allows sharing keeps the port.
+        QVERIFY(udpHolder.bind(Loopback, 0, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint));
+        port = udpHolder.localPort();
+    }
+    auto w = makeWinsock(protocol);
+    QString description;
+    QCOMPARE(thrownNumber([&] { w->Bind(QString::number(port)); }, &description),
+             int(WinsockErr::AddressInUse));
+    QVERIFY(description.contains(QString::number(port)));
+    QCOMPARE(w->State(), qint16(Winsock::sckClosed));
+}
+
+void tst_Winsock::bindPortText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("zero") << QStringLiteral("0") << true;
+    QTest::newRow("blanks around") << QStringLiteral("  0 ") << true;
+    QTest::newRow("tab before") << QStringLiteral("\t0") << true;
+    QTest::newRow("leading zeros") << QStringLiteral("000") << true;
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("only blanks") << QStringLiteral("   ") << false;
+    QTest::newRow("letters") << QStringLiteral("abc") << false;
+    QTest::newRow("minus") << QStringLiteral("-1") << false;
+    QTest::newRow("plus") << QStringLiteral("+1") << false;
+    QTest::newRow("65536") << QStringLiteral("65536") << false;
+    QTest::newRow("huge") << QStringLiteral("99999999999999999999") << false;
+    QTest::newRow("blank inside") << QStringLiteral("12 34") << false;
+    QTest::newRow("fraction") << QStringLiteral("1.5") << false;
+    QTest::newRow("hex") << QStringLiteral("0x10") << false;
+    QTest::newRow("full-width digits") << QStringLiteral("１２３４") << false;
+}
+
+void tst_Winsock::bindPortText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    for (qint32 protocol : {qint32(Winsock::sckTCPProtocol), qint32(Winsock::sckUDPProtocol)}) {
+        auto w = makeWinsock(protocol);
+        const int number = thrownNumber([&] { w->Bind(text); });
+        QCOMPARE(number, valid ? 0 : int(WinsockErr::InvalidArg));
+        QCOMPARE(w->State(), qint16(valid ? Winsock::sckOpen : Winsock::sckClosed));
+        w->Close();
+        QCOMPARE(w->State(), qint16(Winsock::sckClosed));
+    }
+}
+
+void tst_Winsock::callsThatCannotBeCarriedOut_data()
+{
+    QTest::addColumn<Call>("call");
+    QTest::addColumn<int>("number");
+    const auto udp = [](Winsock &w) { w.setProtocol(Winsock::sckUDPProtocol); };
+
+    QTest::newRow("protocol 2") << Call([](Winsock &w) { w.setProtocol(2); })
+                                << int(WinsockErr::InvalidProtocol);
+    QTest::newRow("protocol while bound")
+        << Call([](Winsock &w) { w.Bind(QStringLiteral("0")); w.setProtocol(1); })
+        << int(WinsockErr::WrongState);
+    QTest::newRow("remote port -1") << Call([](Winsock &w) { w.setRemotePort(-1); })
+                                    << int(WinsockErr::InvalidArg);
+    QTest::newRow("remote port 65536") << Call([](Winsock &w) { w.setRemotePort(65536); })
+                                       << int(WinsockErr::InvalidArg);
+    QTest::newRow("local port 70000") << Call([](Winsock &w) { w.setLocalPort(70000); })
+                                      << int(WinsockErr::InvalidArg);
+    QTest::newRow("connect without host")
+        << Call([](Winsock &w) { w.setRemoteHost(QStringLiteral(" ")); w.setRemotePort(1234); w.Connect(); })
+        << int(WinsockErr::InvalidArg);
+    QTest::newRow("connect to port 0") << Call([](Winsock &w) { w.setRemotePort(0); w.Connect(); })
+                                       << int(WinsockErr::InvalidArg);
+    QTest::newRow("connect while bound")
+        << Call([](Winsock &w) { w.Bind(QStringLiteral("0")); w.setRemotePort(1234); w.Connect(); })
+        << int(WinsockErr::WrongState);
+    QTest::newRow("bind twice")
+        << Call([](Winsock &w) { w.Bind(QStringLiteral("0")); w.Bind(QStringLiteral("0")); })
+        << int(WinsockErr::WrongState);
+    QTest::newRow("listen unbound") << Call([](Winsock &w) { w.Listen(); })
+                                    << int(WinsockErr::WrongState);
+    QTest::newRow("listen on udp")
+        << Call([udp](Winsock &w) { udp(w); w.Bind(QStringLiteral("0")); w.Listen(); })
+        << int(WinsockErr::WrongState);
+    QTest::newRow("accept unknown request") << Call([](Winsock &w) { w.Accept(424242); })
+                                            << int(WinsockErr::InvalidArg);
+    QTest::newRow("tcp send unconnected") << Call([](Winsock &w) { w.SendData(QByteArray("x")); })
+                                          << int(WinsockErr::NotConnected);
+    QTest::newRow("udp send unbound")
+        << Call([udp](Winsock &w) { udp(w); w.SendData(QStringLiteral("x")); })
+        << int(WinsockErr::NotConnected);
+    QTest::newRow("udp send to a name")
+        << Call([udp](Winsock &w) {
+               udp(w);
+               w.setRemoteHost(QStringLiteral("localhost"));
+               w.setRemotePort(unusedUdpPort());
+               w.Bind(QStringLiteral("0"));
+               w.SendData(QByteArray("x"));
+           })
+        << int(WinsockErr::AddressNotAvailable);
+    QTest::newRow("udp datagram too large")
+        << Call([udp](Winsock &w) {
+               udp(w);
+               w.setRemotePort(unusedUdpPort());
+               w.Bind(QStringLiteral("0"));
+               w.SendData(QByteArray(65508, 'x'));
+           })
+        << int(WinsockErr::MessageTooLong);
+}
+
+void tst_Winsock::callsThatCannotBeCarriedOut()
+{
+    QFETCH(Call, call);
+    QFETCH(int, number);
+    auto w = makeWinsock();
+    QString description;
+    QCOMPARE(thrownNumber([&] { call(*w); }, &description), number);
+    QVERIFY(!description.isEmpty());
+    w->Close();
+    QCOMPARE(w->State(), qint16(Winsock::sckClosed));
+}
+
+void tst_Winsock::udpRoundTrip()
+{
+    QUdpSocket peerA, peerB;
+    QVERIFY(peerA.bind(Loopback, 0));
+    QVERIFY(peerB.bind(Loopback, 0));
+    auto w = makeWinsock(Winsock::sckUDPProtocol);
+    w->setRemotePort(peerA.localPort());
+    w->Bind(QStringLiteral("0"));
+    QCOMPARE(w->State(), qint16(Winsock::sckOpen));
+    const quint16 local = quint16(w->LocalPort());
+    QVERIFY(local != 0);
+    QSignalSpy errors(w.get(), &Winsock::Error);
+    Events ev;
+    ev.attach(*w);
+
+    QCOMPARE(w->SendData(QByteArray("ping")), qint64(4));
+    QVERIFY(WaitFor([&] { return peerA.hasPendingDatagrams(); }));
+    const QNetworkDatagram ping = peerA.receiveDatagram();
+    QCOMPARE(ping.data(), QByteArray("ping"));
+    QCOMPARE(ping.senderPort(), int(local));
+
+    peerA.writeDatagram(QByteArray("one"), Loopback, local);
+    peerB.writeDatagram(QByteArray("two!"), Loopback, local);
+    QVERIFY(WaitFor([&] { return ev.chunks.size() >= 2; }));
+    QCOMPARE(ev.chunks, (QList<QByteArray>{"one", "two!"}));
+    QCOMPARE(ev.announced, (QList<qint32>{3, 4}));
+    QCOMPARE(ev.senders[0], qMakePair(LoopbackText, qint32(peerA.localPort())));
+    QCOMPARE(ev.senders[1], qMakePair(LoopbackText, qint32(peerB.localPort())));
+    QVERIFY(ev.consumed);
+    QCOMPARE(w->State(), qint16(Winsock::sckOpen));
+
+    // A datagram to a port with no listener leaves the endpoint open and raises nothing.
+    w->setRemotePort(unusedUdpPort());
+    QCOMPARE(w->SendData(QByteArray("lost")), qint64(4));
+    w->setRemotePort(peerB.localPort());
+    QCOMPARE(w->SendData(QByteArray("still")), qint64(5));
+    QVERIFY(WaitFor([&] { return peerB.hasPendingDatagrams(); }));
+    QCOMPARE(peerB.receiveDatagram().data(), QByteArray("still"));
+    QTest::qWait(20);
+    QCOMPARE(errors.count(), 0);
+    QCOMPARE(w->State(), qint16(Winsock::sckOpen));
+}
+
+void tst_Winsock::nestedArrivalKeepsItsOwnBytes()
+{
+    QUdpSocket peer;
+    QVERIFY(peer.bind(Loopback, 0));
+    auto w = makeWinsock(Winsock::sckUDPProtocol);
+    w->setRemotePort(peer.localPort());
+    w->Bind(QStringLiteral("0"));
+    const quint16 local = quint16(w->LocalPort());
+
+    // The first handler runs an event loop (as a message box would) until the second
+    // arrival has been handled inside it, and only then fetches its own bytes.
+    QList<QByteArray> got;
+    int depth = 0, deepest = 0;
+    bool waited = false;
+    QObject::connect(w.get(), &Winsock::DataArrival, w.get(), [&](qint32 n) {
+        ++depth;
+        deepest = qMax(deepest, depth);
+        if (!waited) {
+            waited = true;
+            peer.writeDatagram(QByteArray("second"), Loopback, local);
+            WaitFor([&] { return !got.isEmpty(); });
+        }
+        QByteArray d;
+        w->GetData(d);
+        QCOMPARE(d.size(), n);
+        got << d;
+        --depth;
+    });
+    peer.writeDatagram(QByteArray("first"), Loopback, local);
+    QVERIFY(WaitFor([&] { return got.size() >= 2; }));
+    QCOMPARE(got, (QList<QByteArray>{"second", "first"}));
+    QCOMPARE(deepest, 2);
+}
+
+void tst_Winsock::noArrivalAfterClose()
+{
+    QUdpSocket peer;
+    QVERIFY(peer.bind(Loopback, 0));
+    auto w = makeWinsock(Winsock::sckUDPProtocol);
+    w->setRemotePort(peer.localPort());
+    w->Bind(QStringLiteral("0"));
+    const quint16 local = quint16(w->LocalPort());
+    int arrivals = 0;
+    QObject::connect(w.get(), &Winsock::DataArrival, w.get(), [&](qint32) {
+        ++arrivals;
+        w->Close();
+    });
+    for (const char *d : {"a", "b", "c"})
+        peer.writeDatagram(QByteArray(d), Loopback, local);
+    QVERIFY(WaitFor([&] { return arrivals > 0; }));
+    QTest::qWait(50);
+    QCOMPARE(arrivals, 1);
+    QCOMPARE(w->State(), qint16(Winsock::sckClosed));
+}
+
+QTEST_MAIN(tst_Winsock)
+#include "tst_winsock.moc"
