@@ -1,9 +1,10 @@
 // Floods a running main window over loopback and reports how fast it takes the data in,
 // how much memory it needed and how long its event loop was kept busy at a stretch.
 //
-// TCP: a peer thread on 127.0.0.1 writes a fixed number of bytes as fast as the link takes
-// them, once with text display and once with hex display. UDP: a peer thread sends many
-// small datagrams, which makes every arrival a separate event.
+// TCP: a peer thread on 127.0.0.1 writes a fixed number of bytes, with text display and with
+// hex display: once as fast as the link takes them (arrivals of up to a megabyte, each past
+// the area's cap by itself), once in 64-byte writes (many small arrivals that are shown).
+// UDP: a peer thread sends many small datagrams, each its own arrival.
 #include "Bench.h"
 
 #include "app/IpAddressEdit.h"
@@ -25,6 +26,7 @@
 #include <QTimer>
 #include <QUdpSocket>
 #include <atomic>
+#include <sys/resource.h>
 #include <cstdio>
 #include <future>
 #include <memory>
@@ -33,6 +35,8 @@
 namespace {
 
 constexpr qint64 FloodBytes = 64LL * 1024 * 1024;
+constexpr qint64 SmallFloodBytes = 8LL * 1024 * 1024;
+constexpr int SmallWrite = 64;
 constexpr int DatagramBytes = 64;
 constexpr int Datagrams = 200000;
 constexpr int TimeLimitMs = 180000;
@@ -55,6 +59,15 @@ double CurrentMemoryMiB()
             return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     }
     return 0;
+}
+
+// CPU time the calling thread has used, in seconds.
+double ThreadCpuSeconds()
+{
+    rusage u{};
+    if (getrusage(RUSAGE_THREAD, &u) != 0)
+        return 0;
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 // The longest gap between ticks of a 1 ms timer: how long the event loop was held at most.
@@ -100,7 +113,7 @@ QByteArray Pattern()
 }
 
 void Report(const char *label, qint64 bytes, double seconds, quint64 arrivals, const frmMain &w,
-            const LoopProbe &probe, double baseMiB)
+            const LoopProbe &probe, double baseMiB, double cpuSeconds)
 {
     std::printf("  %-24s %9.1f MB/s  %6.2f s  %8llu arrivals (%6.0f/s, mean %7.0f bytes)\n", label,
                 double(bytes) / 1e6 / seconds, seconds, static_cast<unsigned long long>(arrivals),
@@ -110,10 +123,13 @@ void Report(const char *label, qint64 bytes, double seconds, quint64 arrivals, c
                 "", PeakMemoryMiB(), baseMiB, probe.maxGapMs(),
                 static_cast<unsigned long long>(w.RecvArea->WidgetWrites()),
                 double(w.RecvArea->WidgetWrites()) / seconds);
+    std::printf("  %-24s window thread busy %3.0f%% of the time\n", "", 100.0 * cpuSeconds / seconds);
     std::fflush(stdout);
 }
 
-void TcpFlood(bool hex)
+// total bytes from a TCP peer; writeSize 0 writes as fast as the link takes the data, any
+// other size hands each piece of that size to the link on its own (many small arrivals).
+void TcpFlood(const char *label, bool hex, qint64 total, int writeSize)
 {
     frmMain w;
     // Loopback only.
@@ -135,14 +151,16 @@ void TcpFlood(bool hex)
         if (!server.waitForNewConnection(10000))
             return;
         QTcpSocket *s = server.nextPendingConnection();
-        const QByteArray chunk = Pattern();
+        s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        const QByteArray chunk = writeSize > 0 ? Pattern().left(writeSize) : Pattern();
         qint64 sent = 0;
         QDeadlineTimer deadline(TimeLimitMs);
-        while (sent < FloodBytes && !deadline.hasExpired() && s->state() == QAbstractSocket::ConnectedState) {
-            const qint64 n = qMin<qint64>(chunk.size(), FloodBytes - sent);
+        while (sent < total && !deadline.hasExpired() && s->state() == QAbstractSocket::ConnectedState) {
+            const qint64 n = qMin<qint64>(chunk.size(), total - sent);
             s->write(chunk.constData(), n);
             sent += n;
-            while (s->bytesToWrite() > 1024 * 1024 && !deadline.hasExpired())
+            const qint64 backlog = writeSize > 0 ? 0 : 1024 * 1024;
+            while (s->bytesToWrite() > backlog && !deadline.hasExpired())
                 s->waitForBytesWritten(100);
         }
         while (s->bytesToWrite() > 0 && !deadline.hasExpired())
@@ -172,18 +190,20 @@ void TcpFlood(bool hex)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QElapsedTimer clock;
     clock.start();
+    const double cpu0 = ThreadCpuSeconds();
     probe.start();
-    while (w.RecvTotal < FloodBytes && !deadline.hasExpired())
+    while (w.RecvTotal < total && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     w.RecvArea->Flush();
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    const double cpu = ThreadCpuSeconds() - cpu0;
     probe.stop();
     finished = true;
     peer->wait();
 
-    Report(hex ? "TCP 64 MiB, hex" : "TCP 64 MiB, text", w.RecvTotal, seconds, arrivals, w, probe, baseMiB);
-    if (w.RecvTotal < FloodBytes)
-        std::printf("  (stopped at the time limit: %d of %lld bytes)\n", w.RecvTotal, FloodBytes);
+    Report(label, w.RecvTotal, seconds, arrivals, w, probe, baseMiB, cpu);
+    if (w.RecvTotal < total)
+        std::printf("  (stopped at the time limit: %d of %lld bytes)\n", w.RecvTotal, total);
 }
 
 void UdpFlood(bool hex)
@@ -215,11 +235,14 @@ void UdpFlood(bool hex)
     quint64 arrivals = 0;
     QObject::connect(w.Winsock1, &Winsock::DataArrival, &w, [&] { ++arrivals; });
     std::atomic<bool> senderDone{false};
+    std::atomic<qint64> senderDoneNs{0};
     ResetPeakMemory();
     const double baseMiB = CurrentMemoryMiB();
     LoopProbe probe;
     QElapsedTimer clock;
     clock.start();
+    const double cpu0 = ThreadCpuSeconds();
+    double cpuAtLast = cpu0;
     probe.start();
     std::unique_ptr<QThread> sender(QThread::create([&] {
         QUdpSocket s;
@@ -230,6 +253,7 @@ void UdpFlood(bool hex)
             if (i % 64 == 63)
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
+        senderDoneNs = clock.nsecsElapsed();
         senderDone = true;
     }));
     sender->start();
@@ -243,6 +267,7 @@ void UdpFlood(bool hex)
         if (w.RecvTotal != lastTotal) {
             lastTotal = w.RecvTotal;
             lastArrivalNs = clock.nsecsElapsed();
+            cpuAtLast = ThreadCpuSeconds();
             quiet.restart();
         } else if (senderDone && quiet.elapsed() > 500) {
             break;
@@ -251,14 +276,19 @@ void UdpFlood(bool hex)
     w.RecvArea->Flush();
     probe.stop();
     sender->wait();
-    const double seconds = double(lastArrivalNs) / 1e9;
-    Report(hex ? "UDP 64-byte, hex" : "UDP 64-byte, text", w.RecvTotal, seconds, arrivals, w, probe, baseMiB);
-    std::printf("  %-24s %llu of %d datagrams arrived\n", "", static_cast<unsigned long long>(arrivals), Datagrams);
+    const double seconds = qMax(double(lastArrivalNs) / 1e9, 1e-3);
+    Report(hex ? "UDP 64-byte, hex" : "UDP 64-byte, text", w.RecvTotal, seconds, arrivals, w, probe, baseMiB,
+           cpuAtLast - cpu0);
+    std::printf("  %-24s %llu of %d datagrams arrived; the last at %.2f s, the sender done at %.2f s\n", "",
+                static_cast<unsigned long long>(arrivals), Datagrams, double(lastArrivalNs) / 1e9,
+                double(senderDoneNs) / 1e9);
 }
 
 const BenchRegistrar registrar("receive", [] {
-    TcpFlood(false);
-    TcpFlood(true);
+    TcpFlood("TCP 64 MiB, text", false, FloodBytes, 0);
+    TcpFlood("TCP 64 MiB, hex", true, FloodBytes, 0);
+    TcpFlood("TCP 8 MiB/64 B, text", false, SmallFloodBytes, SmallWrite);
+    TcpFlood("TCP 8 MiB/64 B, hex", true, SmallFloodBytes, SmallWrite);
     UdpFlood(false);
     UdpFlood(true);
 });

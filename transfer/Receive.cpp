@@ -50,9 +50,10 @@ void frmMain::Winsock1_DataArrival(qint32 bytesTotal)
 
         RecvArea->Append(shown);
         TxtRecv_Change();
-        RefreshRecvPanel();
-        // The caret goes to the end of the text with the area's next refresh, however
-        // long the text counts in bytes, so the newest data is always in view.
+        // Panel 2 and the caret follow with the area's next refresh, within the frame: a
+        // panel rewritten per arrival would be repainted per arrival. The caret goes to the
+        // end of the text however long the text counts in bytes, so the newest data is
+        // always in view.
     });
 }
 
@@ -74,6 +75,7 @@ void frmMain::CmdClearR_Click()
 void frmMain::wireTransfer()
 {
     RecvArea = new ReceiveArea(TxtRecv, this);
+    RecvArea->SetRefreshHook([this] { ResumeNext([&] { RefreshRecvPanel(); }); });
     connect(CmdSend, &QPushButton::clicked, this, &frmMain::CmdSend_Click);
     connect(CmdClearR, &QPushButton::clicked, this, &frmMain::CmdClearR_Click);
     connect(Winsock1, &Winsock::DataArrival, this, &frmMain::Winsock1_DataArrival);

@@ -160,10 +160,10 @@ void ReceiveArea::scheduleRefresh()
 void ReceiveArea::Flush()
 {
     m_refresh.stop();
-    if (!RefreshPending() && !m_caretToEnd)
+    if (!widgetBehind() && !m_caretToEnd)
         return;
     m_writing = true;
-    if (RefreshPending()) {
+    if (widgetBehind()) {
         QTextDocument *doc = m_edit->document();
         // The area's own writes never enter the undo history, which would otherwise grow
         // with every refresh.
@@ -194,6 +194,8 @@ void ReceiveArea::Flush()
         m_caretToEnd = false;
     }
     m_writing = false;
+    if (m_hook)
+        m_hook();
 }
 
 void ReceiveArea::onContentsChange(int position, int, int)

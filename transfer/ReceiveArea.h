@@ -14,6 +14,7 @@
 #include <QStringView>
 #include <QTimer>
 #include <QtGlobal>
+#include <functional>
 
 class QPlainTextEdit;
 
@@ -46,7 +47,12 @@ public:
 
     // Brings the widget up to date at once (otherwise it follows within one frame).
     void Flush();
-    bool RefreshPending() const { return m_pendingReset || m_shownLen != m_text.size(); }
+    // Runs with every refresh, after the widget has been written: what is shown next to the
+    // area (a count, say) then follows in the same frame rather than once per arrival.
+    void SetRefreshHook(std::function<void()> hook) { m_hook = std::move(hook); }
+    // Whether a refresh is still due (the widget lags behind the text, or the caret and the
+    // refresh hook have yet to follow an append).
+    bool RefreshPending() const { return widgetBehind() || m_caretToEnd || m_refresh.isActive(); }
     // How many times the widget has been written by the area (for measurements).
     quint64 WidgetWrites() const { return m_widgetWrites; }
 
@@ -67,6 +73,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool widgetBehind() const { return m_pendingReset || m_shownLen != m_text.size(); }
     void scheduleRefresh();
     void onContentsChange(int position, int removed, int added);
 
@@ -78,4 +85,5 @@ private:
     bool m_caretToEnd = false;  // the next refresh puts the caret at the end
     bool m_writing = false;     // our own writes to the widget are not user edits
     quint64 m_widgetWrites = 0;
+    std::function<void()> m_hook;
 };

@@ -254,9 +254,9 @@ private Q_SLOTS:
                                             << QStringLiteral("abcd") << QStringLiteral("abcd");
         QTest::newRow("CR LF split over arrivals") << gb << QList<QByteArray>{"a\r", "\nb"} << QStringLiteral("00")
                                                    << QStringLiteral("a\r\nb") << QStringLiteral("a\nb");
-        QTest::newRow("GB halves not rejoined") << gb << QList<QByteArray>{Bytes({0xD6}), Bytes({0xD0})} << QStringLiteral("00")
-                                                << Encoding::FromAnsi(Bytes({0xD6})) + Encoding::FromAnsi(Bytes({0xD0}))
-                                                << Encoding::FromAnsi(Bytes({0xD6})) + Encoding::FromAnsi(Bytes({0xD0}));
+        // Each half of 中 is decoded by itself, and a lone half gives no character.
+        QTest::newRow("GB halves not rejoined") << gb << QList<QByteArray>{Bytes({0xD6}), Bytes({0xD0}), "A"}
+                                                << QStringLiteral("000") << QStringLiteral("A") << QStringLiteral("A");
         QTest::newRow("hex 0A") << gb << QList<QByteArray>{Bytes({0x0A})} << QStringLiteral("1")
                                 << QStringLiteral("0A   (1)\r\n") << QStringLiteral("0A   (1)\n");
         QTest::newRow("hex 00 FF") << uni << QList<QByteArray>{Bytes({0x00, 0xFF})} << QStringLiteral("1")
