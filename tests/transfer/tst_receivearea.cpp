@@ -1,0 +1,284 @@
+// The receive area on its own: the hex dump line, how text is shown, the cap, refreshes that
+// split a CR LF, and the logical text following what the user types.
+#include "support/TestSupport.h"
+
+#include "transfer/ReceiveArea.h"
+
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+constexpr QChar Para(0x2029);
+
+QString Nul(const char *s, qsizetype n) { return QString::fromLatin1(s, n); }
+QString S(const char *s) { return QString::fromLatin1(s); }
+
+// Keys for the edit table: '\b' Backspace, '\x7f' Delete, '\n' Return, '\x01' Shift+Return,
+// '\x02' select all; anything else is typed as it stands.
+void Press(QWidget *w, const QString &keys)
+{
+    for (QChar c : keys) {
+        switch (c.unicode()) {
+        case '\b': QTest::keyClick(w, Qt::Key_Backspace); break;
+        case 0x7f: QTest::keyClick(w, Qt::Key_Delete); break;
+        case '\n': QTest::keyClick(w, Qt::Key_Return); break;
+        case 0x01: QTest::keyClick(w, Qt::Key_Return, Qt::ShiftModifier); break;
+        case 0x02: QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier); break;
+        default: QTest::keyClicks(w, QString(c));
+        }
+    }
+}
+
+} // namespace
+
+class tst_ReceiveArea : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QPlainTextEdit> edit;
+    std::unique_ptr<ReceiveArea> area;
+    int mostShown = 0; // the most display units the widget has held
+
+    QString raw() const { return edit->document()->toRawText(); }
+    // The widget shows exactly the logical text once the area has refreshed.
+    void expectShown()
+    {
+        QVERIFY(WaitFor([&] { return !area->RefreshPending(); }));
+        QCOMPARE(raw(), ReceiveArea::DisplayText(area->Text(), false, Para));
+    }
+    void setText(const QString &t)
+    {
+        area->Append(t);
+        area->Flush();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        edit = std::make_unique<QPlainTextEdit>();
+        area = std::make_unique<ReceiveArea>(edit.get());
+        mostShown = 0;
+        connect(edit->document(), &QTextDocument::contentsChange, this,
+                [this] { mostShown = qMax(mostShown, edit->document()->characterCount() - 1); });
+        edit->show();
+        QVERIFY(QTest::qWaitForWindowExposed(edit.get()));
+    }
+    void cleanup()
+    {
+        area.reset();
+        edit.reset();
+    }
+
+    void hexDumpLine_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("one byte") << QByteArray("\x0A", 1) << QStringLiteral("0A   (1)\r\n");
+        QTest::newRow("zero and FF") << QByteArray("\x00\xFF", 2) << QStringLiteral("00 FF   (2)\r\n");
+        QTest::newRow("31 32 0D") << QByteArray("12\r") << QStringLiteral("31 32 0D   (3)\r\n");
+        QTest::newRow("06 15") << QByteArray("\x06\x15") << QStringLiteral("06 15   (2)\r\n");
+        QTest::newRow("none") << QByteArray() << QStringLiteral("  (0)\r\n");
+    }
+    void hexDumpLine()
+    {
+        QFETCH(QByteArray, bytes);
+        QTEST(HexDumpLine(bytes, qint32(bytes.size())), "line");
+    }
+
+    void displayText_data()
+    {
+        QTest::addColumn<QString>("logical");
+        QTest::addColumn<bool>("afterCr");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("CR LF is one break") << QStringLiteral("A\r\nB") << false << QStringLiteral("A\nB");
+        QTest::newRow("lone CR") << QStringLiteral("A\rB") << false << QStringLiteral("A\nB");
+        QTest::newRow("lone LF") << QStringLiteral("A\nB") << false << QStringLiteral("A\nB");
+        QTest::newRow("LF CR is two") << QStringLiteral("\n\r") << false << QStringLiteral("\n\n");
+        QTest::newRow("null visible, rest kept") << Nul("a\0b", 3) << false << QStringLiteral("a\u2400b");
+        QTest::newRow("document marks") << QStringLiteral("\u2029\uFDD0") << false << QStringLiteral("\uFFFD\uFFFD");
+        QTest::newRow("LF completing a shown CR") << QStringLiteral("\nB") << true << QStringLiteral("B");
+        QTest::newRow("only the first LF") << QStringLiteral("\n\nB") << true << QStringLiteral("\nB");
+        QTest::newRow("other text after CR") << QStringLiteral("B\n") << true << QStringLiteral("B\n");
+    }
+    void displayText()
+    {
+        QFETCH(QString, logical);
+        QFETCH(bool, afterCr);
+        QTEST(ReceiveArea::DisplayText(logical, afterCr), "shown");
+    }
+
+    // Appending n units to a text of `start` units.
+    void cap_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("added");
+        QTest::addColumn<int>("length");
+        QTest::newRow("up to the cap") << 32766 << 1 << 32767;
+        QTest::newRow("one past the cap") << 32767 << 1 << 0;
+        QTest::newRow("past the cap from the middle") << 20000 << 20000 << 0;
+        QTest::newRow("an arrival alone past the cap") << 0 << 40000 << 0;
+        QTest::newRow("exactly the cap at once") << 0 << 32767 << 32767;
+    }
+    void cap()
+    {
+        QFETCH(int, start);
+        QFETCH(int, added);
+        QFETCH(int, length);
+        setText(QString(start, u'a'));
+        area->Append(QString(added, u'b'));
+        QCOMPARE(area->Length(), qsizetype(length));
+        expectShown();
+        QVERIFY(mostShown <= ReceiveArea::Cap);
+        QCOMPARE(edit->textCursor().position(), edit->document()->characterCount() - 1);
+        // Arrivals go on after an emptying.
+        if (length == 0) {
+            setText(QStringLiteral("xy"));
+            QCOMPARE(area->Text(), QStringLiteral("xy"));
+            expectShown();
+        }
+    }
+
+    void applyCap()
+    {
+        setText(QString(ReceiveArea::Cap, u'a'));
+        QVERIFY(!area->ApplyCap());
+        area->SetText(QString(ReceiveArea::Cap + 1, u'a'));
+        QVERIFY(area->ApplyCap());
+        QVERIFY(area->Text().isEmpty());
+        expectShown();
+        QVERIFY(mostShown <= ReceiveArea::Cap);
+    }
+
+    // Each piece is refreshed on its own.
+    void crLfAcrossRefreshes_data()
+    {
+        QTest::addColumn<QStringList>("pieces");
+        QTest::addColumn<QString>("plain");
+        QTest::newRow("CR | LF") << QStringList{"A\r", "\nB"} << QStringLiteral("A\nB");
+        QTest::newRow("CR | text") << QStringList{"A\r", "C"} << QStringLiteral("A\nC");
+        QTest::newRow("CR | CR LF") << QStringList{"A\r", "\r\nB"} << QStringLiteral("A\n\nB");
+        QTest::newRow("LF | CR") << QStringList{"A\n", "\rB"} << QStringLiteral("A\n\nB");
+        QTest::newRow("CR | LF | CR | LF") << QStringList{"\r", "\n", "\r", "\n"} << QStringLiteral("\n\n");
+        QTest::newRow("CR | empty | LF") << QStringList{"A\r", "", "\n"} << QStringLiteral("A\n");
+    }
+    void crLfAcrossRefreshes()
+    {
+        QFETCH(QStringList, pieces);
+        for (const QString &p : pieces)
+            setText(p);
+        QCOMPARE(area->Text(), pieces.join(QString()));
+        QTEST(edit->toPlainText(), "plain");
+        expectShown();
+    }
+
+    void refreshesCoalesce()
+    {
+        const quint64 before = area->WidgetWrites();
+        QString all;
+        for (int i = 0; i < 200; ++i) {
+            const QString piece = QString::number(i) + QStringLiteral("\r\n");
+            area->Append(piece);
+            all += piece;
+        }
+        QVERIFY(area->RefreshPending());
+        QVERIFY(raw().isEmpty());
+        expectShown();
+        QCOMPARE(area->WidgetWrites(), before + 1);
+        QCOMPARE(area->Text(), all);
+    }
+
+    void caretToEnd()
+    {
+        setText(QStringLiteral("first\r\nsecond"));
+        edit->moveCursor(QTextCursor::Start);
+        area->Append(QStringLiteral("third"));
+        area->Flush();
+        QCOMPARE(edit->textCursor().position(), edit->document()->characterCount() - 1);
+        // An arrival that shows nothing still brings the caret to the end.
+        edit->moveCursor(QTextCursor::Start);
+        area->Append(QString());
+        area->Flush();
+        QCOMPARE(edit->textCursor().position(), edit->document()->characterCount() - 1);
+    }
+
+    void nullShownVisibly()
+    {
+        setText(Nul("a\0b\0", 4));
+        QCOMPARE(area->Length(), qsizetype(4));
+        QCOMPARE(area->Text(), Nul("a\0b\0", 4));
+        QCOMPARE(edit->toPlainText(), QStringLiteral("a\u2400b\u2400"));
+    }
+
+    void userEdits_data()
+    {
+        QTest::addColumn<QString>("initial");
+        QTest::addColumn<QString>("tail");     // appended, not yet shown, when the user types
+        QTest::addColumn<int>("position");     // caret in the widget; -1 the end
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("typing after a CR LF") << S("A\r\nB") << S("") << -1 << S("C") << S("A\r\nBC");
+        QTest::newRow("Enter is CR LF") << S("AB") << S("") << 1 << S("\n") << S("A\r\nB");
+        QTest::newRow("Shift+Enter is CR LF") << S("AB") << S("") << 1 << S("\x01") << S("A\r\nB");
+        QTest::newRow("Backspace over CR LF") << S("A\r\nB") << S("") << 2 << S("\b") << S("AB");
+        QTest::newRow("Delete a lone CR") << S("A\rB") << S("") << 1 << S("\x7f") << S("AB");
+        QTest::newRow("Delete a lone LF") << S("A\nB\r\nC") << S("") << 1 << S("\x7f") << S("AB\r\nC");
+        QTest::newRow("first of two breaks") << S("A\r\r\nB") << S("") << 1 << S("\x7f") << S("A\r\nB");
+        QTest::newRow("second of two breaks") << S("A\r\r\nB") << S("") << 2 << S("\x7f") << S("A\rB");
+        QTest::newRow("null kept") << Nul("x\0y", 3) << S("") << -1 << S("z") << Nul("x\0yz", 4);
+        QTest::newRow("CR and LF brought together") << S("\rX\n") << S("") << 2 << S("\b") << S("\r\n");
+        QTest::newRow("replace all") << S("A\r\nB\rC") << S("") << 0 << S("\x02q") << S("q");
+        QTest::newRow("with text still to show") << S("AB") << S("CD") << 0 << S("x") << S("xABCD");
+        QTest::newRow("before a shown CR, LF to come") << S("A\r") << S("\nB") << -1 << S("x") << S("A\rx\nB");
+    }
+    void userEdits()
+    {
+        QFETCH(QString, initial);
+        QFETCH(QString, tail);
+        QFETCH(int, position);
+        QFETCH(QString, keys);
+        setText(initial);
+        area->Append(tail);
+        QTextCursor c = edit->textCursor();
+        if (position < 0)
+            c.movePosition(QTextCursor::End);
+        else
+            c.setPosition(position);
+        edit->setTextCursor(c);
+        QSignalSpy edited(area.get(), &ReceiveArea::Edited);
+        Press(edit.get(), keys);
+        QVERIFY(!edited.isEmpty());
+        QTEST(area->Text(), "text");
+        expectShown();
+    }
+
+    void ownWritesAreNotEdits()
+    {
+        QSignalSpy edited(area.get(), &ReceiveArea::Edited);
+        setText(QStringLiteral("A\r\nB"));
+        area->SetText(QStringLiteral("C"));
+        area->Flush();
+        QVERIFY(edited.isEmpty());
+    }
+
+    // The cap applied on the user's edit, as the main window does, empties the area too.
+    void userEditPastCap()
+    {
+        connect(area.get(), &ReceiveArea::Edited, area.get(), [this] { area->ApplyCap(); });
+        setText(QString(ReceiveArea::Cap, u'a'));
+        edit->moveCursor(QTextCursor::End);
+        QTest::keyClicks(edit.get(), QStringLiteral("b"));
+        QVERIFY(area->Text().isEmpty());
+        expectShown();
+        // The area works on afterwards.
+        QTest::keyClicks(edit.get(), QStringLiteral("c"));
+        QCOMPARE(area->Text(), QStringLiteral("c"));
+    }
+};
+
+QTEST_MAIN(tst_ReceiveArea)
+#include "tst_receivearea.moc"

@@ -1,0 +1,390 @@
+// Sending and receiving on a real main window with loopback peers: the manual send in hex
+// and text, arrivals in hex and text, the receive area's cap and clear button, the totals,
+// and UDP replies going to the last sender.
+#include "support/TestSupport.h"
+
+#include "app/IpAddressEdit.h"
+#include "app/StatusBar.h"
+#include "app/Totals.h"
+#include "app/frmMain.h"
+#include "codec/Encoding.h"
+#include "codec/ModPubFun.h"
+#include "net/Winsock.h"
+#include "transfer/Messages.h"
+#include "transfer/ReceiveArea.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTextDocument>
+#include <QUdpSocket>
+#include <QtTest>
+#include <limits>
+#include <memory>
+
+namespace {
+
+const QString Cjk = QStringLiteral("中");
+
+quint16 FreeUdpPort()
+{
+    QUdpSocket s;
+    s.bind(QHostAddress::LocalHost, 0);
+    return s.localPort();
+}
+
+QByteArray Bytes(std::initializer_list<int> values)
+{
+    QByteArray b;
+    for (int v : values)
+        b.append(char(v));
+    return b;
+}
+
+} // namespace
+
+class tst_SendReceive : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<MsgRecorder> rec;
+    std::unique_ptr<frmMain> w;
+    std::unique_ptr<QTcpServer> server;
+    QTcpSocket *peer = nullptr;      // the TCP peer, owned by the server
+    int mostShown = 0;               // the most units the receive widget has held
+    quint16 udpLocal = 0;            // the window's UDP port
+
+    // TCP client to a loopback server; leaves `peer` connected.
+    bool openTcp()
+    {
+        server = std::make_unique<QTcpServer>();
+        if (!server->listen(QHostAddress::LocalHost, 0))
+            return false;
+        w->ComboPort->setEditText(QString::number(server->serverPort()));
+        w->CmdOpenPort->click();
+        if (!WaitFor([&] { return w->Winsock1->State() == Winsock::sckConnected && server->hasPendingConnections(); }))
+            return false;
+        peer = server->nextPendingConnection();
+        return peer != nullptr;
+    }
+
+    // UDP endpoint on udpLocal aimed at `target`.
+    bool openUdp(quint16 target)
+    {
+        w->OptionUDP->setChecked(true);
+        udpLocal = FreeUdpPort();
+        w->ComboPortLocal->setEditText(QString::number(udpLocal));
+        w->ComboPort->setEditText(QString::number(target));
+        w->CmdOpenPort->click();
+        return WaitFor([&] { return w->UdpOpen; });
+    }
+
+    // Sends from the TCP peer and waits until the window has counted and shown it.
+    void arrive(const QByteArray &bytes)
+    {
+        const qint32 before = w->RecvTotal;
+        peer->write(bytes);
+        peer->flush();
+        QVERIFY(WaitFor([&] { return w->RecvTotal == before + bytes.size(); }));
+        QVERIFY(WaitFor([&] { return !w->RecvArea->RefreshPending(); }));
+    }
+
+    // The peer's next `n` bytes.
+    QByteArray receive(qsizetype n)
+    {
+        WaitFor([&] { return peer->bytesAvailable() >= n; });
+        return peer->read(n);
+    }
+
+    void sendText(const QString &text)
+    {
+        w->TxtSend->setPlainText(text);
+        w->CmdSend->click();
+    }
+
+    // Proves that nothing else left before: a hex FF sent now is the next byte the peer sees.
+    // Adds 1 to SendTotal.
+    void expectNothingSentBefore()
+    {
+        const Qt::CheckState hex = w->CheckSend->checkState();
+        w->CheckSend->setChecked(true);
+        const qint32 total = w->SendTotal;
+        sendText(QStringLiteral("FF"));
+        QCOMPARE(receive(1), QByteArray("\xFF"));
+        QCOMPARE(peer->bytesAvailable(), qint64(0));
+        QCOMPARE(w->SendTotal, total + 1);
+        w->CheckSend->setCheckState(hex);
+    }
+
+    QString shownText() const { return w->TxtRecv->toPlainText(); }
+    bool caretAtEnd() const
+    {
+        return w->TxtRecv->textCursor().position() == w->TxtRecv->document()->characterCount() - 1;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        EncodeMode = Encoding::GB;
+        rec = std::make_unique<MsgRecorder>();
+        w = std::make_unique<frmMain>();
+        // Never the design default host: every test talks to loopback only.
+        w->ipHost->setText(QStringLiteral("127.0.0.1"));
+        mostShown = 0;
+        connect(w->TxtRecv->document(), &QTextDocument::contentsChange, this,
+                [this] { mostShown = qMax(mostShown, w->TxtRecv->document()->characterCount() - 1); });
+        w->show();
+    }
+
+    void cleanup()
+    {
+        w.reset();
+        peer = nullptr;
+        server.reset();
+        rec.reset();
+        EncodeMode = Encoding::GB;
+    }
+
+    // The typical road: hex 01 02 0A out, 06 15 back in hex display.
+    void typicalRoad()
+    {
+        QVERIFY(openTcp());
+        w->CheckSend->setChecked(true);
+        sendText(QStringLiteral("01 02 0A"));
+        QCOMPARE(receive(3), Bytes({0x01, 0x02, 0x0A}));
+        QCOMPARE(w->SendTotal, 3);
+        QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:3"));
+
+        w->CheckRecv->setChecked(true);
+        arrive(Bytes({0x06, 0x15}));
+        QCOMPARE(w->RecvArea->Text(), QStringLiteral("06 15   (2)\r\n"));
+        QCOMPARE(shownText(), QStringLiteral("06 15   (2)\n"));
+        QCOMPARE(w->RecvTotal, 2);
+        QCOMPARE(w->StatusBar1->PanelText(2), QStringLiteral("收到:2"));
+        QCOMPARE(w->ipHost->Text(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(w->ComboPort->currentText(), QString::number(server->serverPort()));
+        QVERIFY(caretAtEnd());
+        QVERIFY(rec->messages.isEmpty());
+    }
+
+    void hexSend_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("wire");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("two pairs") << QStringLiteral("41 42") << QByteArray("AB") << QString();
+        QTest::newRow("lone trailing digit") << QStringLiteral("41 4") << QByteArray("A") << QString();
+        QTest::newRow("only blanks") << QStringLiteral("   ") << QByteArray() << QString();
+        QTest::newRow("blank inside a pair") << QStringLiteral("4 1") << QByteArray() << ModPubFun::MsgHexBad;
+        QTest::newRow("bad digit") << QStringLiteral("12G4") << QByteArray() << ModPubFun::MsgHexBad;
+        QTest::newRow("too short") << QStringLiteral("4") << QByteArray() << ModPubFun::MsgHexTooShort;
+    }
+    void hexSend()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, wire);
+        QFETCH(QString, message);
+        QVERIFY(openTcp());
+        w->CheckSend->setChecked(true);
+        sendText(text);
+        if (!wire.isEmpty())
+            QCOMPARE(receive(wire.size()), wire);
+        QCOMPARE(w->SendTotal, qint32(wire.size()));
+        QCOMPARE(w->StatusBar1->PanelText(3), SendPanelText(qint32(wire.size())));
+        QCOMPARE(rec->messages, message.isEmpty() ? QStringList() : QStringList{message});
+        expectNothingSentBefore();
+    }
+
+    void notConnected()
+    {
+        const QString hostBefore = w->Winsock1->RemoteHost();
+        sendText(QStringLiteral("abc"));
+        QCOMPARE(rec->messages, QStringList{MsgNotConnected});
+        QCOMPARE(w->SendTotal, 0);
+        QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:0"));
+        QCOMPARE(w->Winsock1->RemoteHost(), hostBefore);
+    }
+
+    // Text both ways with a CJK character: GB18030 or UTF-16LE on the wire.
+    void textBothWays_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QByteArray>("wire");
+        QTest::newRow("GB") << int(Encoding::GB) << Bytes({'a', 'b', 0xD6, 0xD0});
+        QTest::newRow("Unicode") << int(Encoding::Unicode) << Bytes({'a', 0, 'b', 0, 0x2D, 0x4E});
+    }
+    void textBothWays()
+    {
+        QFETCH(int, mode);
+        QFETCH(QByteArray, wire);
+        EncodeMode = qint16(mode);
+        QVERIFY(openTcp());
+        sendText(QStringLiteral("ab") + Cjk);
+        QCOMPARE(receive(wire.size()), wire);
+        QCOMPARE(w->SendTotal, qint32(wire.size()));
+        QCOMPARE(w->StatusBar1->PanelText(3), SendPanelText(qint32(wire.size())));
+
+        arrive(wire);
+        QCOMPARE(w->RecvArea->Text(), QStringLiteral("ab") + Cjk);
+        QCOMPARE(shownText(), QStringLiteral("ab") + Cjk);
+        QCOMPARE(w->RecvTotal, qint32(wire.size()));
+        QCOMPARE(w->StatusBar1->PanelText(2), RecvPanelText(qint32(wire.size())));
+    }
+
+    // Arrivals one after another; `hex` tells for each whether hex display is on.
+    void arrivals_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QList<QByteArray>>("arrivals");
+        QTest::addColumn<QString>("hex");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        const int gb = Encoding::GB, uni = Encoding::Unicode;
+        QTest::newRow("GB zero byte") << gb << QList<QByteArray>{Bytes({0x41, 0, 0x42})} << QStringLiteral("0")
+                                      << QStringLiteral("A\x01" "B") << QStringLiteral("A\x01" "B");
+        QTest::newRow("Unicode odd final byte") << uni << QList<QByteArray>{Bytes({0x41, 0, 0x42})} << QStringLiteral("0")
+                                                << QStringLiteral("A") << QStringLiteral("A");
+        QTest::newRow("Unicode null shown") << uni << QList<QByteArray>{Bytes({0x41, 0, 0, 0, 0x42, 0})} << QStringLiteral("0")
+                                            << QString::fromLatin1("A\0B", 3) << QStringLiteral("A\u2400B");
+        QTest::newRow("text runs together") << gb << QList<QByteArray>{"ab", "cd"} << QStringLiteral("00")
+                                            << QStringLiteral("abcd") << QStringLiteral("abcd");
+        QTest::newRow("CR LF split over arrivals") << gb << QList<QByteArray>{"a\r", "\nb"} << QStringLiteral("00")
+                                                   << QStringLiteral("a\r\nb") << QStringLiteral("a\nb");
+        // Each half of 中 is decoded by itself, and a lone half gives no character.
+        QTest::newRow("GB halves not rejoined") << gb << QList<QByteArray>{Bytes({0xD6}), Bytes({0xD0}), "A"}
+                                                << QStringLiteral("000") << QStringLiteral("A") << QStringLiteral("A");
+        QTest::newRow("hex 0A") << gb << QList<QByteArray>{Bytes({0x0A})} << QStringLiteral("1")
+                                << QStringLiteral("0A   (1)\r\n") << QStringLiteral("0A   (1)\n");
+        QTest::newRow("hex 00 FF") << uni << QList<QByteArray>{Bytes({0x00, 0xFF})} << QStringLiteral("1")
+                                   << QStringLiteral("00 FF   (2)\r\n") << QStringLiteral("00 FF   (2)\n");
+        QTest::newRow("hex switched on between") << gb << QList<QByteArray>{"ab", "12\r"} << QStringLiteral("01")
+                                                 << QStringLiteral("ab31 32 0D   (3)\r\n")
+                                                 << QStringLiteral("ab31 32 0D   (3)\n");
+    }
+    void arrivals()
+    {
+        QFETCH(int, mode);
+        QFETCH(QList<QByteArray>, arrivals);
+        QFETCH(QString, hex);
+        EncodeMode = qint16(mode);
+        QVERIFY(openTcp());
+        qint32 total = 0;
+        for (qsizetype i = 0; i < arrivals.size(); ++i) {
+            w->CheckRecv->setChecked(hex.at(i) == u'1');
+            arrive(arrivals[i]);
+            total += qint32(arrivals[i].size());
+        }
+        QTEST(w->RecvArea->Text(), "text");
+        QTEST(shownText(), "shown");
+        QCOMPARE(w->RecvTotal, total);
+        QCOMPARE(w->StatusBar1->PanelText(2), RecvPanelText(total));
+        QVERIFY(caretAtEnd());
+    }
+
+    void capEmptiesArea()
+    {
+        QVERIFY(openTcp());
+        arrive(QByteArray(32000, 'a'));
+        QCOMPARE(w->RecvArea->Length(), qsizetype(32000));
+        arrive(QByteArray(800, 'b'));
+        QVERIFY(w->RecvArea->Text().isEmpty());
+        QVERIFY(shownText().isEmpty());
+        QCOMPARE(w->TxtRecv->textCursor().position(), 0);
+        QCOMPARE(w->RecvTotal, 32800);
+        QCOMPARE(w->StatusBar1->PanelText(2), QStringLiteral("收到:32800"));
+        QVERIFY(mostShown <= ReceiveArea::Cap);
+        arrive("xy");
+        QCOMPARE(w->RecvArea->Text(), QStringLiteral("xy"));
+        QCOMPARE(w->RecvTotal, 32802);
+    }
+
+    // A text that counts more than 32767 bytes but holds fewer units: the caret still ends at
+    // the end. One datagram, so the characters arrive whole.
+    void caretAtEndPastByteCount()
+    {
+        QUdpSocket sender;
+        QVERIFY(sender.bind(QHostAddress::LocalHost, 0));
+        QVERIFY(openUdp(sender.localPort()));
+        const QString text(17000, Cjk.at(0));
+        const QByteArray wire = Encoding::ToAnsi(text);
+        QCOMPARE(sender.writeDatagram(wire, QHostAddress::LocalHost, udpLocal), qint64(wire.size()));
+        QVERIFY(WaitFor([&] { return w->RecvTotal == wire.size() && !w->RecvArea->RefreshPending(); }));
+        QCOMPARE(w->RecvArea->Text(), text);
+        QVERIFY(caretAtEnd());
+    }
+
+    void clearKeepsTotal()
+    {
+        QVERIFY(openTcp());
+        arrive("abc");
+        w->CmdClearR->click();
+        QVERIFY(w->RecvArea->Text().isEmpty());
+        QVERIFY(shownText().isEmpty());
+        QCOMPARE(w->RecvTotal, 3);
+        QCOMPARE(w->StatusBar1->PanelText(2), QStringLiteral("收到:3"));
+        arrive("de");
+        QCOMPARE(w->RecvArea->Text(), QStringLiteral("de"));
+        QCOMPARE(w->StatusBar1->PanelText(2), QStringLiteral("收到:5"));
+    }
+
+    void totalAtLimitStillShows()
+    {
+        QVERIFY(openTcp());
+        const qint32 nearMax = std::numeric_limits<qint32>::max() - 1;
+        w->RecvTotal = nearMax;
+        peer->write("abc");
+        peer->flush();
+        QVERIFY(WaitFor([&] { return w->RecvArea->Text() == QStringLiteral("abc"); }));
+        QVERIFY(WaitFor([&] { return shownText() == QStringLiteral("abc"); }));
+        QCOMPARE(w->RecvTotal, nearMax);
+        QCOMPARE(w->StatusBar1->PanelText(2), RecvPanelText(nearMax));
+    }
+
+    // A second peer sends; the manual send then goes to it, not to the first target.
+    void udpReplyToLastSender()
+    {
+        QUdpSocket first, second;
+        QVERIFY(first.bind(QHostAddress::LocalHost, 0));
+        QVERIFY(second.bind(QHostAddress::LocalHost, 0));
+        QVERIFY(openUdp(first.localPort()));
+        QCOMPARE(second.writeDatagram("hi", QHostAddress::LocalHost, udpLocal), qint64(2));
+        QVERIFY(WaitFor([&] { return w->RecvTotal == 2; }));
+        QCOMPARE(w->ipHost->Text(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(w->ComboPort->currentText(), QString::number(second.localPort()));
+
+        sendText(QStringLiteral("reply"));
+        QVERIFY(WaitFor([&] { return second.hasPendingDatagrams(); }));
+        QByteArray got(int(second.pendingDatagramSize()), '\0');
+        second.readDatagram(got.data(), got.size());
+        QCOMPARE(got, QByteArray("reply"));
+        QCOMPARE(w->SendTotal, 5);
+        QVERIFY(!first.hasPendingDatagrams());
+    }
+
+    void textTooLong_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("units");
+        QTest::newRow("GB 32768 bytes") << int(Encoding::GB) << 32768;
+        QTest::newRow("Unicode 16384 units") << int(Encoding::Unicode) << 16384;
+    }
+    void textTooLong()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, units);
+        EncodeMode = qint16(mode);
+        QVERIFY(openTcp());
+        sendText(QString(units, u'a'));
+        QCOMPARE(rec->messages, QStringList{MsgTextTooLong});
+        QCOMPARE(w->SendTotal, 0);
+        QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:0"));
+        expectNothingSentBefore();
+    }
+};
+
+QTEST_MAIN(tst_SendReceive)
+#include "tst_sendreceive.moc"

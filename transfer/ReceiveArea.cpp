@@ -1,0 +1,265 @@
+#include "transfer/ReceiveArea.h"
+
+#include "codec/ModPubFun.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <array>
+#include <vector>
+
+namespace {
+
+constexpr char16_t Cr = u'\r';
+constexpr char16_t Lf = u'\n';
+constexpr char16_t NullSymbol = 0x2400;       // SYMBOL FOR NULL
+constexpr char16_t Replacement = 0xFFFD;
+constexpr char16_t ParagraphMark = 0x2029;    // how a text document holds a paragraph break
+constexpr char16_t LineMark = 0x2028;         // a line break inside a paragraph (Shift+Enter)
+
+// The two hex digits of every byte value, built once from the codec's own formatting.
+const std::array<std::array<QChar, 2>, 256> &HexDigits()
+{
+    static const auto table = [] {
+        std::array<std::array<QChar, 2>, 256> t{};
+        for (int b = 0; b < 256; ++b) {
+            const QString pair = ModPubFun::ByteToHex(qint16(b));
+            t[b] = {pair.at(0), pair.at(1)};
+        }
+        return t;
+    }();
+    return table;
+}
+
+// The display of a logical text with paragraph marks for breaks (as the document's raw text
+// holds them), and for each display unit the logical index it starts at; at[size] is the
+// logical length.
+void DisplayWithMap(QStringView logical, QString &shown, std::vector<qsizetype> &at)
+{
+    shown = ReceiveArea::DisplayText(logical, false, QChar(ParagraphMark));
+    at.clear();
+    at.reserve(size_t(shown.size()) + 1);
+    for (qsizetype i = 0; i < logical.size(); ++i) {
+        at.push_back(i);
+        if (logical[i] == Cr && i + 1 < logical.size() && logical[i + 1] == Lf)
+            ++i;
+    }
+    at.push_back(logical.size());
+}
+
+} // namespace
+
+QString HexDumpLine(const QByteArray &bytes, qint32 bytesTotal)
+{
+    const qsizetype n = qBound(qsizetype(0), qsizetype(bytesTotal), bytes.size());
+    const QString count = QString::number(bytesTotal);
+    QString line(n * 3 + 3 + count.size() + 3, Qt::Uninitialized);
+    QChar *d = line.data();
+    const auto &hex = HexDigits();
+    for (qsizetype k = 0; k < n; ++k) {
+        const auto &pair = hex[uchar(bytes[k])];
+        *d++ = pair[0];
+        *d++ = pair[1];
+        *d++ = u' ';
+    }
+    *d++ = u' ';
+    *d++ = u' ';
+    *d++ = u'(';
+    for (QChar c : count)
+        *d++ = c;
+    *d++ = u')';
+    *d++ = Cr;
+    *d++ = Lf;
+    return line;
+}
+
+QString ReceiveArea::DisplayText(QStringView logical, bool afterCr, QChar lineBreak)
+{
+    QString out;
+    out.reserve(logical.size());
+    qsizetype i = 0;
+    if (afterCr && !logical.isEmpty() && logical[0] == Lf)
+        i = 1;
+    for (; i < logical.size(); ++i) {
+        const char16_t c = logical[i].unicode();
+        switch (c) {
+        case Cr:
+            if (i + 1 < logical.size() && logical[i + 1] == Lf)
+                ++i;
+            out += lineBreak;
+            break;
+        case Lf:
+            out += lineBreak;
+            break;
+        case 0:
+            out += QChar(NullSymbol);
+            break;
+        case ParagraphMark:
+        case 0xFDD0:
+        case 0xFDD1:
+            out += QChar(Replacement);
+            break;
+        default:
+            out += QChar(c);
+        }
+    }
+    return out;
+}
+
+ReceiveArea::ReceiveArea(QPlainTextEdit *edit, QObject *parent) : QObject(parent), m_edit(edit)
+{
+    m_refresh.setSingleShot(true);
+    m_refresh.setInterval(RefreshMs);
+    connect(&m_refresh, &QTimer::timeout, this, &ReceiveArea::Flush);
+    m_writing = true;
+    m_edit->clear();
+    m_writing = false;
+    connect(m_edit->document(), &QTextDocument::contentsChange, this, &ReceiveArea::onContentsChange);
+    m_edit->installEventFilter(this);
+}
+
+void ReceiveArea::Append(const QString &text)
+{
+    if (m_text.size() + text.size() > Cap) {
+        // The cap empties the area whole, so the text need not be joined on first.
+        m_text.clear();
+        m_shownLen = 0;
+        m_pendingReset = true;
+    } else {
+        m_text += text;
+    }
+    m_caretToEnd = true;
+    scheduleRefresh();
+}
+
+void ReceiveArea::SetText(const QString &text)
+{
+    m_text = text;
+    m_shownLen = 0;
+    m_pendingReset = true;
+    m_caretToEnd = true;
+    scheduleRefresh();
+}
+
+bool ReceiveArea::ApplyCap()
+{
+    if (m_text.size() <= Cap)
+        return false;
+    SetText(QString());
+    return true;
+}
+
+void ReceiveArea::scheduleRefresh()
+{
+    if (!m_refresh.isActive())
+        m_refresh.start();
+}
+
+void ReceiveArea::Flush()
+{
+    m_refresh.stop();
+    if (!widgetBehind() && !m_caretToEnd)
+        return;
+    m_writing = true;
+    if (widgetBehind()) {
+        QTextDocument *doc = m_edit->document();
+        // The area's own writes never enter the undo history, which would otherwise grow
+        // with every refresh.
+        const bool undo = doc->isUndoRedoEnabled();
+        doc->setUndoRedoEnabled(false);
+        if (m_pendingReset) {
+            const int caret = m_edit->textCursor().position();
+            m_edit->setPlainText(DisplayText(m_text));
+            if (!m_caretToEnd) {
+                QTextCursor c = m_edit->textCursor();
+                c.setPosition(qMin(caret, doc->characterCount() - 1));
+                m_edit->setTextCursor(c);
+            }
+        } else {
+            const bool afterCr = m_shownLen > 0 && m_text.at(m_shownLen - 1) == Cr;
+            QTextCursor c(doc);
+            c.movePosition(QTextCursor::End);
+            c.insertText(DisplayText(QStringView(m_text).mid(m_shownLen), afterCr));
+        }
+        doc->setUndoRedoEnabled(undo);
+        m_shownLen = m_text.size();
+        m_pendingReset = false;
+        ++m_widgetWrites;
+    }
+    if (m_caretToEnd) {
+        // The caret rests at the end and the view follows it to the newest data.
+        m_edit->moveCursor(QTextCursor::End);
+        m_caretToEnd = false;
+    }
+    m_writing = false;
+    if (m_hook)
+        m_hook();
+}
+
+void ReceiveArea::onContentsChange(int position, int, int)
+{
+    // While a rewrite is pending the widget no longer mirrors the text; the rewrite will
+    // replace whatever it shows.
+    if (m_writing || m_pendingReset)
+        return;
+    const QString now = m_edit->document()->toRawText();
+    QString before;
+    std::vector<qsizetype> at;
+    DisplayWithMap(QStringView(m_text).left(m_shownLen), before, at);
+    if (now == before)
+        return;
+
+    // The changed stretch: what lies before the reported position is unchanged, and the
+    // longest common tail is unchanged too. The position settles which of two equal
+    // neighbours (two breaks of different kinds, say) the user took out.
+    const qsizetype limit = qMin<qsizetype>(qMax(position, 0), qMin(before.size(), now.size()));
+    qsizetype head = 0;
+    while (head < limit && before[head] == now[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < before.size() - head && tail < now.size() - head
+           && before[before.size() - 1 - tail] == now[now.size() - 1 - tail])
+        ++tail;
+
+    // What the user put in: every break typed is CR LF; everything else as it stands.
+    QString typed;
+    const QStringView added = QStringView(now).mid(head, now.size() - tail - head);
+    typed.reserve(added.size());
+    for (QChar c : added) {
+        if (c.unicode() == ParagraphMark || c.unicode() == LineMark)
+            typed += QStringLiteral("\r\n");
+        else
+            typed += c;
+    }
+    const qsizetype from = at[size_t(head)];
+    const qsizetype to = at[size_t(before.size() - tail)];
+    m_text.replace(from, to - from, typed);
+    m_shownLen += typed.size() - (to - from);
+
+    // An edit can bring a CR and an LF that were shown as two breaks side by side; as one
+    // text they make one break, so the widget is rewritten to show the text as it now is.
+    if (DisplayText(QStringView(m_text).left(m_shownLen), false, QChar(ParagraphMark)) != now) {
+        m_pendingReset = true;
+        scheduleRefresh();
+    }
+    Q_EMIT Edited();
+}
+
+bool ReceiveArea::eventFilter(QObject *watched, QEvent *event)
+{
+    // Shift+Enter would put a line break inside a paragraph; in this area every break the
+    // user types is an ordinary one (CR LF in the text).
+    if (watched == m_edit && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & Qt::ShiftModifier)) {
+            QKeyEvent plain(QEvent::KeyPress, key->key(), key->modifiers() & ~Qt::ShiftModifier, key->text(),
+                            key->isAutoRepeat(), ushort(key->count()));
+            QCoreApplication::sendEvent(m_edit, &plain);
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}

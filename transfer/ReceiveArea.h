@@ -1,0 +1,89 @@
+#pragma once
+// The receive area behind TxtRecv: the text as the program sees it, kept apart from the
+// widget that shows it.
+//
+// The logical text holds CR LF as two code units, exactly what arrived; its length is
+// what the 32767-unit cap is decided on. The widget is brought up to date at most once
+// per frame: whatever was appended since the last refresh goes in as one insertion at the
+// end, and after an emptying the widget is rewritten once. A text widget holds CR LF as one
+// paragraph break, so the widget's character count is not the text's length; the area maps
+// between the two, also when the user types into the widget.
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringView>
+#include <QTimer>
+#include <QtGlobal>
+#include <functional>
+
+class QPlainTextEdit;
+
+// One hex dump line of an arrival: each of the first bytesTotal bytes as two upper-case
+// digits and a blank, then "  (", the decimal count, ")" and CR LF.
+QString HexDumpLine(const QByteArray &bytes, qint32 bytesTotal);
+
+class ReceiveArea : public QObject {
+    Q_OBJECT
+public:
+    // The longest text the area holds, in UTF-16 code units.
+    static constexpr qsizetype Cap = 32767;
+    // Time between widget refreshes while text keeps coming (about one frame).
+    static constexpr int RefreshMs = 16;
+
+    // Takes over the widget's content; the area starts empty.
+    explicit ReceiveArea(QPlainTextEdit *edit, QObject *parent = nullptr);
+
+    // The logical text and its length in UTF-16 code units.
+    const QString &Text() const { return m_text; }
+    qsizetype Length() const { return m_text.size(); }
+
+    // Appends at the end. When the result would be longer than Cap the whole content goes
+    // instead, the new text included, as the cap would do right after.
+    void Append(const QString &text);
+    // Replaces the whole text.
+    void SetText(const QString &text);
+    // Empties the area when its text is longer than Cap; returns whether it did.
+    bool ApplyCap();
+
+    // Brings the widget up to date at once (otherwise it follows within one frame).
+    void Flush();
+    // Runs with every refresh, after the widget has been written: what is shown next to the
+    // area (a count, say) then follows in the same frame rather than once per arrival.
+    void SetRefreshHook(std::function<void()> hook) { m_hook = std::move(hook); }
+    // Whether a refresh is still due (the widget lags behind the text, or the caret and the
+    // refresh hook have yet to follow an append).
+    bool RefreshPending() const { return widgetBehind() || m_caretToEnd || m_refresh.isActive(); }
+    // How many times the widget has been written by the area (for measurements).
+    quint64 WidgetWrites() const { return m_widgetWrites; }
+
+    QPlainTextEdit *Edit() const { return m_edit; }
+
+    // How a piece of logical text looks in the widget, one display unit per code unit except
+    // that CR LF, a lone CR and a lone LF each become one `lineBreak`. U+0000 is shown as
+    // U+2400 SYMBOL FOR NULL; the characters a text document takes as paragraph or frame
+    // marks (U+2029, U+FDD0, U+FDD1) as U+FFFD. afterCr: the piece follows a CR already
+    // shown as a break, so a leading LF completes that break and adds nothing.
+    static QString DisplayText(QStringView logical, bool afterCr = false, QChar lineBreak = u'\n');
+
+Q_SIGNALS:
+    // The user changed the text in the widget; the logical text already follows.
+    void Edited();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool widgetBehind() const { return m_pendingReset || m_shownLen != m_text.size(); }
+    void scheduleRefresh();
+    void onContentsChange(int position, int removed, int added);
+
+    QPlainTextEdit *m_edit;
+    QTimer m_refresh;
+    QString m_text;             // the logical text
+    qsizetype m_shownLen = 0;   // the leading part of m_text that the widget shows
+    bool m_pendingReset = false; // the widget must be rewritten as a whole
+    bool m_caretToEnd = false;  // the next refresh puts the caret at the end
+    bool m_writing = false;     // our own writes to the widget are not user edits
+    quint64 m_widgetWrites = 0;
+    std::function<void()> m_hook;
+};
