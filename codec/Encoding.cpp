@@ -14,9 +14,11 @@ const char *gbName() { return "GB18030"; }
 
 namespace Encoding {
 
+// The converters are made once (making one costs more than converting a small arrival) and
+// are stateless, so nothing of one conversion carries over to the next.
 QByteArray ToAnsi(const QString &text)
 {
-    QStringEncoder enc(gbName(), QStringConverter::Flag::Stateless);
+    thread_local QStringEncoder enc(gbName(), QStringConverter::Flag::Stateless);
     if (!enc.isValid())
         return text.toLocal8Bit();
     return enc.encode(text);
@@ -24,7 +26,7 @@ QByteArray ToAnsi(const QString &text)
 
 QString FromAnsi(const QByteArray &bytes)
 {
-    QStringDecoder dec(gbName(), QStringConverter::Flag::Stateless);
+    thread_local QStringDecoder dec(gbName(), QStringConverter::Flag::Stateless);
     if (!dec.isValid())
         return QString::fromLocal8Bit(bytes);
     return dec.decode(bytes);

@@ -21,6 +21,8 @@ namespace {
 constexpr qint64 kChunk = 1 << 20;
 // Largest UDP payload over IPv4 (65535 less the IP and UDP headers).
 constexpr qint64 kMaxDatagram = 65507;
+// Datagrams read ahead of the handlers at the most.
+constexpr qsizetype kMaxQueuedDatagrams = 4096;
 // How long a closed TCP link may go on sending what SendData had already accepted.
 constexpr int kLingerMs = 5000;
 
@@ -270,6 +272,8 @@ void Winsock::dropSockets()
         srv->close();
         srv->deleteLater();
     }
+    m_datagrams.clear();
+    m_datagramBytes = 0;
     if (m_udp) {
         QUdpSocket *u = m_udp;
         m_udp = nullptr;
@@ -362,7 +366,10 @@ void Winsock::Bind(const QString &localPort)
             delete u;
             raise(f.number, f.description);
         }
-        connect(u, &QIODevice::readyRead, this, [this] { schedulePump(); });
+        connect(u, &QIODevice::readyRead, this, [this] {
+            readDatagrams();
+            schedulePump();
+        });
         connect(u, &QAbstractSocket::errorOccurred, this, [this, u] { onSocketError(u); });
         m_udp = u;
         m_localPort = u->localPort();
@@ -656,15 +663,16 @@ void Winsock::pump()
 {
     if (m_udp) {
         // One datagram per event; the sender becomes the remote end.
-        while (m_udp->hasPendingDatagrams()) {
-            const QNetworkDatagram d = m_udp->receiveDatagram();
-            if (!d.isValid())
-                return;
+        if (m_datagrams.isEmpty())
+            readDatagrams();
+        while (!m_datagrams.isEmpty()) {
+            const QNetworkDatagram d = m_datagrams.takeFirst();
+            m_datagramBytes -= d.data().size();
             if (d.data().isEmpty())
                 continue;
             m_remoteHostIP = displayAddress(d.senderAddress());
             m_remotePort = d.senderPort();
-            if (m_udp->hasPendingDatagrams())
+            if (!m_datagrams.isEmpty() || m_udp->hasPendingDatagrams())
                 schedulePump();
             deliver(d.data());
             return;
@@ -685,6 +693,21 @@ void Winsock::pump()
     if (m_peerClosed && m_state == sckConnected) {
         setState(sckClosing);
         Q_EMIT Closed();
+    }
+}
+
+// Takes the datagrams waiting at the socket into the queue. They must be read when the
+// socket reports them: a socket whose report went unanswered stops reporting. The queue is
+// bounded; beyond it datagrams wait in the system's buffer, which drops them as UDP does.
+void Winsock::readDatagrams()
+{
+    while (m_udp && m_datagrams.size() < kMaxQueuedDatagrams && m_datagramBytes < kChunk * 8
+           && m_udp->hasPendingDatagrams()) {
+        QNetworkDatagram d = m_udp->receiveDatagram();
+        if (!d.isValid())
+            break;
+        m_datagramBytes += d.data().size();
+        m_datagrams.append(std::move(d));
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QHostAddress>
+#include <QNetworkDatagram>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -98,6 +99,7 @@ private:
     void onNewConnection();
     void offerNext();
     void pump();
+    void readDatagrams();
     void deliver(const QByteArray &bytes);
     void failLink(qint16 number, const QString &description);
     void post(std::function<void()> fn);
@@ -117,6 +119,9 @@ private:
     QTcpSocket *m_tcp = nullptr;       // client or accepted connection
     QTcpServer *m_server = nullptr;    // while bound/listening
     QUdpSocket *m_udp = nullptr;
+    // Datagrams taken from the socket, delivered one per DataArrival, oldest first.
+    QList<QNetworkDatagram> m_datagrams;
+    qint64 m_datagramBytes = 0;
     QHash<qint32, Request> m_requests; // offered or waiting to be offered, not yet accepted
     QList<qint32> m_offerQueue;        // request numbers still to be offered, oldest first
     qint32 m_nextRequest = 1;

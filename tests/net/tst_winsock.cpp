@@ -146,6 +146,7 @@ private Q_SLOTS:
     void callsThatCannotBeCarriedOut_data();
     void callsThatCannotBeCarriedOut();
     void udpRoundTrip();
+    void udpBurstKeepsArriving();
     void nestedArrivalKeepsItsOwnBytes();
     void noArrivalAfterClose();
 };
@@ -544,6 +545,31 @@ void tst_Winsock::udpRoundTrip()
     QTest::qWait(20);
     QCOMPARE(errors.count(), 0);
     QCOMPARE(w->State(), qint16(Winsock::sckOpen));
+}
+
+// A burst of datagrams faster than they are handled: each that reaches the socket arrives
+// once, in order, and the endpoint goes on receiving afterwards.
+void tst_Winsock::udpBurstKeepsArriving()
+{
+    QUdpSocket peer;
+    QVERIFY(peer.bind(Loopback, 0));
+    auto w = makeWinsock(Winsock::sckUDPProtocol);
+    w->setRemotePort(peer.localPort());
+    w->Bind(QStringLiteral("0"));
+    const quint16 local = quint16(w->LocalPort());
+    Events ev;
+    ev.attach(*w);
+
+    const int burst = 200;
+    for (int i = 0; i < burst; ++i)
+        peer.writeDatagram(QByteArray::number(i), Loopback, local);
+    QVERIFY(WaitFor([&] { return ev.chunks.size() >= burst; }, 5000));
+    for (int i = 0; i < burst; ++i)
+        QCOMPARE(ev.chunks[i], QByteArray::number(i));
+
+    peer.writeDatagram(QByteArray("after"), Loopback, local);
+    QVERIFY(WaitFor([&] { return ev.chunks.size() == burst + 1; }));
+    QCOMPARE(ev.chunks.last(), QByteArray("after"));
 }
 
 void tst_Winsock::nestedArrivalKeepsItsOwnBytes()
