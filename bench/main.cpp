@@ -26,6 +26,8 @@ double PeakMemoryMiB()
 
 int main(int argc, char **argv)
 {
+    // Benchmarks talk to this machine only.
+    qputenv("BRISKLANE_LOOPBACK_ONLY", "1");
     QApplication app(argc, argv);
     // Message boxes never block a benchmark; they are printed instead.
     SetMsgBoxHook([](const QString &t) { std::printf("  [message] %s\n", qPrintable(t)); });

@@ -31,6 +31,20 @@ constexpr int kLingerMs = 5000;
     throw VbError(number, description);
 }
 
+// The test suite sets BRISKLANE_LOOPBACK_ONLY so that no test, whatever it does, can reach
+// a host other than this machine's loopback: a connect or datagram elsewhere is refused.
+void checkLoopbackOnly(const QString &host)
+{
+    static const bool loopbackOnly = qEnvironmentVariableIsSet("BRISKLANE_LOOPBACK_ONLY");
+    if (!loopbackOnly)
+        return;
+    const QHostAddress a(host.trimmed());
+    if (a.isLoopback() || host.trimmed().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return;
+    raise(WinsockErr::HostUnreachable,
+          QStringLiteral("Host %1 is not a loopback address, and this run allows loopback only").arg(host));
+}
+
 // Dotted form of an address; an IPv4 client reached through a dual-stack socket shows as
 // its plain IPv4 address.
 QString displayAddress(const QHostAddress &a)
@@ -308,6 +322,7 @@ void Winsock::Connect()
     if (m_remotePort == 0)
         raise(WinsockErr::InvalidArg,
               QStringLiteral("Remote port 0 cannot be connected to; enter a port from 1 to 65535"));
+    checkLoopbackOnly(host);
 
     auto *s = new QTcpSocket(this);
     s->setProxy(QNetworkProxy::NoProxy);
@@ -460,6 +475,7 @@ qint64 Winsock::SendData(const QByteArray &data)
                              "to IPv4 addresses only")
                   .arg(m_remoteHost.trimmed()));
     to = QHostAddress(ip4);
+    checkLoopbackOnly(to.toString());
     if (m_remotePort == 0)
         raise(WinsockErr::AddressNotAvailable,
               QStringLiteral("Remote port 0 cannot be sent to; enter a port from 1 to 65535"));
