@@ -3,6 +3,7 @@
 
 #include "app/MsgBox.h"
 #include "app/Twips.h"
+#include "app/TextBoxText.h"
 #include "app/VbTimer.h"
 #include "app/frmMain.h"
 #include "codec/VbError.h"
@@ -123,7 +124,7 @@ void frmSendStr::Timer1_Timer()
         // The count is that of what leaves: the text under the encoding mode, or the bytes
         // the hex text gave (none when the codec rejected it; the tick still counts). A
         // text too long to count is not sent.
-        QString text = TxtCycStr->toPlainText();
+        QString text = TextBoxText(TxtCycStr);
         QPointer<frmSendStr> self(this);
         qint64 bytes = 0;
         try {

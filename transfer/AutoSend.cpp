@@ -3,6 +3,7 @@
 
 #include "app/MsgBox.h"
 #include "app/Totals.h"
+#include "app/TextBoxText.h"
 #include "app/VbTimer.h"
 #include "app/frmMain.h"
 #include "codec/ModPubFun.h"
@@ -148,7 +149,7 @@ void frmMain::Timer3_Timer()
     bool sent = false;
     qint32 n = 0;
     ResumeNext([&] {
-        QString text = TxtSend->toPlainText();
+        QString text = TextBoxText(TxtSend);
         n = WinsockSend(text);
         sent = true;
     });
@@ -159,10 +160,10 @@ void frmMain::Timer3_Timer()
 
 void frmMain::TxtSend_Change()
 {
-    const QString text = TxtSend->toPlainText();
+    const QString text = TextBoxText(TxtSend);
     // Every change is followed, whether or not real-time send is on, so that the next
     // real-time send knows exactly what has been added since the last one.
-    ResumeNext([&] { RealtimeState.follow(text, TxtSend->textCursor().position()); });
+    ResumeNext([&] { RealtimeState.follow(text, TextBoxCaret(TxtSend)); });
     if (!Check1->isChecked())
         return;
 

@@ -4,6 +4,7 @@
 #include "app/IpAddressEdit.h"
 #include "app/MsgBox.h"
 #include "app/Totals.h"
+#include "app/TextBoxText.h"
 #include "codec/Encoding.h"
 #include "codec/ModPubFun.h"
 #include "codec/VbError.h"
@@ -40,7 +41,7 @@ qint32 frmMain::WinsockSend(QString &sendData)
 {
     // The count is that of the send area as it stands; for the manual and automatic sends
     // the payload is that same text.
-    return SendConverted(*this, sendData, TxtSend->toPlainText());
+    return SendConverted(*this, sendData, TextBoxText(TxtSend));
 }
 
 qint32 frmMain::WinsockSendPayload(QString &sendData)
@@ -61,7 +62,7 @@ void frmMain::CmdSend_Click()
     bool sent = false;
     qint32 n = 0;
     try {
-        QString text = TxtSend->toPlainText();
+        QString text = TextBoxText(TxtSend);
         n = WinsockSend(text);
         sent = true;
     } catch (const VbError &e) {

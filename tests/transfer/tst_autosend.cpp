@@ -5,6 +5,7 @@
 #include "app/IpAddressEdit.h"
 #include "app/StatusBar.h"
 #include "app/VbTimer.h"
+#include "app/TextBoxText.h"
 #include "app/frmMain.h"
 #include "codec/Encoding.h"
 #include "codec/ModPubFun.h"
@@ -420,6 +421,8 @@ private Q_SLOTS:
         putCaret(0);
         QTest::keyClicks(w->TxtSend, QStringLiteral("Z"));
         payloads << "Z";
+        QTest::keyClick(w->TxtSend, Qt::Key_Return); // a line break goes out as CR LF
+        payloads << QStringLiteral("\r\n");
         commit(QStringLiteral("\U0001F600"));
         payloads << QStringLiteral("\U0001F600");
 
@@ -432,7 +435,7 @@ private Q_SLOTS:
         QCOMPARE(received(), expected);
         QCOMPARE(w->SendTotal, total);
         QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:") + QString::number(total));
-        QCOMPARE(w->LastSendLen, qint32(ModPubFun::CountBytes(w->TxtSend->toPlainText(), qint16(mode))));
+        QCOMPARE(w->LastSendLen, qint32(ModPubFun::CountBytes(TextBoxText(w->TxtSend), qint16(mode))));
         QVERIFY(rec->messages.isEmpty());
     }
 

@@ -235,6 +235,19 @@ private Q_SLOTS:
         QCOMPARE(w->StatusBar1->PanelText(2), RecvPanelText(qint32(wire.size())));
     }
 
+    // A line break typed into the send area goes out as CR LF and counts two bytes.
+    void typedLineBreakIsCrLf()
+    {
+        QVERIFY(openTcp());
+        w->TxtSend->setFocus();
+        QTest::keyClicks(w->TxtSend, QStringLiteral("AT"));
+        QTest::keyClick(w->TxtSend, Qt::Key_Return);
+        QTest::keyClicks(w->TxtSend, QStringLiteral("OK"));
+        w->CmdSend->click();
+        QCOMPARE(receive(6), QByteArray("AT\r\nOK"));
+        QCOMPARE(w->SendTotal, 6);
+    }
+
     // Arrivals one after another; `hex` tells for each whether hex display is on.
     void arrivals_data()
     {
