@@ -273,6 +273,32 @@ private Q_SLOTS:
         QVERIFY(rec->messages.isEmpty());
     }
 
+    // A client that is gone before it can be taken over: the server listens again rather
+    // than show a listening look over a closed socket.
+    void clientGoneBeforeAcceptListensAgain()
+    {
+        selectMode(1);
+        const quint16 local = FreeTcpPort();
+        w->ComboPortLocal->setEditText(QString::number(local));
+        w->CmdOpenPort->click();
+        QCOMPARE(w->Winsock1->State(), qint16(Winsock::sckListening));
+        {
+            QTcpSocket client;
+            client.connectToHost(QHostAddress::LocalHost, local);
+            QVERIFY(client.waitForConnected(2000));
+            client.abort(); // gone before the window's event loop sees the request
+        }
+        QTest::qWait(100);
+        QCOMPARE(w->Winsock1->State(), qint16(Winsock::sckListening));
+        QCOMPARE(w->StatusBar1->PanelText(1), QStringLiteral("正在监听 ") + w->Winsock1->LocalIP() + QStringLiteral("：")
+                                                  + QString::number(local));
+        QVERIFY(rec->messages.isEmpty());
+        // And the next client is served.
+        QTcpSocket next;
+        next.connectToHost(QHostAddress::LocalHost, local);
+        QVERIFY(WaitFor([&] { return w->Winsock1->State() == Winsock::sckConnected; }));
+    }
+
     void serverStopClosesTheClient()
     {
         selectMode(1);
