@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QLineEdit>
 #include <QWidget>
 #include <limits>
 
@@ -140,6 +141,26 @@ QPushButton *Button(QWidget *parent, const char *name, const QString &caption, c
     b->setDefault(false);
     b->setGeometry(place);
     return b;
+}
+
+QLineEdit *TextBox(QWidget *parent, const char *name, const QRect &place, QLabel *label, Qt::Alignment align)
+{
+    auto *e = new QLineEdit(parent);
+    Name(e, name);
+    e->setGeometry(place);
+    e->setAlignment(align);
+    e->setAccessibleName(label->text());
+    label->setBuddy(e);
+    return e;
+}
+
+QProgressBar *ProgressBar(QWidget *parent, const QRect &place)
+{
+    auto *p = new QProgressBar(parent);
+    Name(p, "ProgressBar1");
+    p->setGeometry(place);
+    p->setTextVisible(false);
+    return p;
 }
 
 void MakeFixedDialog(QWidget *dialog, const char *name, const QString &caption, const QSize &client)

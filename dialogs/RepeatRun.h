@@ -81,6 +81,9 @@ bool ReadWholeFile(const QString &path, QByteArray &data);
 
 // Builders for the dialogs' controls: every control named for code, tests and assistive
 // tools, buttons that are never default buttons, the dialog's design font.
+class QLineEdit;
+class QProgressBar;
+
 namespace RepeatUi {
 QFont DialogFont(double pointSize = 8.25);
 // Sets objectName and the accessible description to the same name.
@@ -88,6 +91,11 @@ void Name(QWidget *w, const char *name);
 QLabel *Label(QWidget *parent, const char *name, const QString &caption, const QRect &place,
               Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop);
 QPushButton *Button(QWidget *parent, const char *name, const QString &caption, const QRect &place);
+// A single-line text box named by `label`, which it is the buddy of.
+QLineEdit *TextBox(QWidget *parent, const char *name, const QRect &place, QLabel *label,
+                   Qt::Alignment align = Qt::AlignLeft);
+// The run's progress bar (no text of its own; the status label says how far the run is).
+QProgressBar *ProgressBar(QWidget *parent, const QRect &place);
 // Fixed-frame modal dialog owned by `owner`: title and close button, no minimise or
 // maximise, the application icon, a fixed client size.
 void MakeFixedDialog(QWidget *dialog, const char *name, const QString &caption, const QSize &client);

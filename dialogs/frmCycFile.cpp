@@ -37,41 +37,24 @@ void frmCycFile::buildUi()
     Frame1->setGeometry(TwRect(120, 120, 3855, 1815));
 
     Label1 = Label(Frame1, "Label1", QStringLiteral("时间间隔"), TwRect(120, 360, 855, 255));
-    TxtInterval = new QLineEdit(Frame1);
-    Name(TxtInterval, "TxtInterval");
-    TxtInterval->setGeometry(TwRect(960, 345, 735, 285));
-    TxtInterval->setAlignment(Qt::AlignCenter);
-    TxtInterval->setAccessibleName(Label1->text());
-    Label1->setBuddy(TxtInterval);
+    TxtInterval = TextBox(Frame1, "TxtInterval", TwRect(960, 345, 735, 285), Label1, Qt::AlignCenter);
     Label3 = Label(Frame1, "Label3", QStringLiteral("毫秒"), TwRect(1800, 360, 375, 255));
 
     Label2 = Label(Frame1, "Label2", QStringLiteral("发送次数"), TwRect(120, 840, 735, 255));
-    TxtCount = new QLineEdit(Frame1);
-    Name(TxtCount, "TxtCount");
-    TxtCount->setGeometry(TwRect(960, 825, 735, 285));
-    TxtCount->setAlignment(Qt::AlignCenter);
-    TxtCount->setAccessibleName(Label2->text());
-    Label2->setBuddy(TxtCount);
+    TxtCount = TextBox(Frame1, "TxtCount", TwRect(960, 825, 735, 285), Label2, Qt::AlignCenter);
     Label4 = Label(Frame1, "Label4", QStringLiteral("次"), TwRect(1920, 840, 255, 255));
 
-    ProgressBar1 = new QProgressBar(Frame1);
-    Name(ProgressBar1, "ProgressBar1");
-    ProgressBar1->setGeometry(TwRect(2280, 480, 1455, 255));
-    ProgressBar1->setTextVisible(false);
+    ProgressBar1 = ProgressBar(Frame1, TwRect(2280, 480, 1455, 255));
 
     LblStatus = Label(Frame1, "LblStatus", QString(), TwRect(2280, 840, 1455, 255), Qt::AlignHCenter | Qt::AlignTop);
 
     Label5 = Label(Frame1, "Label5", QStringLiteral("文件路径"), TwRect(120, 1320, 855, 255));
-    TxtFilePath = new QLineEdit(Frame1);
-    Name(TxtFilePath, "TxtFilePath");
-    TxtFilePath->setGeometry(TwRect(960, 1305, 2415, 285));
-    TxtFilePath->setAccessibleName(Label5->text());
+    TxtFilePath = TextBox(Frame1, "TxtFilePath", TwRect(960, 1305, 2415, 285), Label5);
     {
         QPalette pal = TxtFilePath->palette();
         pal.setColor(QPalette::Base, pal.color(QPalette::Button));
         TxtFilePath->setPalette(pal);
     }
-    Label5->setBuddy(TxtFilePath);
     CmdBrowse = Button(Frame1, "CmdBrowse", QStringLiteral("..."), TwRect(3480, 1320, 255, 255));
 
     CmdStartFile = Button(this, "CmdStartFile", QStringLiteral("开始发送"), TwRect(720, 2040, 975, 375));

@@ -52,28 +52,15 @@ void frmSendStr::buildUi()
     Frame2->setGeometry(TwRect(3120, 120, 2295, 1215));
 
     Label1 = Label(Frame2, "Label1", QStringLiteral("时间间隔"), TwRect(120, 360, 735, 255));
-    TxtInterval = new QLineEdit(Frame2);
-    Name(TxtInterval, "TxtInterval");
-    TxtInterval->setGeometry(TwRect(960, 345, 735, 285));
-    TxtInterval->setAlignment(Qt::AlignCenter);
+    TxtInterval = TextBox(Frame2, "TxtInterval", TwRect(960, 345, 735, 285), Label1, Qt::AlignCenter);
     TxtInterval->setMaxLength(5);
-    TxtInterval->setAccessibleName(Label1->text());
-    Label1->setBuddy(TxtInterval);
     Label2 = Label(Frame2, "Label2", QStringLiteral("毫秒"), TwRect(1800, 360, 375, 255));
 
     Label3 = Label(Frame2, "Label3", QStringLiteral("发送次数"), TwRect(120, 840, 855, 255));
-    TxtCount = new QLineEdit(Frame2);
-    Name(TxtCount, "TxtCount");
-    TxtCount->setGeometry(TwRect(960, 825, 735, 285));
-    TxtCount->setAlignment(Qt::AlignCenter);
-    TxtCount->setAccessibleName(Label3->text());
-    Label3->setBuddy(TxtCount);
+    TxtCount = TextBox(Frame2, "TxtCount", TwRect(960, 825, 735, 285), Label3, Qt::AlignCenter);
     Label4 = Label(Frame2, "Label4", QStringLiteral("次"), TwRect(1800, 840, 255, 255));
 
-    ProgressBar1 = new QProgressBar(this);
-    Name(ProgressBar1, "ProgressBar1");
-    ProgressBar1->setGeometry(TwRect(3240, 1440, 2055, 255));
-    ProgressBar1->setTextVisible(false);
+    ProgressBar1 = ProgressBar(this, TwRect(3240, 1440, 2055, 255));
 
     LblStatus = Label(this, "LblStatus", QString(), TwRect(3360, 1800, 1815, 255), Qt::AlignHCenter | Qt::AlignTop);
 
