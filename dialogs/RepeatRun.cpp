@@ -1,6 +1,7 @@
 #include "dialogs/RepeatRun.h"
 
 #include "app/Lamps.h"
+#include "codec/WholeNumber.h"
 #include "dialogs/ProgressText.h"
 
 #include <QFile>
@@ -15,33 +16,9 @@
 
 namespace RepeatRun {
 
-std::optional<qint64> ReadWholeNumber(const QString &text)
-{
-    const QString t = text.trimmed();
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) {
-        negative = t[i] == u'-';
-        ++i;
-    }
-    if (i == t.size())
-        return std::nullopt;
-    qint64 value = 0;
-    for (; i < t.size(); ++i) {
-        const char16_t c = t[i].unicode();
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        const int digit = int(c - u'0');
-        if (value > (std::numeric_limits<qint64>::max() - digit) / 10)
-            return std::nullopt;
-        value = value * 10 + digit;
-    }
-    return negative ? -value : value;
-}
-
 std::optional<qint16> ReadInterval(const QString &text)
 {
-    const std::optional<qint64> v = ReadWholeNumber(text);
+    const std::optional<qint64> v = ParseWholeNumber(text);
     if (!v || *v < 0 || *v > std::numeric_limits<qint16>::max())
         return std::nullopt;
     return qint16(*v);
@@ -49,7 +26,7 @@ std::optional<qint16> ReadInterval(const QString &text)
 
 std::optional<qint32> ReadCount(const QString &text)
 {
-    const std::optional<qint64> v = ReadWholeNumber(text);
+    const std::optional<qint64> v = ParseWholeNumber(text);
     if (!v || *v < 1 || *v > std::numeric_limits<qint32>::max())
         return std::nullopt;
     return qint32(*v);

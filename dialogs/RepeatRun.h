@@ -31,10 +31,6 @@ inline const QString MsgFinished = QStringLiteral("发送完毕！");
 inline const QString MsgClosingDuringRun = QStringLiteral("当前正在传送数据，这将导致数据传输中止。");
 inline const QString MsgChooseFile = QStringLiteral("请选择文件路径！");
 
-// A whole number written in decimal digits, with an optional sign and surrounding blanks.
-// Anything else (empty, a fraction, an exponent, letters, out of the 64-bit range) gives
-// nothing.
-std::optional<qint64> ReadWholeNumber(const QString &text);
 // The interval in milliseconds: a 16-bit whole number, 0 to 32767 (0 is a run that never
 // ticks).
 std::optional<qint16> ReadInterval(const QString &text);

@@ -8,6 +8,7 @@
 #include "app/frmMain.h"
 #include "codec/ModPubFun.h"
 #include "codec/VbError.h"
+#include "codec/WholeNumber.h"
 #include "net/Winsock.h"
 #include "transfer/Messages.h"
 
@@ -21,18 +22,10 @@
 
 bool ParseInterval(const QString &text, int &ms)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
+    const std::optional<qint64> v = ParseWholeNumber(text, false);
+    if (!v || *v > 65535)
         return false;
-    int value = 0;
-    for (QChar c : t) {
-        if (c < u'0' || c > u'9')
-            return false;
-        value = value * 10 + (c.unicode() - u'0');
-        if (value > 65535)
-            return false;
-    }
-    ms = value;
+    ms = int(*v);
     return true;
 }
 

@@ -1,0 +1,9 @@
+#pragma once
+// Reading a whole number typed by the user: blanks around it, an optional sign (where
+// allowed), then decimal digits only. Empty text, letters, fractions, exponents, inner
+// blanks and values beyond 64 bits give no number; the caller checks the range it needs.
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+
+std::optional<qint64> ParseWholeNumber(const QString &text, bool allowSign = true);
