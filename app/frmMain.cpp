@@ -2,6 +2,7 @@
 // leaving the program, the dialog menus and the status bar's handlers.
 #include "app/frmMain.h"
 
+#include "app/Controls.h"
 #include "app/IpAddressEdit.h"
 #include "app/Lamps.h"
 #include "app/MsgBox.h"
@@ -40,33 +41,11 @@ const QColor ColBlue(0x00, 0x00, 0xFF);
 const QColor ColDarkBlue(0x00, 0x00, 0xC0);
 const QColor ColDecorative(0x80, 0x80, 0xFF);
 
-QFont DefaultFont()
-{
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(8.25);
-    f.setStyleHint(QFont::SansSerif);
-    // Set explicitly, so the decorative frames' bold underline does not pass to their children.
-    f.setBold(false);
-    f.setUnderline(false);
-    f.setItalic(false);
-    return f;
-}
-
-// Names a control for code, tests and assistive tools alike.
-template <class W>
-W *Named(W *w, const char *name)
-{
-    const QString n = QString::fromLatin1(name);
-    w->setObjectName(n);
-    w->setAccessibleDescription(n);
-    return w;
-}
-
 // Gives a control its design font and colours. Text colour defaults to the platform's, so
 // colours set on a container do not leak into its children.
 void Style(QWidget *w, const QColor &back = QColor(), const QColor &text = QColor())
 {
-    w->setFont(DefaultFont());
+    w->setFont(DesignFont());
     QPalette pal = w->palette();
     const QPalette base = QPalette();
     pal.setColor(QPalette::WindowText, text.isValid() ? text : base.color(QPalette::WindowText));
@@ -81,16 +60,11 @@ void Style(QWidget *w, const QColor &back = QColor(), const QColor &text = QColo
     w->setPalette(pal);
 }
 
-void Place(QWidget *w, double left, double top, double width, double height)
-{
-    w->setGeometry(TwRect(left, top, width, height));
-}
-
 QGroupBox *DecorativeFrame(QWidget *parent, const char *name)
 {
     auto *g = Named(new QGroupBox(QStringLiteral("|iiiii|"), parent), name);
     Style(g, ColPink, ColDecorative);
-    QFont f = DefaultFont();
+    QFont f = DesignFont();
     f.setBold(true);
     f.setUnderline(true);
     g->setFont(f);
@@ -229,7 +203,7 @@ frmMain::~frmMain()
 
 void frmMain::buildUi()
 {
-    setFont(DefaultFont());
+    setFont(DesignFont());
     auto *central = new QWidget(this);
     central->setObjectName(QStringLiteral("ClientArea"));
     Style(central, ColWindow);

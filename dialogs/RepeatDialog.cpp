@@ -1,5 +1,6 @@
 #include "dialogs/RepeatDialog.h"
 
+#include "app/Controls.h"
 #include "app/MsgBox.h"
 #include "app/Totals.h"
 #include "app/VbTimer.h"

@@ -1,5 +1,6 @@
 #include "dialogs/RepeatRun.h"
 
+#include "app/Controls.h"
 #include "app/Lamps.h"
 #include "codec/WholeNumber.h"
 #include "dialogs/ProgressText.h"
@@ -85,25 +86,10 @@ bool ReadWholeFile(const QString &path, QByteArray &data)
 
 namespace RepeatUi {
 
-QFont DialogFont(double pointSize)
-{
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(pointSize);
-    f.setStyleHint(QFont::SansSerif);
-    return f;
-}
-
-void Name(QWidget *w, const char *name)
-{
-    const QString n = QString::fromLatin1(name);
-    w->setObjectName(n);
-    w->setAccessibleDescription(n);
-}
-
 QLabel *Label(QWidget *parent, const char *name, const QString &caption, const QRect &place, Qt::Alignment align)
 {
     auto *l = new QLabel(caption, parent);
-    Name(l, name);
+    Named(l, name);
     l->setTextFormat(Qt::PlainText);
     l->setAlignment(align);
     l->setGeometry(place);
@@ -113,7 +99,7 @@ QLabel *Label(QWidget *parent, const char *name, const QString &caption, const Q
 QPushButton *Button(QWidget *parent, const char *name, const QString &caption, const QRect &place)
 {
     auto *b = new QPushButton(caption, parent);
-    Name(b, name);
+    Named(b, name);
     b->setAutoDefault(false);
     b->setDefault(false);
     b->setGeometry(place);
@@ -123,7 +109,7 @@ QPushButton *Button(QWidget *parent, const char *name, const QString &caption, c
 QLineEdit *TextBox(QWidget *parent, const char *name, const QRect &place, QLabel *label, Qt::Alignment align)
 {
     auto *e = new QLineEdit(parent);
-    Name(e, name);
+    Named(e, name);
     e->setGeometry(place);
     e->setAlignment(align);
     e->setAccessibleName(label->text());
@@ -134,7 +120,7 @@ QLineEdit *TextBox(QWidget *parent, const char *name, const QRect &place, QLabel
 QProgressBar *ProgressBar(QWidget *parent, const QRect &place)
 {
     auto *p = new QProgressBar(parent);
-    Name(p, "ProgressBar1");
+    Named(p, "ProgressBar1");
     p->setGeometry(place);
     p->setTextVisible(false);
     return p;
@@ -142,12 +128,12 @@ QProgressBar *ProgressBar(QWidget *parent, const QRect &place)
 
 void MakeFixedDialog(QWidget *dialog, const char *name, const QString &caption, const QSize &client)
 {
-    Name(dialog, name);
+    Named(dialog, name);
     dialog->setWindowTitle(caption);
     dialog->setWindowIcon(AppIcon());
     dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                            | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    dialog->setFont(DialogFont());
+    dialog->setFont(DesignFont());
     dialog->setFixedSize(client);
 }
 

@@ -81,9 +81,6 @@ class QLineEdit;
 class QProgressBar;
 
 namespace RepeatUi {
-QFont DialogFont(double pointSize = 8.25);
-// Sets objectName and the accessible description to the same name.
-void Name(QWidget *w, const char *name);
 QLabel *Label(QWidget *parent, const char *name, const QString &caption, const QRect &place,
               Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop);
 QPushButton *Button(QWidget *parent, const char *name, const QString &caption, const QRect &place);

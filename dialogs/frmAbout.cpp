@@ -1,5 +1,7 @@
 #include "dialogs/frmAbout.h"
 
+#include "app/Controls.h"
+
 #include "app/Lamps.h"
 #include "app/MsgBox.h"
 #include "app/Twips.h"
@@ -31,28 +33,6 @@ frmAbout::YearHook &yearHook()
 {
     static frmAbout::YearHook h;
     return h;
-}
-
-QFont DefaultFont()
-{
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(8.25);
-    f.setStyleHint(QFont::SansSerif);
-    return f;
-}
-
-template <class W>
-W *Named(W *w, const char *name)
-{
-    const QString n = QString::fromLatin1(name);
-    w->setObjectName(n);
-    w->setAccessibleDescription(n);
-    return w;
-}
-
-void Place(QWidget *w, double left, double top, double width, double height)
-{
-    w->setGeometry(TwRect(left, top, width, height));
 }
 
 // A label that reports a left-button click (press and release over it).
@@ -174,7 +154,7 @@ frmAbout::frmAbout(frmMain *owner) : QDialog(owner), m_owner(owner)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setWindowIcon(AppIcon());
-    setFont(DefaultFont());
+    setFont(DesignFont());
     setFixedSize(Tw(5655), Tw(1650));
     buildUi();
     Form_Load();

@@ -1,6 +1,7 @@
 // The cyclic file sender.
 #include "dialogs/frmCycFile.h"
 
+#include "app/Controls.h"
 #include "app/MsgBox.h"
 #include "app/Twips.h"
 #include "app/VbTimer.h"
@@ -33,7 +34,7 @@ void frmCycFile::buildUi()
     MakeFixedDialog(this, "frmCycFile", QStringLiteral("循环发送文件"), QSize(Tw(4095), Tw(2655)));
 
     Frame1 = new QGroupBox(QStringLiteral("参数设置"), this);
-    Name(Frame1, "Frame1");
+    Named(Frame1, "Frame1");
     Frame1->setGeometry(TwRect(120, 120, 3855, 1815));
 
     Label1 = Label(Frame1, "Label1", QStringLiteral("时间间隔"), TwRect(120, 360, 855, 255));

@@ -1,6 +1,7 @@
 // The cyclic string sender.
 #include "dialogs/frmSendStr.h"
 
+#include "app/Controls.h"
 #include "app/MsgBox.h"
 #include "app/Twips.h"
 #include "app/TextBoxText.h"
@@ -33,13 +34,13 @@ void frmSendStr::buildUi()
     MakeFixedDialog(this, "frmSendStr", QStringLiteral("循环发送字符串"), QSize(Tw(5520), Tw(2670)));
 
     Frame1 = new QGroupBox(QStringLiteral("循环发送的字符串"), this);
-    Name(Frame1, "Frame1");
+    Named(Frame1, "Frame1");
     Frame1->setGeometry(TwRect(120, 120, 2895, 2415));
 
     TxtCycStr = new QPlainTextEdit(Frame1);
-    Name(TxtCycStr, "TxtCycStr");
+    Named(TxtCycStr, "TxtCycStr");
     TxtCycStr->setGeometry(TwRect(120, 360, 2655, 1935));
-    TxtCycStr->setFont(DialogFont(9.75));
+    TxtCycStr->setFont(DesignFont(9.75));
     TxtCycStr->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     TxtCycStr->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     TxtCycStr->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -48,7 +49,7 @@ void frmSendStr::buildUi()
     TxtCycStr->setAccessibleName(Frame1->title());
 
     Frame2 = new QGroupBox(QStringLiteral("参数设置"), this);
-    Name(Frame2, "Frame2");
+    Named(Frame2, "Frame2");
     Frame2->setGeometry(TwRect(3120, 120, 2295, 1215));
 
     Label1 = Label(Frame2, "Label1", QStringLiteral("时间间隔"), TwRect(120, 360, 735, 255));

@@ -1,0 +1,38 @@
+#pragma once
+// Small helpers shared by the windows that build their controls at design places.
+#include "app/Twips.h"
+
+#include <QFont>
+#include <QString>
+#include <QWidget>
+
+// The design font, "MS Sans Serif" (the platform substitutes its sans-serif face). Weight,
+// underline and slant are set explicitly, so a decorated parent's font does not pass to
+// the controls inside it.
+inline QFont DesignFont(double pointSize = 8.25)
+{
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSizeF(pointSize);
+    f.setStyleHint(QFont::SansSerif);
+    f.setBold(false);
+    f.setUnderline(false);
+    f.setItalic(false);
+    return f;
+}
+
+// Names a control for code, tests and assistive tools alike: the object name and the
+// accessible description carry the same name.
+template <class W>
+W *Named(W *w, const char *name)
+{
+    const QString n = QString::fromLatin1(name);
+    w->setObjectName(n);
+    w->setAccessibleDescription(n);
+    return w;
+}
+
+// Places a control at its design place, in twips relative to its container.
+inline void Place(QWidget *w, double left, double top, double width, double height)
+{
+    w->setGeometry(TwRect(left, top, width, height));
+}
