@@ -1,6 +1,6 @@
 #include "app/CommonDialog.h"
 
-#include "codec/VbError.h"
+#include "codec/AppError.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -81,7 +81,7 @@ void CommonDialog::ShowOpen(QWidget *owner)
     }
     if (chosen.isEmpty()) {
         if (CancelError)
-            throw VbError(VbErr::CancelSelected, QStringLiteral("Cancel was selected"));
+            throw AppError(AppErr::CancelSelected, QStringLiteral("Cancel was selected"));
         FileName.clear();
         return;
     }

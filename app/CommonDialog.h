@@ -1,6 +1,6 @@
 #pragma once
 // The common file-open dialog with the settings the program uses. ShowOpen() sets
-// FileName, or throws VbError(CancelSelected) when the user cancels and CancelError is set
+// FileName, or throws AppError(CancelSelected) when the user cancels and CancelError is set
 // (FileName then keeps the earlier choice); a cancel without CancelError clears FileName.
 // "*.*" in Filter means every file, names without a dot included.
 #include <QString>

@@ -1,6 +1,6 @@
 #include "app/Lamps.h"
 
-#include "codec/VbError.h"
+#include "codec/AppError.h"
 
 #include <QImage>
 #include <QPainter>
@@ -102,7 +102,7 @@ QPixmap iconPixmap(int size)
 QPixmap LampImage(int index)
 {
     if (index != 1 && index != 2)
-        throw VbError(IndexOutOfBounds, QStringLiteral("Index out of bounds"));
+        throw AppError(IndexOutOfBounds, QStringLiteral("Index out of bounds"));
     return QPixmap::fromImage(lamp(index == 1 ? qRgb(0x00, 0x80, 0x00) : qRgb(0x00, 0xFF, 0x00)));
 }
 

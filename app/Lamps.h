@@ -4,7 +4,7 @@
 #include <QIcon>
 #include <QPixmap>
 
-// Throws VbError for an index other than 1 or 2.
+// Throws AppError for an index other than 1 or 2.
 QPixmap LampImage(int index);
 
 // The application icon (32x32, with a 16x16 variant), used by the main window and the dialogs.

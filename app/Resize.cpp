@@ -9,7 +9,7 @@
 
 #include "app/Layout.h"
 #include "app/Twips.h"
-#include "codec/VbError.h"
+#include "codec/AppError.h"
 
 #include <QCheckBox>
 #include <QFrame>

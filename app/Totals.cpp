@@ -1,6 +1,6 @@
 #include "app/Totals.h"
 
-#include "codec/VbError.h"
+#include "codec/AppError.h"
 
 #include <limits>
 

@@ -5,7 +5,7 @@
 #include <QtGlobal>
 
 // Adds n to total. When the result would leave the 32-bit signed range the total keeps
-// its value and VbError(Overflow) is thrown.
+// its value and AppError(Overflow) is thrown.
 void AddToTotal(qint32 &total, qint64 n);
 
 inline QString RecvPanelText(qint32 total) { return QStringLiteral("收到:") + QString::number(total); }

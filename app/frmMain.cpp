@@ -9,9 +9,9 @@
 #include "app/StatusBar.h"
 #include "app/Totals.h"
 #include "app/Twips.h"
-#include "app/VbTimer.h"
+#include "app/IntervalTimer.h"
 #include "app/WrapCheckBox.h"
-#include "codec/VbError.h"
+#include "codec/AppError.h"
 #include "dialogs/frmAbout.h"
 #include "dialogs/frmCycFile.h"
 #include "dialogs/frmSendStr.h"
@@ -173,13 +173,13 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     // The design client area (status bar included) below the menu bar.
     resize(Tw(8775), Tw(5985) + menuBar()->sizeHint().height());
 
-    Timer1 = new VbTimer(this);
+    Timer1 = new IntervalTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(100);
-    Timer2 = new VbTimer(this);
+    Timer2 = new IntervalTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(1000);
-    Timer3 = new VbTimer(this);
+    Timer3 = new IntervalTimer(this);
     Timer3->setObjectName(QStringLiteral("Timer3"));
 
     Winsock1 = new Winsock(this);
@@ -375,7 +375,7 @@ void frmMain::wireApp()
     connect(strData, &QAction::triggered, this, &frmMain::strData_Click);
     connect(fileData, &QAction::triggered, this, &frmMain::fileData_Click);
     connect(StatusBar1, &StatusBar::PanelClick, this, &frmMain::StatusBar1_PanelClick);
-    connect(Timer1, &VbTimer::Timer, this, &frmMain::Timer1_Timer);
+    connect(Timer1, &IntervalTimer::Timer, this, &frmMain::Timer1_Timer);
     // Qt flips a checkable action before reporting the trigger; the menu handlers decide
     // the check marks themselves, so the flip is undone first.
     connect(GBCode, &QAction::triggered, this, [this](bool checked) {

@@ -26,7 +26,7 @@ class QRadioButton;
 class IpAddressEdit;
 class ReceiveArea;
 class StatusBar;
-class VbTimer;
+class IntervalTimer;
 class Winsock;
 
 class frmMain : public QMainWindow {
@@ -91,9 +91,9 @@ public:
     QAction *about = nullptr;
 
     // --- Components ---
-    VbTimer *Timer1 = nullptr;
-    VbTimer *Timer2 = nullptr;
-    VbTimer *Timer3 = nullptr;
+    IntervalTimer *Timer1 = nullptr;
+    IntervalTimer *Timer2 = nullptr;
+    IntervalTimer *Timer3 = nullptr;
     StatusBar *StatusBar1 = nullptr;
     Winsock *Winsock1 = nullptr;
     CommonDialog CommonDialog1;

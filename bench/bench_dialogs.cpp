@@ -5,7 +5,7 @@
 
 #include "app/CommonDialog.h"
 #include "app/IpAddressEdit.h"
-#include "app/VbTimer.h"
+#include "app/IntervalTimer.h"
 #include "app/frmMain.h"
 #include "dialogs/frmCycFile.h"
 #include "dialogs/frmSendStr.h"
@@ -73,7 +73,7 @@ void Measure(const char *what, RepeatDialog &dlg, QPushButton *start, Sink &sink
     std::vector<qint64> ticks;
     ticks.reserve(size_t(count) + 8);
     QElapsedTimer clock;
-    const auto c = QObject::connect(dlg.Timer1, &VbTimer::Timer, &dlg, [&] { ticks.push_back(clock.nsecsElapsed()); });
+    const auto c = QObject::connect(dlg.Timer1, &IntervalTimer::Timer, &dlg, [&] { ticks.push_back(clock.nsecsElapsed()); });
     sink.datagrams = 0;
     clock.start();
     start->click();

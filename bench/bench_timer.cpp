@@ -1,7 +1,7 @@
 // Tick rate and CPU cost of the program's timer at short intervals, next to a plain QTimer.
 #include "Bench.h"
 
-#include "app/VbTimer.h"
+#include "app/IntervalTimer.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -43,11 +43,11 @@ void measure(const char *label, int intervalMs, Start start)
                 label, intervalMs, ticks / secs, 1000.0 / intervalMs, ticks, secs, cpu, 100.0 * cpu / secs);
 }
 
-void runVbTimer(int intervalMs)
+void runIntervalTimer(int intervalMs)
 {
-    VbTimer t;
-    measure("VbTimer", intervalMs, [&](long &ticks) {
-        QObject::connect(&t, &VbTimer::Timer, &t, [&ticks] { ++ticks; });
+    IntervalTimer t;
+    measure("IntervalTimer", intervalMs, [&](long &ticks) {
+        QObject::connect(&t, &IntervalTimer::Timer, &t, [&ticks] { ++ticks; });
         t.setInterval(intervalMs);
         t.setEnabled(true);
         return [&t] { t.setEnabled(false); };
@@ -66,8 +66,8 @@ void runQTimer(int intervalMs)
 
 void run()
 {
-    runVbTimer(1);
-    runVbTimer(10);
+    runIntervalTimer(1);
+    runIntervalTimer(10);
     runQTimer(1);
 }
 

@@ -2,7 +2,7 @@
 
 #include "app/MsgBox.h"
 #include "codec/Encoding.h"
-#include "codec/VbError.h"
+#include "codec/AppError.h"
 
 #include <cstring>
 
@@ -76,7 +76,7 @@ qint16 HexPairToByte(QString &pair)
     const int hi = pair.size() == 2 ? DigitValue(pair.at(0).unicode()) : -1;
     const int lo = pair.size() == 2 ? DigitValue(pair.at(1).unicode()) : -1;
     if (hi < 0 || lo < 0)
-        throw VbError(VbErr::InvalidProcedureCall, QStringLiteral("Invalid procedure call or argument"));
+        throw AppError(AppErr::InvalidProcedureCall, QStringLiteral("Invalid procedure call or argument"));
     return qint16(hi * 16 + lo);
 }
 

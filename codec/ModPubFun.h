@@ -11,7 +11,7 @@ namespace ModPubFun {
 QString ByteToHex(qint16 value);
 
 // The value of two hex digits; upper-cases the caller's text. Anything but exactly two hex
-// digits throws VbError(InvalidProcedureCall).
+// digits throws AppError(InvalidProcedureCall).
 qint16 HexPairToByte(QString &pair);
 
 // Parses blank-separated hex pairs. On return `text` holds the upper-cased input and
@@ -20,7 +20,7 @@ qint16 HexPairToByte(QString &pair);
 // like any other.
 QByteArray HexStrToBytes(QString &text, qint32 &count);
 
-// Byte count of a text under the given mode (0 GB, 1 Unicode). Throws VbError(Overflow)
+// Byte count of a text under the given mode (0 GB, 1 Unicode). Throws AppError(Overflow)
 // past 32767.
 qint16 CountBytes(const QString &text, qint16 mode);
 // The same under the current EncodeMode.

@@ -3,9 +3,9 @@
 #include "app/Controls.h"
 #include "app/MsgBox.h"
 #include "app/Totals.h"
-#include "app/VbTimer.h"
+#include "app/IntervalTimer.h"
 #include "app/frmMain.h"
-#include "codec/VbError.h"
+#include "codec/AppError.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -16,7 +16,7 @@
 
 RepeatDialog::RepeatDialog(frmMain *owner) : QDialog(owner), m_owner(owner)
 {
-    Timer1 = new VbTimer(this);
+    Timer1 = new IntervalTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
 }
 

@@ -12,7 +12,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class VbTimer;
+class IntervalTimer;
 
 class RepeatDialog : public QDialog {
     Q_OBJECT
@@ -22,7 +22,7 @@ public:
     enum class RunState { Ready, Running, Halted };
     RunState State() const;
 
-    VbTimer *Timer1 = nullptr;
+    IntervalTimer *Timer1 = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
     QLabel *LblStatus = nullptr;
 

@@ -4,9 +4,9 @@
 #include "app/Controls.h"
 #include "app/MsgBox.h"
 #include "app/Twips.h"
-#include "app/VbTimer.h"
+#include "app/IntervalTimer.h"
 #include "app/frmMain.h"
-#include "codec/VbError.h"
+#include "codec/AppError.h"
 #include "net/Winsock.h"
 #include "transfer/Messages.h"
 
@@ -26,7 +26,7 @@ frmCycFile::frmCycFile(frmMain *owner) : RepeatDialog(owner)
     connect(CmdBrowse, &QPushButton::clicked, this, &frmCycFile::CmdBrowse_Click);
     connect(CmdStartFile, &QPushButton::clicked, this, &frmCycFile::CmdStartFile_Click);
     connect(CmdCancel, &QPushButton::clicked, this, &frmCycFile::CmdCancel_Click);
-    connect(Timer1, &VbTimer::Timer, this, &frmCycFile::Timer1_Timer);
+    connect(Timer1, &IntervalTimer::Timer, this, &frmCycFile::Timer1_Timer);
 }
 
 void frmCycFile::buildUi()

@@ -5,9 +5,9 @@
 #include "app/MsgBox.h"
 #include "app/Twips.h"
 #include "app/TextBoxText.h"
-#include "app/VbTimer.h"
+#include "app/IntervalTimer.h"
 #include "app/frmMain.h"
-#include "codec/VbError.h"
+#include "codec/AppError.h"
 #include "transfer/Messages.h"
 
 #include <QGroupBox>
@@ -26,7 +26,7 @@ frmSendStr::frmSendStr(frmMain *owner) : RepeatDialog(owner)
     setDesignValues();
     connect(CmdStartStr, &QPushButton::clicked, this, &frmSendStr::CmdStartStr_Click);
     connect(Command2, &QPushButton::clicked, this, &frmSendStr::Command2_Click);
-    connect(Timer1, &VbTimer::Timer, this, &frmSendStr::Timer1_Timer);
+    connect(Timer1, &IntervalTimer::Timer, this, &frmSendStr::Timer1_Timer);
 }
 
 void frmSendStr::buildUi()
@@ -117,9 +117,9 @@ void frmSendStr::Timer1_Timer()
         qint64 bytes = 0;
         try {
             bytes = m_owner->WinsockSendPayload(text);
-        } catch (const VbError &e) {
+        } catch (const AppError &e) {
             if (self)
-                halt(e.Number == VbErr::Overflow ? RepeatRun::MsgStringTooLong : RepeatRun::MsgSendFailed);
+                halt(e.Number == AppErr::Overflow ? RepeatRun::MsgStringTooLong : RepeatRun::MsgSendFailed);
             return;
         } catch (...) {
             if (self)

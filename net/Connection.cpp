@@ -4,8 +4,8 @@
 
 #include "app/IpAddressEdit.h"
 #include "app/MsgBox.h"
-#include "app/VbTimer.h"
-#include "codec/VbError.h"
+#include "app/IntervalTimer.h"
+#include "codec/AppError.h"
 #include "net/PortText.h"
 #include "net/Winsock.h"
 
@@ -63,7 +63,7 @@ void frmMain::wireNet()
     connect(OptionTCPS, &QRadioButton::toggled, this, [this](bool on) { if (on) OptionTCPS_Click(); });
     connect(OptionUDP, &QRadioButton::toggled, this, [this](bool on) { if (on) OptionUDP_Click(); });
     connect(ComboPort, &QComboBox::activated, this, &frmMain::ComboPort_Click);
-    connect(Timer2, &VbTimer::Timer, this, &frmMain::Timer2_Timer);
+    connect(Timer2, &IntervalTimer::Timer, this, &frmMain::Timer2_Timer);
     connect(Winsock1, &Winsock::Connected, this, &frmMain::Winsock1_Connect);
     connect(Winsock1, &Winsock::ConnectionRequest, this, &frmMain::Winsock1_ConnectionRequest);
     connect(Winsock1, &Winsock::Closed, this, &frmMain::Winsock1_Close);

@@ -4,8 +4,8 @@
 
 #include "app/IpAddressEdit.h"
 #include "app/MsgBox.h"
-#include "app/VbTimer.h"
-#include "codec/VbError.h"
+#include "app/IntervalTimer.h"
+#include "codec/AppError.h"
 #include "net/Winsock.h"
 
 #include <QAction>
@@ -41,7 +41,7 @@ void frmMain::Winsock1_ConnectionRequest(qint32 requestID)
         Winsock1->Close();
         try {
             Winsock1->Accept(requestID);
-        } catch (const VbError &) {
+        } catch (const AppError &) {
             // The client went away before it could be taken over: listen again, as after a
             // client's close, rather than show a listening look over a closed socket.
             OpenNetwork();

@@ -1,7 +1,7 @@
 #include "net/Winsock.h"
 
 #include "codec/Encoding.h"
-#include "codec/VbError.h"
+#include "codec/AppError.h"
 
 #include <QCoreApplication>
 #include <QNetworkDatagram>
@@ -28,7 +28,7 @@ constexpr int kLingerMs = 5000;
 
 [[noreturn]] void raise(qint16 number, const QString &description)
 {
-    throw VbError(number, description);
+    throw AppError(number, description);
 }
 
 // The test suite sets BRISKLANE_LOOPBACK_ONLY so that no test, whatever it does, can reach

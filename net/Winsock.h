@@ -6,7 +6,7 @@
 // 4 resolving host, 5 host resolved, 6 connecting, 7 connected, 8 closing (the peer
 // closed), 9 error.
 //
-// A call that cannot be carried out throws VbError at once. Failures found later arrive
+// A call that cannot be carried out throws AppError at once. Failures found later arrive
 // as the Error event with a number (Winsock-style: 10061 refused, 10060 timed out, ...)
 // and a description.
 #include <QByteArray>

@@ -4,10 +4,10 @@
 #include "app/MsgBox.h"
 #include "app/Totals.h"
 #include "app/TextBoxText.h"
-#include "app/VbTimer.h"
+#include "app/IntervalTimer.h"
 #include "app/frmMain.h"
 #include "codec/ModPubFun.h"
-#include "codec/VbError.h"
+#include "codec/AppError.h"
 #include "codec/WholeNumber.h"
 #include "net/Winsock.h"
 #include "transfer/Messages.h"
@@ -98,7 +98,7 @@ void frmMain::wireAutoSend()
     // toggled, not clicked: the program's own unticking must run the same handler.
     connect(Check1, &QCheckBox::toggled, this, &frmMain::Check1_Click);
     connect(CheckInterval, &QCheckBox::toggled, this, &frmMain::CheckInterval_Click);
-    connect(Timer3, &VbTimer::Timer, this, &frmMain::Timer3_Timer);
+    connect(Timer3, &IntervalTimer::Timer, this, &frmMain::Timer3_Timer);
     connect(TxtSend, &QPlainTextEdit::textChanged, this, &frmMain::TxtSend_Change);
     connect(CmdClearS, &QPushButton::clicked, this, &frmMain::CmdClearS_Click);
 }

@@ -4,7 +4,7 @@
 #include "app/MsgBox.h"
 #include "app/Totals.h"
 #include "app/frmMain.h"
-#include "codec/VbError.h"
+#include "codec/AppError.h"
 #include "net/Winsock.h"
 #include "transfer/Messages.h"
 
@@ -16,19 +16,19 @@
 namespace {
 
 // Reads a whole file into memory. A file that cannot be opened or read whole throws
-// VbError(FileNotFound) after telling the user; one too long for a 32-bit length throws
-// VbError(BadFileLength) after telling the user, without reading it.
+// AppError(FileNotFound) after telling the user; one too long for a 32-bit length throws
+// AppError(BadFileLength) after telling the user, without reading it.
 QByteArray ReadWholeFile(const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         MsgBox(MsgFileUnreadable);
-        throw VbError(VbErr::FileNotFound, f.errorString());
+        throw AppError(AppErr::FileNotFound, f.errorString());
     }
     const qint64 length = f.size();
     if (length > std::numeric_limits<qint32>::max()) {
         MsgBox(MsgFileTooLong);
-        throw VbError(VbErr::BadFileLength, QStringLiteral("File too long"));
+        throw AppError(AppErr::BadFileLength, QStringLiteral("File too long"));
     }
     // One allocation of the file's size and reads straight into it: no zero-filling, no
     // copies.
@@ -42,7 +42,7 @@ QByteArray ReadWholeFile(const QString &path)
     }
     if (done != length) {
         MsgBox(MsgFileUnreadable);
-        throw VbError(VbErr::FileNotFound, f.errorString());
+        throw AppError(AppErr::FileNotFound, f.errorString());
     }
     return buffer;
 }

@@ -5,7 +5,7 @@
 #include "app/IpAddressEdit.h"
 #include "app/Totals.h"
 #include "codec/Encoding.h"
-#include "codec/VbError.h"
+#include "codec/AppError.h"
 #include "net/Winsock.h"
 #include "transfer/ReceiveArea.h"
 
@@ -45,7 +45,7 @@ void frmMain::Winsock1_DataArrival(qint32 bytesTotal)
         // hiding every later arrival would take it from the user's view.
         try {
             AddToTotal(RecvTotal, bytesTotal);
-        } catch (const VbError &) {
+        } catch (const AppError &) {
         }
 
         RecvArea->Append(shown);

@@ -7,7 +7,7 @@
 #include "app/TextBoxText.h"
 #include "codec/Encoding.h"
 #include "codec/ModPubFun.h"
-#include "codec/VbError.h"
+#include "codec/AppError.h"
 #include "net/Winsock.h"
 #include "transfer/Messages.h"
 
@@ -65,10 +65,10 @@ void frmMain::CmdSend_Click()
         QString text = TextBoxText(TxtSend);
         n = WinsockSend(text);
         sent = true;
-    } catch (const VbError &e) {
+    } catch (const AppError &e) {
         // In text mode an overflow means the area was too long to count: nothing left, and
         // the user is told rather than left guessing.
-        if (e.Number == VbErr::Overflow)
+        if (e.Number == AppErr::Overflow)
             ResumeNext([&] { MsgBox(MsgTextTooLong); });
     } catch (...) {
     }

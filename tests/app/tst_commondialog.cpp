@@ -1,5 +1,5 @@
 #include "app/CommonDialog.h"
-#include "codec/VbError.h"
+#include "codec/AppError.h"
 #include "support/TestSupport.h"
 
 #include <QComboBox>
@@ -71,9 +71,9 @@ void TstCommonDialog::cancel()
     bool threw = false;
     try {
         dlg.ShowOpen(nullptr);
-    } catch (const VbError &e) {
+    } catch (const AppError &e) {
         threw = true;
-        QCOMPARE(e.Number, VbErr::CancelSelected);
+        QCOMPARE(e.Number, AppErr::CancelSelected);
         QCOMPARE(e.Description, QStringLiteral("Cancel was selected"));
     }
     QCOMPARE(threw, throws);

@@ -1,5 +1,5 @@
 #include "app/Lamps.h"
-#include "codec/VbError.h"
+#include "codec/AppError.h"
 
 #include <QImage>
 #include <QtTest>
@@ -46,7 +46,7 @@ void TstLamps::badIndex()
         bool threw = false;
         try {
             LampImage(index);
-        } catch (const VbError &) {
+        } catch (const AppError &) {
             threw = true;
         }
         QVERIFY(threw);

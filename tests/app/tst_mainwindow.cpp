@@ -4,7 +4,7 @@
 
 #include "app/StatusBar.h"
 #include "app/Twips.h"
-#include "app/VbTimer.h"
+#include "app/IntervalTimer.h"
 #include "app/frmMain.h"
 #include "codec/Encoding.h"
 

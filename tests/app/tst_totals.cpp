@@ -1,6 +1,6 @@
 // The traffic totals: checked addition and the texts of the count panels.
 #include "app/Totals.h"
-#include "codec/VbError.h"
+#include "codec/AppError.h"
 
 #include <QtTest>
 
@@ -38,10 +38,10 @@ void TstTotals::addToTotal()
     int error = 0;
     try {
         AddToTotal(total, n);
-    } catch (const VbError &e) {
+    } catch (const AppError &e) {
         error = e.Number;
     }
-    QCOMPARE(error, overflows ? VbErr::Overflow : 0);
+    QCOMPARE(error, overflows ? AppErr::Overflow : 0);
     QCOMPARE(total, after);
 }
 

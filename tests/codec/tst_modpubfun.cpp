@@ -1,7 +1,7 @@
 // The hex codec and the byte count of the shared conversion module.
 #include "codec/Encoding.h"
 #include "codec/ModPubFun.h"
-#include "codec/VbError.h"
+#include "codec/AppError.h"
 #include "support/TestSupport.h"
 
 #include <QRandomGenerator>
@@ -31,8 +31,8 @@ int CountOrOverflow(const QString &text, qint16 mode)
 {
     try {
         return CountBytes(text, mode);
-    } catch (const VbError &e) {
-        return e.Number == VbErr::Overflow ? Overflows : -2;
+    } catch (const AppError &e) {
+        return e.Number == AppErr::Overflow ? Overflows : -2;
     }
 }
 }
@@ -101,7 +101,7 @@ void TstModPubFun::hexPairToByteRejectsNonDigits()
         bool threw = false;
         try {
             HexPairToByte(bad);
-        } catch (const VbError &) {
+        } catch (const AppError &) {
             threw = true;
         }
         QVERIFY2(threw, qPrintable(bad));

@@ -6,7 +6,7 @@
 #include "app/CommonDialog.h"
 #include "app/StatusBar.h"
 #include "app/Twips.h"
-#include "app/VbTimer.h"
+#include "app/IntervalTimer.h"
 #include "app/frmMain.h"
 #include "codec/Encoding.h"
 #include "dialogs/RepeatRun.h"
@@ -81,7 +81,7 @@ private:
     {
         dlg = std::make_unique<frmCycFile>(w.get());
         labels.clear();
-        connect(dlg->Timer1, &VbTimer::Timer, dlg.get(), [this] { labels << dlg->LblStatus->text(); });
+        connect(dlg->Timer1, &IntervalTimer::Timer, dlg.get(), [this] { labels << dlg->LblStatus->text(); });
         dlg->show();
     }
 

@@ -5,7 +5,7 @@
 
 #include "app/StatusBar.h"
 #include "app/Twips.h"
-#include "app/VbTimer.h"
+#include "app/IntervalTimer.h"
 #include "app/frmMain.h"
 #include "codec/Encoding.h"
 #include "codec/ModPubFun.h"
@@ -81,7 +81,7 @@ private:
         dlg = std::make_unique<frmSendStr>(w.get());
         labels.clear();
         // Connected after the dialog's own handler, so it sees the label each tick leaves.
-        connect(dlg->Timer1, &VbTimer::Timer, dlg.get(), [this] { labels << dlg->LblStatus->text(); });
+        connect(dlg->Timer1, &IntervalTimer::Timer, dlg.get(), [this] { labels << dlg->LblStatus->text(); });
         dlg->show();
     }
 

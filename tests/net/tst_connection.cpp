@@ -3,7 +3,7 @@
 
 #include "app/IpAddressEdit.h"
 #include "app/StatusBar.h"
-#include "app/VbTimer.h"
+#include "app/IntervalTimer.h"
 #include "app/frmMain.h"
 #include "net/Winsock.h"
 

@@ -1,6 +1,6 @@
 // The socket component against real peers on the loopback interface.
 #include "codec/Encoding.h"
-#include "codec/VbError.h"
+#include "codec/AppError.h"
 #include "net/Winsock.h"
 #include "support/TestSupport.h"
 
@@ -52,12 +52,12 @@ struct Events {
     QByteArray all() const { return chunks.join(); }
 };
 
-// The number of the VbError the call throws, 0 when it throws none.
+// The number of the AppError the call throws, 0 when it throws none.
 int thrownNumber(const std::function<void()> &call, QString *description = nullptr)
 {
     try {
         call();
-    } catch (const VbError &e) {
+    } catch (const AppError &e) {
         if (description)
             *description = e.Description;
         return e.Number;
@@ -240,7 +240,7 @@ void tst_Winsock::peerCloseDeliversDataFirst()
         QVERIFY(n > 0 && n <= MiB);
     QCOMPARE(ev.stateAtClosed, qint16(Winsock::sckClosing));
     QCOMPARE(w->State(), qint16(Winsock::sckClosing));
-    QVERIFY_THROWS_EXCEPTION(VbError, w->SendData(QByteArray("late")));
+    QVERIFY_THROWS_EXCEPTION(AppError, w->SendData(QByteArray("late")));
 }
 
 void tst_Winsock::closeRightAfterSendLetsTheBytesGo()

@@ -4,7 +4,7 @@
 
 #include "app/IpAddressEdit.h"
 #include "app/StatusBar.h"
-#include "app/VbTimer.h"
+#include "app/IntervalTimer.h"
 #include "app/TextBoxText.h"
 #include "app/frmMain.h"
 #include "codec/Encoding.h"

@@ -11,13 +11,13 @@
 #include <QObject>
 #include <QTimer>
 
-class VbTimer : public QObject {
+class IntervalTimer : public QObject {
     Q_OBJECT
 public:
-    explicit VbTimer(QObject *parent = nullptr);
+    explicit IntervalTimer(QObject *parent = nullptr);
 
     int Interval() const { return m_interval; }
-    // Throws VbError for a value outside 0..65535.
+    // Throws AppError for a value outside 0..65535.
     void setInterval(qint64 ms);
 
     bool Enabled() const { return m_enabled; }

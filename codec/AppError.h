@@ -1,7 +1,7 @@
 #pragma once
 // Errors raised by the program's routines, and the three ways handlers deal with them.
 //
-// A routine that cannot do its job throws VbError (a number and a description).
+// A routine that cannot do its job throws AppError (a number and a description).
 // Handlers then follow one of three styles:
 //   * each step guarded on its own:   ResumeNext([&]{ ...one step... });
 //   * one guard for the whole routine: GuardRoutine([&]{ ... }, onFailure);
@@ -12,16 +12,16 @@
 #include <stdexcept>
 #include <utility>
 
-class VbError : public std::runtime_error {
+class AppError : public std::runtime_error {
 public:
-    VbError(int number, const QString &description)
+    AppError(int number, const QString &description)
         : std::runtime_error(description.toStdString()), Number(number), Description(description) {}
     int Number;
     QString Description;
 };
 
 // Common error numbers.
-namespace VbErr {
+namespace AppErr {
 inline constexpr int Overflow = 6;
 inline constexpr int TypeMismatch = 13;
 inline constexpr int FileNotFound = 53;
@@ -31,7 +31,7 @@ inline constexpr int OutOfMemory = 7;
 inline constexpr int CancelSelected = 32755;
 }
 
-[[noreturn]] inline void RaiseOverflow() { throw VbError(VbErr::Overflow, QStringLiteral("Overflow")); }
+[[noreturn]] inline void RaiseOverflow() { throw AppError(AppErr::Overflow, QStringLiteral("Overflow")); }
 
 // Runs one step; a failure of it is swallowed and the caller goes on with the next step.
 // Returns whether the step completed.
@@ -52,7 +52,7 @@ void GuardRoutine(F &&routine, G &&onFailure) noexcept
 {
     try {
         std::forward<F>(routine)();
-    } catch (const VbError &e) {
+    } catch (const AppError &e) {
         try { std::forward<G>(onFailure)(e.Number, e.Description); } catch (...) {}
     } catch (const std::exception &e) {
         try { std::forward<G>(onFailure)(-1, QString::fromLocal8Bit(e.what())); } catch (...) {}

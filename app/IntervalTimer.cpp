@@ -1,6 +1,6 @@
-#include "app/VbTimer.h"
+#include "app/IntervalTimer.h"
 
-#include "codec/VbError.h"
+#include "codec/AppError.h"
 
 #include <QPointer>
 
@@ -12,25 +12,25 @@ constexpr qint64 NsPerMs = 1000000;
 constexpr qint64 ResyncLagNs = 50 * NsPerMs;
 }
 
-VbTimer::VbTimer(QObject *parent)
+IntervalTimer::IntervalTimer(QObject *parent)
     : QObject(parent), m_wake(this)
 {
-    m_wake.setObjectName(QStringLiteral("VbTimerWake"));
+    m_wake.setObjectName(QStringLiteral("IntervalTimerWake"));
     m_wake.setSingleShot(true);
     m_wake.setTimerType(Qt::PreciseTimer);
-    connect(&m_wake, &QTimer::timeout, this, &VbTimer::onWake);
+    connect(&m_wake, &QTimer::timeout, this, &IntervalTimer::onWake);
     m_clock.start();
 }
 
-void VbTimer::setInterval(qint64 ms)
+void IntervalTimer::setInterval(qint64 ms)
 {
     if (ms < 0 || ms > 65535)
-        throw VbError(InvalidPropertyValue, QStringLiteral("Invalid property value"));
+        throw AppError(InvalidPropertyValue, QStringLiteral("Invalid property value"));
     m_interval = int(ms);
     arm();
 }
 
-void VbTimer::setEnabled(bool on)
+void IntervalTimer::setEnabled(bool on)
 {
     if (on == m_enabled)
         return;
@@ -39,7 +39,7 @@ void VbTimer::setEnabled(bool on)
 }
 
 // Starts the countdown afresh from now, or stops it while the timer cannot fire.
-void VbTimer::arm()
+void IntervalTimer::arm()
 {
     if (!m_enabled || m_interval == 0) {
         m_wake.stop();
@@ -52,14 +52,14 @@ void VbTimer::arm()
 // Arms the single-shot wake for the time left to the deadline, rounded up to whole
 // milliseconds so that it never wakes early; a deadline already passed wakes on the next
 // pass of the event loop.
-void VbTimer::scheduleWake()
+void IntervalTimer::scheduleWake()
 {
     const qint64 leftNs = m_deadlineNs - m_clock.nsecsElapsed();
     const qint64 ms = leftNs <= 0 ? 0 : (leftNs + NsPerMs - 1) / NsPerMs;
     m_wake.start(int(ms));
 }
 
-void VbTimer::onWake()
+void IntervalTimer::onWake()
 {
     if (!m_enabled || m_interval == 0)
         return;
@@ -80,7 +80,7 @@ void VbTimer::onWake()
     if (m_inTick)
         return;
     m_inTick = true;
-    QPointer<VbTimer> alive(this);
+    QPointer<IntervalTimer> alive(this);
     Q_EMIT Timer();
     if (alive)
         m_inTick = false;

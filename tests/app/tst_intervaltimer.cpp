@@ -1,5 +1,5 @@
-#include "app/VbTimer.h"
-#include "codec/VbError.h"
+#include "app/IntervalTimer.h"
+#include "codec/AppError.h"
 #include "support/TestSupport.h"
 
 #include <QEventLoop>
@@ -7,7 +7,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-class TstVbTimer : public QObject {
+class TstIntervalTimer : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void defaults();
@@ -20,19 +20,19 @@ private Q_SLOTS:
     void reentrantTickSkipped();
 };
 
-static QTimer *wakeOf(VbTimer &t) { return t.findChild<QTimer *>(); }
+static QTimer *wakeOf(IntervalTimer &t) { return t.findChild<QTimer *>(); }
 
-void TstVbTimer::defaults()
+void TstIntervalTimer::defaults()
 {
-    VbTimer t;
+    IntervalTimer t;
     QCOMPARE(t.Interval(), 0);
     QVERIFY(!t.Enabled());
 }
 
-void TstVbTimer::intervalZeroNeverFires()
+void TstIntervalTimer::intervalZeroNeverFires()
 {
-    VbTimer t;
-    QSignalSpy spy(&t, &VbTimer::Timer);
+    IntervalTimer t;
+    QSignalSpy spy(&t, &IntervalTimer::Timer);
     t.setEnabled(true);
     QVERIFY(t.Enabled());
     // Nothing is armed at all, so there is no zero-interval timer spinning either.
@@ -50,10 +50,10 @@ void TstVbTimer::intervalZeroNeverFires()
     QCOMPARE(spy.count(), seen);
 }
 
-void TstVbTimer::enabledTicksDisabledStops()
+void TstIntervalTimer::enabledTicksDisabledStops()
 {
-    VbTimer t;
-    QSignalSpy spy(&t, &VbTimer::Timer);
+    IntervalTimer t;
+    QSignalSpy spy(&t, &IntervalTimer::Timer);
     t.setInterval(5);
     QTest::qWait(20);
     QCOMPARE(spy.count(), 0); // not enabled yet
@@ -67,7 +67,7 @@ void TstVbTimer::enabledTicksDisabledStops()
     QCOMPARE(spy.count(), seen);
 }
 
-void TstVbTimer::intervalBounds_data()
+void TstIntervalTimer::intervalBounds_data()
 {
     QTest::addColumn<qint64>("ms");
     QTest::addColumn<bool>("ok");
@@ -79,16 +79,16 @@ void TstVbTimer::intervalBounds_data()
     QTest::newRow("huge") << (qint64(1) << 40) << false;
 }
 
-void TstVbTimer::intervalBounds()
+void TstIntervalTimer::intervalBounds()
 {
     QFETCH(qint64, ms);
     QFETCH(bool, ok);
-    VbTimer t;
+    IntervalTimer t;
     t.setInterval(100);
     bool threw = false;
     try {
         t.setInterval(ms);
-    } catch (const VbError &e) {
+    } catch (const AppError &e) {
         threw = true;
         QCOMPARE(e.Number, 380);
     }
@@ -96,11 +96,11 @@ void TstVbTimer::intervalBounds()
     QCOMPARE(t.Interval(), ok ? int(ms) : 100); // a rejected value changes nothing
 }
 
-void TstVbTimer::handlerDisablesItself()
+void TstIntervalTimer::handlerDisablesItself()
 {
-    VbTimer t;
+    IntervalTimer t;
     int ticks = 0;
-    connect(&t, &VbTimer::Timer, &t, [&] {
+    connect(&t, &IntervalTimer::Timer, &t, [&] {
         ++ticks;
         t.setEnabled(false);
     });
@@ -117,11 +117,11 @@ void TstVbTimer::handlerDisablesItself()
     QCOMPARE(ticks, 2);
 }
 
-void TstVbTimer::handlerDeletesTimer()
+void TstIntervalTimer::handlerDeletesTimer()
 {
-    QPointer<VbTimer> t = new VbTimer;
+    QPointer<IntervalTimer> t = new IntervalTimer;
     int ticks = 0;
-    connect(t, &VbTimer::Timer, t, [&] {
+    connect(t, &IntervalTimer::Timer, t, [&] {
         ++ticks;
         delete t.data();
     });
@@ -132,11 +132,11 @@ void TstVbTimer::handlerDeletesTimer()
     QCOMPARE(ticks, 1);
 }
 
-void TstVbTimer::reentrantTickSkipped()
+void TstIntervalTimer::reentrantTickSkipped()
 {
-    VbTimer t;
+    IntervalTimer t;
     int depth = 0, maxDepth = 0, ticks = 0;
-    connect(&t, &VbTimer::Timer, &t, [&] {
+    connect(&t, &IntervalTimer::Timer, &t, [&] {
         ++ticks;
         maxDepth = qMax(maxDepth, ++depth);
         if (ticks == 1) {
@@ -154,5 +154,5 @@ void TstVbTimer::reentrantTickSkipped()
     QCOMPARE(maxDepth, 1);
 }
 
-QTEST_MAIN(TstVbTimer)
-#include "tst_vbtimer.moc"
+QTEST_MAIN(TstIntervalTimer)
+#include "tst_intervaltimer.moc"
