@@ -6,10 +6,16 @@
 qint16 EncodeMode = Encoding::GB;
 
 namespace {
-// The multi-byte code page that stands for "GB". Where the locale's code page is a
-// multi-byte one other than UTF-8 (as on a Chinese Windows) we would use it; on a UTF-8
-// Linux desktop the program's users mean GB18030, which every GBK and GB2312 text is part of.
-const char *gbName() { return "GB18030"; }
+// The multi-byte code page that stands for "GB". On Windows it is the system's ANSI code
+// page, as the users there expect; on a UTF-8 desktop the users mean GB18030, of which
+// every GBK and GB2312 text is part.
+#ifdef Q_OS_WIN
+QStringEncoder MakeEncoder() { return QStringEncoder(QStringConverter::System, QStringConverter::Flag::Stateless); }
+QStringDecoder MakeDecoder() { return QStringDecoder(QStringConverter::System, QStringConverter::Flag::Stateless); }
+#else
+QStringEncoder MakeEncoder() { return QStringEncoder("GB18030", QStringConverter::Flag::Stateless); }
+QStringDecoder MakeDecoder() { return QStringDecoder("GB18030", QStringConverter::Flag::Stateless); }
+#endif
 }
 
 namespace Encoding {
@@ -18,7 +24,7 @@ namespace Encoding {
 // are stateless, so nothing of one conversion carries over to the next.
 QByteArray ToAnsi(const QString &text)
 {
-    thread_local QStringEncoder enc(gbName(), QStringConverter::Flag::Stateless);
+    thread_local QStringEncoder enc = MakeEncoder();
     if (!enc.isValid())
         return text.toLocal8Bit();
     return enc.encode(text);
@@ -26,7 +32,7 @@ QByteArray ToAnsi(const QString &text)
 
 QString FromAnsi(const QByteArray &bytes)
 {
-    thread_local QStringDecoder dec(gbName(), QStringConverter::Flag::Stateless);
+    thread_local QStringDecoder dec = MakeDecoder();
     if (!dec.isValid())
         return QString::fromLocal8Bit(bytes);
     return dec.decode(bytes);
