@@ -39,6 +39,7 @@ static QString shownFields(const IpAddressEdit &e)
     return parts.join(QLatin1Char('|'));
 }
 
+// The addresses here are only written into the entry and read back; nothing is opened.
 void TstIpAddressEdit::setTextText_data()
 {
     QTest::addColumn<QString>("in");
@@ -54,9 +55,9 @@ void TstIpAddressEdit::setTextText_data()
     QTest::newRow("four digits") << "1000.1.1.1" << "0.1.1.1" << "|1|1|1";
     QTest::newRow("negative") << "-1.2.3.4" << "0.2.3.4" << "|2|3|4";
     QTest::newRow("letters") << "a.b.c.d" << "0.0.0.0" << "|||";
-    QTest::newRow("mixed") << "10.x1.0.1" << "10.0.0.1" << "10||0|1";
-    QTest::newRow("leading zeros") << "010.001.1.1" << "10.1.1.1" << "10|1|1|1";
-    QTest::newRow("blanks") << " 10 . 0 . 0 . 1 " << "10.0.0.1" << "10|0|0|1";
+    QTest::newRow("mixed") << "127.x1.0.1" << "127.0.0.1" << "127||0|1";
+    QTest::newRow("leading zeros") << "127.000.0.01" << "127.0.0.1" << "127|0|0|1";
+    QTest::newRow("blanks") << " 127 . 0 . 0 . 1 " << "127.0.0.1" << "127|0|0|1";
     QTest::newRow("host name") << "localhost" << "0.0.0.0" << "|||";
 }
 
@@ -95,6 +96,7 @@ void TstIpAddressEdit::typing()
     QCOMPARE(e.Text(), text);
 }
 
+// Typed into the entry only; nothing is opened.
 void TstIpAddressEdit::backspaceAndArrowsCrossFields()
 {
     Shown s;
