@@ -105,6 +105,9 @@ QComboBox *PortCombo(QWidget *parent, const char *name, const QStringList &items
     c->addItems(items);
     c->setCurrentIndex(-1);
     c->setEditText(text);
+    // The box is narrow by design; the text field gives up its inner margins so that a
+    // five-digit port shows whole.
+    c->lineEdit()->setTextMargins(-4, 0, -4, 0);
     return c;
 }
 
