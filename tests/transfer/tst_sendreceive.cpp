@@ -13,6 +13,8 @@
 #include "transfer/Messages.h"
 #include "transfer/ReceiveArea.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -21,6 +23,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTextDocument>
+#include <QTimer>
 #include <QUdpSocket>
 #include <QtTest>
 #include <limits>
@@ -169,6 +172,27 @@ private Q_SLOTS:
         QCOMPARE(w->ComboPort->currentText(), QString::number(server->serverPort()));
         QVERIFY(caretAtEnd());
         QVERIFY(rec->messages.isEmpty());
+    }
+
+    // While a modal dialog is open the window takes no input, but arrivals go on being
+    // shown and counted.
+    void arrivalsShowUnderAModalDialog()
+    {
+        QVERIFY(openTcp());
+        bool seen = false;
+        QTimer::singleShot(0, this, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            peer->write("under the box");
+            peer->flush();
+            seen = WaitFor([&] { return w->RecvArea->Text() == QStringLiteral("under the box"); });
+            if (modal)
+                modal->close();
+            else if (QWidget *m = QApplication::activeModalWidget())
+                m->close();
+        });
+        w->about->trigger(); // returns when the box is closed
+        QVERIFY(seen);
+        QCOMPARE(w->RecvTotal, 13);
     }
 
     void hexSend_data()
