@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -96,12 +97,37 @@ QCheckBox *CheckBox(QWidget *parent, const char *name, const QString &caption, c
     return c;
 }
 
+// Keeps a port box's list for picking: Enter in its text field and the mouse wheel over it
+// do not choose an entry (Qt would report both as a pick from the list).
+class PickFromListOnly : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Wheel && qobject_cast<QComboBox *>(watched))
+            return true;
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 QComboBox *PortCombo(QWidget *parent, const char *name, const QStringList &items, const QString &text)
 {
     auto *c = Named(new QComboBox(parent), name);
     Style(c);
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
+    // What the user types stays as typed: no completion from the list.
+    c->setCompleter(nullptr);
+    auto *filter = new PickFromListOnly(c);
+    c->installEventFilter(filter);
+    c->lineEdit()->installEventFilter(filter);
     c->addItems(items);
     c->setCurrentIndex(-1);
     c->setEditText(text);

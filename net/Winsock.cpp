@@ -26,7 +26,7 @@ constexpr qsizetype kMaxQueuedDatagrams = 4096;
 // How long a closed TCP link may go on sending what SendData had already accepted.
 constexpr int kLingerMs = 5000;
 
-[[noreturn]] void raise(qint16 number, const QString &description)
+[[noreturn]] void raise(int number, const QString &description)
 {
     throw AppError(number, description);
 }
@@ -357,7 +357,8 @@ void Winsock::Bind(const QString &localPort)
         // connections wait in the backlog until Listen starts taking them.
         auto *srv = new QTcpServer(this);
         srv->setProxy(QNetworkProxy::NoProxy);
-        if (!srv->listen(QHostAddress::Any, port)) {
+        // IPv4, as the addresses the window shows and aims at are dotted IPv4 ones.
+        if (!srv->listen(QHostAddress::AnyIPv4, port)) {
             const Failure f = describeBind(srv->serverError(), srv->errorString(), port);
             delete srv;
             raise(f.number, f.description);
@@ -613,6 +614,9 @@ void Winsock::onSocketError(QAbstractSocket *s)
     failLink(f.number, f.description);
 }
 
+// The link has failed (a connect that did not succeed, a broken connection): the socket is
+// no longer connected, so the window's error handler shows the closed look. Only failures
+// of the link itself arrive here; a peer's orderly close or reset is the Closed event.
 void Winsock::failLink(qint16 number, const QString &description)
 {
     setState(sckError);

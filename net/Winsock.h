@@ -139,20 +139,20 @@ private:
 
 // Winsock-style error numbers used by the component.
 namespace WinsockErr {
-inline constexpr qint16 InvalidArg = 10022;       // WSAEINVAL
-inline constexpr qint16 WrongState = 40006;       // operation not allowed in this state
-inline constexpr qint16 InvalidProtocol = 40003;
-inline constexpr qint16 AddressInUse = 10048;
-inline constexpr qint16 AddressNotAvailable = 10049;
-inline constexpr qint16 NetworkUnreachable = 10051;
-inline constexpr qint16 ConnectionAborted = 10053;
-inline constexpr qint16 ConnectionReset = 10054;
-inline constexpr qint16 NoBufferSpace = 10055;
-inline constexpr qint16 TimedOut = 10060;
-inline constexpr qint16 ConnectionRefused = 10061;
-inline constexpr qint16 HostUnreachable = 10065;
-inline constexpr qint16 HostNotFound = 11001;
-inline constexpr qint16 MessageTooLong = 10040;
-inline constexpr qint16 AccessDenied = 10013;
-inline constexpr qint16 NotConnected = 10057;     // WSAENOTCONN
+inline constexpr int InvalidArg = 10022;       // WSAEINVAL
+inline constexpr int WrongState = 40006;       // operation not allowed in this state
+inline constexpr int InvalidProtocol = 40003;
+inline constexpr int AddressInUse = 10048;
+inline constexpr int AddressNotAvailable = 10049;
+inline constexpr int NetworkUnreachable = 10051;
+inline constexpr int ConnectionAborted = 10053;
+inline constexpr int ConnectionReset = 10054;
+inline constexpr int NoBufferSpace = 10055;
+inline constexpr int TimedOut = 10060;
+inline constexpr int ConnectionRefused = 10061;
+inline constexpr int HostUnreachable = 10065;
+inline constexpr int HostNotFound = 11001;
+inline constexpr int MessageTooLong = 10040;
+inline constexpr int AccessDenied = 10013;
+inline constexpr int NotConnected = 10057;     // WSAENOTCONN
 }

@@ -8,7 +8,10 @@
 #include "net/Winsock.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QWheelEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -389,6 +392,32 @@ private Q_SLOTS:
         w->Timer2_Timer();
         QCOMPARE(w->LampShown(), 2);
         QCOMPARE(w->StatusBar1->PanelText(1), QStringLiteral("参数已改变，请重新建立网络连接！"));
+    }
+
+    // Typing into a port box keeps what is typed, and Enter there is no pick from the list.
+    void typedPortStaysAsTypedAndDoesNotBlink()
+    {
+        QTcpServer peer;
+        QVERIFY(peer.listen(QHostAddress::LocalHost, 0));
+        w->ComboPort->setEditText(QString::number(peer.serverPort()));
+        w->CmdOpenPort->click();
+        QVERIFY(WaitFor([&] { return w->Winsock1->State() == Winsock::sckConnected; }));
+        const QString before = w->StatusBar1->PanelText(1);
+
+        w->ComboPort->lineEdit()->clear();
+        QTest::keyClicks(w->ComboPort->lineEdit(), QStringLiteral("102"));
+        QCOMPARE(w->ComboPort->currentText(), QStringLiteral("102")); // not completed to 1020
+        QTest::keyClicks(w->ComboPort->lineEdit(), QStringLiteral("3"));
+        QTest::keyClick(w->ComboPort->lineEdit(), Qt::Key_Return);
+        QCOMPARE(w->ComboPort->currentText(), QStringLiteral("1023"));
+        QVERIFY(!w->Timer2->Enabled());
+        QCOMPARE(w->StatusBar1->PanelText(1), before);
+
+        QWheelEvent wheel(QPointF(5, 5), w->ComboPort->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w->ComboPort, &wheel);
+        QCOMPARE(w->ComboPort->currentText(), QStringLiteral("1023"));
+        QVERIFY(!w->Timer2->Enabled());
     }
 
     void pickWithoutConnectionDoesNotBlink_data()

@@ -7,6 +7,10 @@
 #include <QStringList>
 #include <QTest>
 
+// Every test program runs loopback-only: the socket component then refuses any other host,
+// also when a test is run by hand outside ctest.
+inline const bool LoopbackOnlyForTests = qputenv("BRISKLANE_LOOPBACK_ONLY", "1");
+
 // While alive, every message box is recorded instead of shown.
 class MsgRecorder {
 public:
