@@ -5,8 +5,6 @@
 #include "codec/WholeNumber.h"
 #include "dialogs/ProgressText.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QFont>
 #include <QLabel>
 #include <QProgressBar>
@@ -61,25 +59,6 @@ void ShowOnBar(QProgressBar *bar, const Progress &p)
 QPoint PlaceAgainstRightEdge(const QRect &ownerFrame, int dialogFrameWidth)
 {
     return QPoint(ownerFrame.left() + ownerFrame.width() - dialogFrameWidth, ownerFrame.top());
-}
-
-bool ReadWholeFile(const QString &path, QByteArray &data)
-{
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return false;
-    const qint64 length = info.size();
-    // The file's length is a 32-bit count, and the buffer holds the whole file.
-    if (length > std::numeric_limits<qint32>::max())
-        return false;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    QByteArray bytes = f.readAll();
-    if (bytes.size() != length || f.error() != QFileDevice::NoError)
-        return false;
-    data = std::move(bytes);
-    return true;
 }
 
 } // namespace RepeatRun

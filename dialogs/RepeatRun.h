@@ -69,9 +69,7 @@ void ShowOnBar(QProgressBar *bar, const Progress &p);
 // up with the owner's outer right edge and whose top lines up with the owner's top.
 QPoint PlaceAgainstRightEdge(const QRect &ownerFrame, int dialogFrameWidth);
 
-// Reads a whole file in binary. Returns false when it cannot be measured, opened or read
-// whole.
-bool ReadWholeFile(const QString &path, QByteArray &data);
+
 
 } // namespace RepeatRun
 

@@ -3,6 +3,7 @@
 
 #include "app/Controls.h"
 #include "app/MsgBox.h"
+#include "transfer/FileRead.h"
 #include "app/Twips.h"
 #include "app/IntervalTimer.h"
 #include "app/frmMain.h"
@@ -123,7 +124,7 @@ void frmCycFile::CmdStartFile_Click()
             return;
         }
         QByteArray data;
-        if (!RepeatRun::ReadWholeFile(path, data)) {
+        if (ReadWholeFile(path, data) != FileRead::Ok) {
             refuse(RepeatRun::MsgFileUnreadable);
             return;
         }

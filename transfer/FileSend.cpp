@@ -6,48 +6,10 @@
 #include "app/frmMain.h"
 #include "codec/AppError.h"
 #include "net/Winsock.h"
+#include "transfer/FileRead.h"
 #include "transfer/Messages.h"
 
 #include <QAction>
-#include <QFile>
-
-#include <limits>
-
-namespace {
-
-// Reads a whole file into memory. A file that cannot be opened or read whole throws
-// AppError(FileNotFound) after telling the user; one too long for a 32-bit length throws
-// AppError(BadFileLength) after telling the user, without reading it.
-QByteArray ReadWholeFile(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        MsgBox(MsgFileUnreadable);
-        throw AppError(AppErr::FileNotFound, f.errorString());
-    }
-    const qint64 length = f.size();
-    if (length > std::numeric_limits<qint32>::max()) {
-        MsgBox(MsgFileTooLong);
-        throw AppError(AppErr::BadFileLength, QStringLiteral("File too long"));
-    }
-    // One allocation of the file's size and reads straight into it: no zero-filling, no
-    // copies.
-    QByteArray buffer(length, Qt::Uninitialized);
-    qint64 done = 0;
-    while (done < length) {
-        const qint64 n = f.read(buffer.data() + done, length - done);
-        if (n <= 0)
-            break;
-        done += n;
-    }
-    if (done != length) {
-        MsgBox(MsgFileUnreadable);
-        throw AppError(AppErr::FileNotFound, f.errorString());
-    }
-    return buffer;
-}
-
-} // namespace
 
 void frmMain::wireFileSend()
 {
@@ -66,7 +28,17 @@ void frmMain::sending_Click()
         const QString path = CommonDialog1.FileName;
         MsgBox(path);
 
-        const QByteArray buffer = ReadWholeFile(path);
+        QByteArray buffer;
+        switch (ReadWholeFile(path, buffer)) {
+        case FileRead::Ok:
+            break;
+        case FileRead::Unreadable:
+            MsgBox(MsgFileUnreadable);
+            return;
+        case FileRead::TooLong:
+            MsgBox(MsgFileTooLong);
+            return;
+        }
         // An empty file gives nothing to send.
         if (buffer.isEmpty())
             return;

@@ -26,6 +26,8 @@
 #include <QUdpSocket>
 #include <QStorageInfo>
 #include <QtTest>
+
+#include <sys/stat.h>
 #include <memory>
 
 namespace {
@@ -278,10 +280,12 @@ private Q_SLOTS:
     void faultyFiles_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<qint64>("size"); // -1: none made; -2: a folder
+        QTest::addColumn<qint64>("size"); // -1: none made; -2: a folder; -3: a named pipe
         QTest::addColumn<QString>("message");
         QTest::newRow("missing") << "missing.bin" << qint64(-1) << MsgFileUnreadable;
         QTest::newRow("folder") << "folder" << qint64(-2) << MsgFileUnreadable;
+        // Opening a pipe would wait for a writer and hold the window.
+        QTest::newRow("named pipe") << "pipe" << qint64(-3) << MsgFileUnreadable;
         QTest::newRow("empty") << "empty.bin" << qint64(0) << QString();
         // Sparse, so nothing of it is read or stored.
         QTest::newRow("past the 32-bit length") << "huge.bin" << (qint64(1) << 31) << MsgFileTooLong;
@@ -293,7 +297,9 @@ private Q_SLOTS:
         QFETCH(qint64, size);
         QFETCH(QString, message);
         chosen = dir.filePath(name);
-        if (size == -2) {
+        if (size == -3) {
+            QVERIFY(::mkfifo(QFile::encodeName(chosen).constData(), 0600) == 0);
+        } else if (size == -2) {
             QVERIFY(QDir(dir.path()).mkpath(name));
         } else if (size >= 0) {
             QFile f(chosen);
