@@ -156,8 +156,8 @@ public:
     // Converts and sends one text payload; returns the byte count for the sent total.
     // Throws on a failure of the conversion or the socket.
     qint32 WinsockSend(QString &sendData);
-    // The same conversion and send, but the count returned is that of sendData itself
-    // (the real-time send sends a part of the area).
+    // The same conversion and send, but the count returned is the bytes the socket took for
+    // sendData itself (the real-time send and the string repeater send their own text).
     qint32 WinsockSendPayload(QString &sendData);
     void CmdSend_Click();
     QString WinsockRecv(qint32 bytesTotal);

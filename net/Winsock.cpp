@@ -21,6 +21,8 @@ namespace {
 constexpr qint64 kChunk = 1 << 20;
 // Largest UDP payload over IPv4 (65535 less the IP and UDP headers).
 constexpr qint64 kMaxDatagram = 65507;
+// Bytes that may wait in a TCP connection's send queue before further sends are refused.
+constexpr qint64 kMaxQueuedSend = qint64(64) << 20;
 // Datagrams read ahead of the handlers at the most.
 constexpr qsizetype kMaxQueuedDatagrams = 4096;
 // How long a closed TCP link may go on sending what SendData had already accepted.
@@ -449,6 +451,13 @@ qint64 Winsock::SendData(const QByteArray &data)
         if (!m_tcp || m_state != sckConnected || m_tcp->state() != QAbstractSocket::ConnectedState)
             raise(WinsockErr::NotConnected,
                   QStringLiteral("Not connected: open the connection before sending"));
+        // A peer that stops reading must not make the queue grow without end: once this
+        // much is still waiting to go, further sends are refused until it drains.
+        if (m_tcp->bytesToWrite() >= kMaxQueuedSend)
+            raise(WinsockErr::NoBufferSpace,
+                  QStringLiteral("The peer is not taking the data: %1 bytes are still waiting to be sent, "
+                                 "so nothing more is sent until they have left")
+                      .arg(m_tcp->bytesToWrite()));
         m_inWrite = true;
         const qint64 n = m_tcp->write(data);
         m_inWrite = false;

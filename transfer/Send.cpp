@@ -15,38 +15,38 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-
-// Converts by the hex option or the encoding mode and hands the bytes to the socket. In
-// hex mode the count is that of the parsed bytes; in text mode it is CountBytes of
-// `counted`, taken before anything is sent, so a text too long to count is not sent.
-static qint32 SendConverted(frmMain &w, QString &sendData, const QString &counted)
+// Converts by the hex option or the encoding mode and hands the bytes to the socket. A
+// text too long to count (CountBytes of `counted`) is not sent at all. Returns the count
+// for the sent total: with `wireCount` the bytes the socket took, otherwise the parsed
+// bytes in hex mode and CountBytes of `counted` in text mode.
+static qint32 SendConverted(frmMain &w, QString &sendData, const QString &counted, bool wireCount)
 {
     if (w.CheckSend->checkState() != Qt::Unchecked) {
         qint32 count = 0;
         const QByteArray bytes = ModPubFun::HexStrToBytes(sendData, count);
         if (count == 0)
             return 0;
-        w.Winsock1->SendData(bytes);
-        return count;
+        const qint64 sent = w.Winsock1->SendData(bytes);
+        return wireCount ? qint32(sent) : count;
     }
     const qint16 count = ModPubFun::CountBytes(counted);
-    if (EncodeMode == Encoding::GB)
-        w.Winsock1->SendData(sendData);
-    else
-        w.Winsock1->SendData(Encoding::ToUtf16LE(sendData));
-    return count;
+    const qint64 sent = EncodeMode == Encoding::GB ? w.Winsock1->SendData(sendData)
+                                                   : w.Winsock1->SendData(Encoding::ToUtf16LE(sendData));
+    return wireCount ? qint32(sent) : count;
 }
 
 qint32 frmMain::WinsockSend(QString &sendData)
 {
     // The count is that of the send area as it stands; for the manual and automatic sends
     // the payload is that same text.
-    return SendConverted(*this, sendData, TextBoxText(TxtSend));
+    return SendConverted(*this, sendData, TextBoxText(TxtSend), false);
 }
 
 qint32 frmMain::WinsockSendPayload(QString &sendData)
 {
-    return SendConverted(*this, sendData, sendData);
+    // The bytes that actually left: a character the code page writes in more bytes than
+    // the counting rule gives it is counted as sent.
+    return SendConverted(*this, sendData, sendData, true);
 }
 
 void frmMain::CmdSend_Click()

@@ -212,6 +212,9 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("payload");    // one arrival; empty: nothing arrives
         QTest::addColumn<QStringList>("messages");
         QTest::newRow("gb text") << false << false << QStringLiteral("AB中") << QByteArray("AB\xD6\xD0") << QStringList();
+        // The total follows the bytes that left, whatever the counting rule gives them.
+        QTest::newRow("gb wider than counted") << false << false << QStringLiteral("é한")
+                                               << QByteArray("\xA8\xA6\x83\x36\x84\x33") << QStringList();
         QTest::newRow("unicode text") << false << true << QStringLiteral("AB中") << QByteArray("A\0B\0\x2D\x4E", 6)
                                       << QStringList();
         QTest::newRow("hex counts the bytes sent") << true << false << QStringLiteral("41 42 0a")

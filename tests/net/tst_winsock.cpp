@@ -145,6 +145,7 @@ private Q_SLOTS:
     void bindPortText();
     void callsThatCannotBeCarriedOut_data();
     void callsThatCannotBeCarriedOut();
+    void sendQueueIsBounded();
     void udpRoundTrip();
     void udpBurstKeepsArriving();
     void nestedArrivalKeepsItsOwnBytes();
@@ -502,6 +503,37 @@ void tst_Winsock::callsThatCannotBeCarriedOut()
     QVERIFY(!description.isEmpty());
     w->Close();
     QCOMPARE(w->State(), qint16(Winsock::sckClosed));
+}
+
+// A peer that reads nothing: sends are refused (10055) once a bounded amount waits,
+// instead of the queue growing without end.
+void tst_Winsock::sendQueueIsBounded()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(Loopback, 0));
+    auto w = makeWinsock();
+    w->setRemotePort(server.serverPort());
+    QSignalSpy connected(w.get(), &Winsock::Connected);
+    w->Connect();
+    QVERIFY(connected.wait(5000));
+    QVERIFY(WaitFor([&] { return server.hasPendingConnections(); }));
+    QTcpSocket *peer = server.nextPendingConnection();
+    peer->setReadBufferSize(1); // the peer takes (almost) nothing
+
+    const QByteArray chunk(1 << 20, 'x');
+    qint64 accepted = 0;
+    int refusedAt = -1;
+    for (int i = 0; i < 256 && refusedAt < 0; ++i) {
+        try {
+            accepted += w->SendData(chunk);
+        } catch (const AppError &e) {
+            QCOMPARE(e.Number, int(WinsockErr::NoBufferSpace));
+            refusedAt = i;
+        }
+    }
+    QVERIFY2(refusedAt > 0, "sends were never refused");
+    QVERIFY(accepted <= (qint64(64) << 20) + chunk.size());
+    w->Close();
 }
 
 void tst_Winsock::udpRoundTrip()

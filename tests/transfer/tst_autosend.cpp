@@ -439,6 +439,20 @@ private Q_SLOTS:
         QVERIFY(rec->messages.isEmpty());
     }
 
+    // The total grows by the bytes on the wire, also for characters the code page writes in
+    // more bytes than the counting rule gives them.
+    void realtimeCountsTheBytesOnTheWire()
+    {
+        QVERIFY(connectClient());
+        w->Check1->click();
+        commit(QStringLiteral("é"));
+        commit(QStringLiteral("한"));
+        const QByteArray wire = Encoding::ToAnsi(QStringLiteral("é한"));
+        QCOMPARE(wire.size(), 6);
+        QCOMPARE(received(), wire);
+        QCOMPARE(w->SendTotal, 6);
+    }
+
     void textAddedWhileOffGoesWithTheFirstChange()
     {
         QVERIFY(connectClient());
