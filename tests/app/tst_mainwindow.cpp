@@ -81,18 +81,7 @@ private Q_SLOTS:
         QCOMPARE(c->geometry(), TwRect(place.x(), place.y(), place.width(), place.height()));
         QCOMPARE(c->accessibleDescription(), name);
         QVERIFY(c->isEnabled() || name == QLatin1String("ComboPortLocal"));
-        QString text;
-        if (auto *b = qobject_cast<QAbstractButton *>(c))
-            text = b->text();
-        else if (auto *g = qobject_cast<QGroupBox *>(c))
-            text = g->title();
-        else if (auto *l = qobject_cast<QLabel *>(c))
-            text = l->text();
-        else if (auto *e = qobject_cast<QLineEdit *>(c))
-            text = e->text();
-        else if (auto *cb = qobject_cast<QComboBox *>(c))
-            text = cb->currentText();
-        QCOMPARE(text, caption);
+        QCOMPARE(CaptionOf(c), caption);
     }
 
     void comboListsAndTextBoxes()

@@ -29,19 +29,6 @@ using RunState = RepeatDialog::RunState;
 
 namespace {
 
-QString TextOf(QWidget *c)
-{
-    if (auto *g = qobject_cast<QGroupBox *>(c))
-        return g->title();
-    if (auto *l = qobject_cast<QLabel *>(c))
-        return l->text();
-    if (auto *e = qobject_cast<QLineEdit *>(c))
-        return e->text();
-    if (auto *b = qobject_cast<QPushButton *>(c))
-        return b->text();
-    return QString();
-}
-
 QByteArray Pattern(int n)
 {
     QByteArray b(n, '\0');
@@ -167,7 +154,7 @@ private Q_SLOTS:
         QVERIFY(c);
         QTEST(c->parentWidget()->objectName(), "parent");
         QCOMPARE(c->geometry(), TwRect(twips.x(), twips.y(), twips.width(), twips.height()));
-        QTEST(TextOf(c), "text");
+        QTEST(CaptionOf(c), "text");
         QCOMPARE(c->accessibleDescription(), name);
     }
 

@@ -2,7 +2,13 @@
 // Shared test helpers: a recorder that takes the place of message boxes, and bounded waits.
 #include "app/MsgBox.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QDeadlineTimer>
 #include <QStringList>
 #include <QTest>
@@ -39,4 +45,23 @@ bool WaitFor(P pred, int timeoutMs = 5000)
         QTest::qWait(1);
     }
     return true;
+}
+
+// The caption or text a control shows: a button's or frame's caption, a label's text, a
+// text box's or combo box's text; empty for anything else.
+inline QString CaptionOf(QWidget *c)
+{
+    if (auto *b = qobject_cast<QAbstractButton *>(c))
+        return b->text();
+    if (auto *g = qobject_cast<QGroupBox *>(c))
+        return g->title();
+    if (auto *l = qobject_cast<QLabel *>(c))
+        return l->text();
+    if (auto *e = qobject_cast<QLineEdit *>(c))
+        return e->text();
+    if (auto *p = qobject_cast<QPlainTextEdit *>(c))
+        return p->toPlainText();
+    if (auto *cb = qobject_cast<QComboBox *>(c))
+        return cb->currentText();
+    return QString();
 }
