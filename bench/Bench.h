@@ -18,3 +18,7 @@ struct BenchRegistrar {
 
 // Peak resident memory of this process so far, in MiB (VmHWM).
 double PeakMemoryMiB();
+// Resident memory of this process now, in MiB (VmRSS).
+double ResidentMemoryMiB();
+// Starts a new peak: PeakMemoryMiB() is from now on measured from the memory in use now.
+void StartNewMemoryPeak();
