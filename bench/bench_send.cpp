@@ -204,19 +204,6 @@ FileSendFigure BrisklaneSend(qint64 size)
     return f;
 }
 
-// The peak resident memory of another process so far, in MiB (0 once it has gone).
-double PeakMemoryOfMiB(pid_t pid)
-{
-    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
-
 // socat sending the same file to the same kind of reader; timed from its start to its exit
 // with the last byte at the reader. Its peak memory is its whole resident set, sampled every
 // millisecond while it runs (its own rusage would also count this process, which it was
@@ -238,7 +225,7 @@ FileSendFigure SocatSend(const QString &path, qint64 size)
         return f;
     int status = 0;
     while (::waitpid(pid, &status, WNOHANG) == 0) {
-        f.memoryMiB = std::max(f.memoryMiB, PeakMemoryOfMiB(pid));
+        f.memoryMiB = std::max(f.memoryMiB, StatusMiB("VmHWM:", QString::number(pid)));
         if (t.elapsed() > 60000) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, &status, 0);

@@ -12,10 +12,9 @@ std::vector<BenchEntry> &BenchRegistry()
     return r;
 }
 
-// A memory figure of /proc/self/status ("VmHWM:", "VmRSS:"), in MiB.
-static double StatusMiB(const char *field)
+double StatusMiB(const char *field, const QString &process)
 {
-    QFile f(QStringLiteral("/proc/self/status"));
+    QFile f(QStringLiteral("/proc/%1/status").arg(process));
     if (!f.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &line : f.readAll().split('\n')) {

@@ -194,8 +194,8 @@ private Q_SLOTS:
     void peerCloseDeliversDataFirst();
     void closeRightAfterSendLetsTheBytesGo_data();
     void closeRightAfterSendLetsTheBytesGo();
+    void fileGoesBetweenSends_data();
     void fileGoesBetweenSends();
-    void fileReadFailureStopsTheFile();
     void serverAcceptsOneClient();
     void requestNotAcceptedIsDropped();
     void acceptAfterClientLeft_data();
@@ -344,9 +344,19 @@ void tst_Winsock::closeRightAfterSendLetsTheBytesGo()
     QTRY_COMPARE(sumOf(fileSent), asFile ? qint64(payload.size()) : 0);
 }
 
-// A file goes out whole between the sends before and after it, which wait their turn.
+void tst_Winsock::fileGoesBetweenSends_data()
+{
+    QTest::addColumn<qint64>("failAt"); // where reading the file fails; -1: never
+    QTest::newRow("whole") << qint64(-1);
+    QTest::newRow("reading fails part-way") << qint64(6 * MiB + 777);
+}
+
+// A file goes out between the sends before and after it, which wait their turn. When
+// reading it fails part-way, what was read went out, the rest does not, the failure tells
+// how much went, and the sends queued after it go on.
 void tst_Winsock::fileGoesBetweenSends()
 {
+    QFETCH(qint64, failAt);
     QTcpServer server;
     QVERIFY(server.listen(Loopback, 0));
     auto w = makeWinsock();
@@ -356,50 +366,31 @@ void tst_Winsock::fileGoesBetweenSends()
     QSignalSpy failed(w.get(), &Winsock::fileSendFailed);
 
     const QByteArray bytes = noise(10 * MiB + 5, 2);
-    auto file = fileOf(bytes);
+    std::unique_ptr<QIODevice> file;
+    if (failAt < 0)
+        file = fileOf(bytes);
+    else
+        file = std::make_unique<FailingDevice>(bytes, failAt);
     QVERIFY(file);
+    const qint64 sent = failAt < 0 ? bytes.size() : failAt;
     QCOMPARE(w->SendData(QByteArray("before")), qint64(6));
     QCOMPARE(w->SendFile(std::move(file), bytes.size()), qint64(bytes.size()));
     QCOMPARE(w->SendData(QStringLiteral("after")), qint64(5));
     QByteArray got;
     QVERIFY(WaitFor([&] {
         got += peer->readAll();
-        return got.size() >= 6 + bytes.size() + 5;
+        return got.endsWith("after");
     }, 30000));
-    QCOMPARE(got.size(), 6 + bytes.size() + 5);
-    QVERIFY(got == "before" + bytes + "after");
-    QTRY_COMPARE(sumOf(fileSent), qint64(bytes.size()));
-    QCOMPARE(failed.count(), 0);
+    QCOMPARE(got.size(), 6 + sent + 5);
+    QVERIFY(got == "before" + bytes.left(sent) + "after");
+    QTRY_COMPARE(sumOf(fileSent), sent);
+    if (failAt < 0) {
+        QCOMPARE(failed.count(), 0);
+    } else {
+        QTRY_COMPARE(failed.count(), 1);
+        QCOMPARE(failed.at(0).at(0).toLongLong(), failAt);
+    }
     QVERIFY_THROWS_EXCEPTION(AppError, makeWinsock(Winsock::sckUDPProtocol)->SendFile(fileOf("x"), 1));
-}
-
-// A file whose reading fails part-way: what was read went out, the rest does not, the
-// failure tells how much went, and the sends queued after it go on.
-void tst_Winsock::fileReadFailureStopsTheFile()
-{
-    QTcpServer server;
-    QVERIFY(server.listen(Loopback, 0));
-    auto w = makeWinsock();
-    QTcpSocket *peer = connectClient(*w, server);
-    QVERIFY(peer);
-    QSignalSpy fileSent(w.get(), &Winsock::fileSent);
-    QSignalSpy failed(w.get(), &Winsock::fileSendFailed);
-
-    const QByteArray bytes = noise(10 * MiB, 3);
-    const qint64 failAt = 6 * MiB + 777;
-    QCOMPARE(w->SendData(QByteArray("A")), qint64(1));
-    QCOMPARE(w->SendFile(std::make_unique<FailingDevice>(bytes, failAt), bytes.size()), qint64(bytes.size()));
-    QCOMPARE(w->SendData(QByteArray("B")), qint64(1));
-    QTRY_COMPARE(failed.count(), 1);
-    QCOMPARE(failed.at(0).at(0).toLongLong(), failAt);
-    QByteArray got;
-    QVERIFY(WaitFor([&] {
-        got += peer->readAll();
-        return got.endsWith('B');
-    }, 30000));
-    QCOMPARE(got.size(), 1 + failAt + 1);
-    QVERIFY(got == "A" + bytes.left(failAt) + "B");
-    QCOMPARE(sumOf(fileSent), failAt);
 }
 
 void tst_Winsock::serverAcceptsOneClient()
