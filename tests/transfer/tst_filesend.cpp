@@ -269,6 +269,28 @@ private Q_SLOTS:
         QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:") + QString::number(w->SendTotal));
     }
 
+    // Closing the link right after the click lets the rest of the file go out; the total
+    // still ends at the file's length.
+    void closingLetsTheFileFinish()
+    {
+        const QByteArray bytes = Noise(24 << 20, 9);
+        chosen = writeFile(QStringLiteral("closing.bin"), bytes);
+        QVERIFY(!chosen.isEmpty());
+        QVERIFY(connectTcp(false));
+        w->sending->trigger();
+        w->CmdOpenPort->click();
+        QCOMPARE(w->Winsock1->State(), qint16(Winsock::sckClosed));
+        QVERIFY(WaitFor([&] {
+            got += peer->readAll();
+            return peer->state() == QAbstractSocket::UnconnectedState;
+        }, 30000));
+        got += peer->readAll();
+        QCOMPARE(got.size(), bytes.size());
+        QVERIFY(got == bytes);
+        QTRY_COMPARE(w->SendTotal, qint32(bytes.size()));
+        QCOMPARE(rec->messages, QStringList{chosen});
+    }
+
     void readFailsMidFile_data()
     {
         QTest::addColumn<qint64>("truncateTo");
