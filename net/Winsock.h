@@ -22,10 +22,10 @@
 
 class QIODevice;
 class QTcpServer;
-class SendQueue;
 class QTcpSocket;
 class QUdpSocket;
 class QAbstractSocket;
+class SendQueue;
 
 class Winsock : public QObject {
     Q_OBJECT
