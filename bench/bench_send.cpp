@@ -293,7 +293,8 @@ void BenchFileSend()
         oursMemory.push_back(b.memoryMiB);
     }
     CommonDialog::SetHook({});
-    std::printf("  median Brisklane %.0f ms, peak over idle %.1f MiB (max %.1f)\n", Median(ours), Median(oursMemory),
+    // The first run grows the heap by the read blocks; later runs reuse it and show less.
+    std::printf("  median Brisklane %.0f ms, peak over idle at most %.1f MiB\n", Median(ours),
                 *std::max_element(oursMemory.begin(), oursMemory.end()));
     if (socat)
         std::printf("  median socat     %.0f ms, peak resident %.1f MiB; time ratio Brisklane/socat %.2f\n",
