@@ -4,6 +4,8 @@
 set -e
 
 PACKAGES="make git g++ cmake pkgconf qt6-base-dev qt6-base-dev-tools libgl-dev fonts-noto-cjk xvfb xauth"
+# The file-send benchmark (make bench) measures socat beside the program.
+PACKAGES="$PACKAGES socat"
 
 missing=""
 for p in $PACKAGES; do
