@@ -38,5 +38,5 @@ echo "$targets" | xargs -P "$jobs" -I{} sh -c '
        -artifact_prefix="$4/$name-" "$2/$name" "tests/fuzz/corpus/$name" >"$5/$name.log" 2>&1; then
     echo "  $name: ok ($(grep -o "stat::number_of_executed_units: *[0-9]*" "$5/$name.log" | grep -o "[0-9]*$") runs)"
   else
-    echo "  $name: FAILED, see $5/$name.log"; tail -n 60 "$5/$name.log"; exit 255
+    echo "  $name: FAILED, see $5/$name.log"; tail -n 60 "$5/$name.log"; exit 1
   fi' _ {} "$work" "$seconds" "$artifacts" "$logs"

@@ -201,7 +201,7 @@ void ReceiveArea::Flush()
         m_hook();
 }
 
-void ReceiveArea::onContentsChange(int position, int, int)
+void ReceiveArea::onContentsChange(int position, int removedCount, int addedCount)
 {
     // While a rewrite is pending the widget no longer mirrors the text; the rewrite will
     // replace whatever it shows.
@@ -222,20 +222,31 @@ void ReceiveArea::onContentsChange(int position, int, int)
     } else {
         DisplayWithMap(QStringView(m_text).left(m_shownLen), before, at);
     }
-    if (now == before)
-        return;
-
-    // The changed stretch: what lies before the reported position is unchanged, and the
-    // longest common tail is unchanged too. The position settles which of two equal
-    // neighbours (two breaks of different kinds, say) the user took out.
-    const qsizetype limit = qMin<qsizetype>(qMax(position, 0), qMin(before.size(), now.size()));
+    // The changed stretch. Where the document's report of it fits the two texts it is taken
+    // as it stands, so that a break typed over a break of another kind still counts as typed.
+    // Otherwise what lies before the reported position is unchanged, and the longest common
+    // tail is unchanged too; the position settles which of two equal neighbours (two breaks
+    // of different kinds, say) the user took out.
     qsizetype head = 0;
-    while (head < limit && before[head] == now[head])
-        ++head;
     qsizetype tail = 0;
-    while (tail < before.size() - head && tail < now.size() - head
-           && before[before.size() - 1 - tail] == now[now.size() - 1 - tail])
-        ++tail;
+    const bool reportFits = position >= 0 && removedCount >= 0 && addedCount >= 0
+        && (removedCount > 0 || addedCount > 0) && position + removedCount <= before.size()
+        && position + addedCount <= now.size() && before.size() - removedCount == now.size() - addedCount
+        && QStringView(before).left(position) == QStringView(now).left(position)
+        && QStringView(before).mid(position + removedCount) == QStringView(now).mid(position + addedCount);
+    if (reportFits) {
+        head = position;
+        tail = before.size() - position - removedCount;
+    } else {
+        if (now == before)
+            return;
+        const qsizetype limit = qMin<qsizetype>(qMax(position, 0), qMin(before.size(), now.size()));
+        while (head < limit && before[head] == now[head])
+            ++head;
+        while (tail < before.size() - head && tail < now.size() - head
+               && before[before.size() - 1 - tail] == now[now.size() - 1 - tail])
+            ++tail;
+    }
 
     // What the user put in: every break typed is CR LF; everything else as it stands.
     QString typed;

@@ -234,6 +234,7 @@ private Q_SLOTS:
         // Until the refresh shows them as one, the two breaks are still two to the user.
         QTest::newRow("then the first of them") << S("\rX\n") << S("") << 2 << S("\b\b") << S("\n");
         QTest::newRow("replace all") << S("A\r\nB\rC") << S("") << 0 << S("\x02q") << S("q");
+        QTest::newRow("Enter over all, ending in a lone LF") << S("x\n") << S("") << 0 << S("\x02\n") << S("\r\n");
         QTest::newRow("with text still to show") << S("AB") << S("CD") << 0 << S("x") << S("xABCD");
         // A CR shown before its LF came: the break shown is the whole CR LF once the LF is in.
         QTest::newRow("after a shown CR, LF to come") << S("A\r") << S("\nB") << -1 << S("x") << S("A\r\nxB");
