@@ -8,6 +8,9 @@ PACKAGES="make git g++ cmake pkgconf qt6-base-dev qt6-base-dev-tools libgl-dev f
 PACKAGES="$PACKAGES socat"
 # Icons, the Debian package and the checks of what is installed.
 PACKAGES="$PACKAGES librsvg2-bin desktop-file-utils appstream lintian dpkg-dev file hicolor-icon-theme"
+# The sanitizer build and the fuzz targets of make test / make fuzz: clang with its
+# sanitizer and libFuzzer runtimes.
+PACKAGES="$PACKAGES clang-14 libclang-rt-14-dev"
 
 missing=""
 for p in $PACKAGES; do

@@ -169,7 +169,7 @@ void ReceiveArea::Flush()
         // with every refresh.
         const bool undo = doc->isUndoRedoEnabled();
         doc->setUndoRedoEnabled(false);
-        if (m_pendingReset) {
+        if (m_pendingReset || m_viewDiffers) {
             const int caret = m_edit->textCursor().position();
             m_edit->setPlainText(DisplayText(m_text));
             if (!m_caretToEnd) {
@@ -186,6 +186,9 @@ void ReceiveArea::Flush()
         doc->setUndoRedoEnabled(undo);
         m_shownLen = m_text.size();
         m_pendingReset = false;
+        m_viewDiffers = false;
+        m_view.clear();
+        m_viewAt.clear();
         ++m_widgetWrites;
     }
     if (m_caretToEnd) {
@@ -198,30 +201,52 @@ void ReceiveArea::Flush()
         m_hook();
 }
 
-void ReceiveArea::onContentsChange(int position, int, int)
+void ReceiveArea::onContentsChange(int position, int removedCount, int addedCount)
 {
     // While a rewrite is pending the widget no longer mirrors the text; the rewrite will
     // replace whatever it shows.
     if (m_writing || m_pendingReset)
         return;
+    // An LF that came after a CR already shown completes the break the widget shows: the
+    // user's edit takes that break as the whole CR LF.
+    if (m_shownLen > 0 && m_shownLen < m_text.size() && m_text.at(m_shownLen - 1) == Cr
+        && m_text.at(m_shownLen) == Lf)
+        ++m_shownLen;
     const QString now = m_edit->document()->toRawText();
     QString before;
     std::vector<qsizetype> at;
-    DisplayWithMap(QStringView(m_text).left(m_shownLen), before, at);
-    if (now == before)
-        return;
-
-    // The changed stretch: what lies before the reported position is unchanged, and the
-    // longest common tail is unchanged too. The position settles which of two equal
-    // neighbours (two breaks of different kinds, say) the user took out.
-    const qsizetype limit = qMin<qsizetype>(qMax(position, 0), qMin(before.size(), now.size()));
+    if (m_viewDiffers) {
+        before = m_view;
+        at = m_viewAt;
+        at.back() = m_shownLen;
+    } else {
+        DisplayWithMap(QStringView(m_text).left(m_shownLen), before, at);
+    }
+    // The changed stretch. Where the document's report of it fits the two texts it is taken
+    // as it stands, so that a break typed over a break of another kind still counts as typed.
+    // Otherwise what lies before the reported position is unchanged, and the longest common
+    // tail is unchanged too; the position settles which of two equal neighbours (two breaks
+    // of different kinds, say) the user took out.
     qsizetype head = 0;
-    while (head < limit && before[head] == now[head])
-        ++head;
     qsizetype tail = 0;
-    while (tail < before.size() - head && tail < now.size() - head
-           && before[before.size() - 1 - tail] == now[now.size() - 1 - tail])
-        ++tail;
+    const bool reportFits = position >= 0 && removedCount >= 0 && addedCount >= 0
+        && (removedCount > 0 || addedCount > 0) && position + removedCount <= before.size()
+        && position + addedCount <= now.size() && before.size() - removedCount == now.size() - addedCount
+        && QStringView(before).left(position) == QStringView(now).left(position)
+        && QStringView(before).mid(position + removedCount) == QStringView(now).mid(position + addedCount);
+    if (reportFits) {
+        head = position;
+        tail = before.size() - position - removedCount;
+    } else {
+        if (now == before)
+            return;
+        const qsizetype limit = qMin<qsizetype>(qMax(position, 0), qMin(before.size(), now.size()));
+        while (head < limit && before[head] == now[head])
+            ++head;
+        while (tail < before.size() - head && tail < now.size() - head
+               && before[before.size() - 1 - tail] == now[now.size() - 1 - tail])
+            ++tail;
+    }
 
     // What the user put in: every break typed is CR LF; everything else as it stands.
     QString typed;
@@ -235,14 +260,32 @@ void ReceiveArea::onContentsChange(int position, int, int)
     }
     const qsizetype from = at[size_t(head)];
     const qsizetype to = at[size_t(before.size() - tail)];
+    const qsizetype delta = typed.size() - (to - from);
     m_text.replace(from, to - from, typed);
-    m_shownLen += typed.size() - (to - from);
+    m_shownLen += delta;
 
-    // An edit can bring a CR and an LF that were shown as two breaks side by side; as one
-    // text they make one break, so the widget is rewritten to show the text as it now is.
+    // An edit can bring a CR and an LF that were shown as two breaks side by side (as one
+    // text they make one break), or put in a line separator: the widget is rewritten to show
+    // the text as it now is, and until then further edits are mapped on what it shows.
     if (DisplayText(QStringView(m_text).left(m_shownLen), false, QChar(ParagraphMark)) != now) {
-        m_pendingReset = true;
+        std::vector<qsizetype> map;
+        map.reserve(size_t(now.size()) + 1);
+        map.insert(map.end(), at.begin(), at.begin() + head);
+        qsizetype pos = from;
+        for (QChar c : added) {
+            map.push_back(pos);
+            pos += (c.unicode() == ParagraphMark || c.unicode() == LineMark) ? 2 : 1;
+        }
+        for (qsizetype k = before.size() - tail; k <= before.size(); ++k)
+            map.push_back(at[size_t(k)] + delta);
+        m_view = now;
+        m_viewAt = std::move(map);
+        m_viewDiffers = true;
         scheduleRefresh();
+    } else if (m_viewDiffers) {
+        m_viewDiffers = false;
+        m_view.clear();
+        m_viewAt.clear();
     }
     Q_EMIT Edited();
 }

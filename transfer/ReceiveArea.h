@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QtGlobal>
 #include <functional>
+#include <vector>
 
 class QPlainTextEdit;
 
@@ -73,7 +74,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool widgetBehind() const { return m_pendingReset || m_shownLen != m_text.size(); }
+    bool widgetBehind() const { return m_pendingReset || m_viewDiffers || m_shownLen != m_text.size(); }
     void scheduleRefresh();
     void onContentsChange(int position, int removed, int added);
 
@@ -82,6 +83,13 @@ private:
     QString m_text;             // the logical text
     qsizetype m_shownLen = 0;   // the leading part of m_text that the widget shows
     bool m_pendingReset = false; // the widget must be rewritten as a whole
+    // After an edit the widget can show the text otherwise than it would be written (a CR and
+    // an LF brought together still show as two breaks, a pasted line separator as itself)
+    // until the next refresh rewrites it. Meanwhile the widget's raw text and, for each of its
+    // units, the logical index it starts at (the last entry: the end) map further edits.
+    bool m_viewDiffers = false;
+    QString m_view;
+    std::vector<qsizetype> m_viewAt;
     bool m_caretToEnd = false;  // the next refresh puts the caret at the end
     bool m_writing = false;     // our own writes to the widget are not user edits
     quint64 m_widgetWrites = 0;

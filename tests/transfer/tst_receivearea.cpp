@@ -231,9 +231,16 @@ private Q_SLOTS:
         QTest::newRow("second of two breaks") << S("A\r\r\nB") << S("") << 2 << S("\x7f") << S("A\rB");
         QTest::newRow("null kept") << Nul("x\0y", 3) << S("") << -1 << S("z") << Nul("x\0yz", 4);
         QTest::newRow("CR and LF brought together") << S("\rX\n") << S("") << 2 << S("\b") << S("\r\n");
+        // Until the refresh shows them as one, the two breaks are still two to the user.
+        QTest::newRow("then the first of them") << S("\rX\n") << S("") << 2 << S("\b\b") << S("\n");
         QTest::newRow("replace all") << S("A\r\nB\rC") << S("") << 0 << S("\x02q") << S("q");
+        QTest::newRow("Enter over all, ending in a lone LF") << S("x\n") << S("") << 0 << S("\x02\n") << S("\r\n");
         QTest::newRow("with text still to show") << S("AB") << S("CD") << 0 << S("x") << S("xABCD");
-        QTest::newRow("before a shown CR, LF to come") << S("A\r") << S("\nB") << -1 << S("x") << S("A\rx\nB");
+        // A CR shown before its LF came: the break shown is the whole CR LF once the LF is in.
+        QTest::newRow("after a shown CR, LF to come") << S("A\r") << S("\nB") << -1 << S("x") << S("A\r\nxB");
+        QTest::newRow("before a shown CR, LF to come") << S("A\r") << S("\nB") << 1 << S("x") << S("Ax\r\nB");
+        QTest::newRow("Backspace over a CR whose LF came") << S("\r") << S("\n") << -1 << S("\b") << S("");
+        QTest::newRow("Delete a CR whose LF came") << S("A\r") << S("\nB") << 1 << S("\x7f") << S("AB");
     }
     void userEdits()
     {

@@ -1,0 +1,169 @@
+// The two arrival decoders, the byte count of a text and the traffic totals, against the
+// rules they follow.
+//
+// Models:
+// - Unicode: byte 2k is the low and byte 2k+1 the high byte of code unit k; a final odd
+//   byte gives nothing; zero bytes stay.
+// - GB: every zero byte becomes 0x01, then the bytes are read as GB18030. The model reads
+//   them with the C library's own converter (iconv); where that converter takes the whole
+//   arrival as well-formed, the texts must agree (up to the codes on which the editions of
+//   GB18030 differ). Always: no U+0000 comes out, and bytes
+//   below 0x80 read as themselves.
+// - Each arrival is decoded by itself: what came before changes nothing.
+// - Byte count: the text's UTF-16LE bytes, an even-numbered byte counting 1 and an odd one
+//   1 when it is not zero (GB), or 2 per code unit (Unicode); past 32767 it is an overflow.
+// - Totals: a sum that stays within 32 bits is taken; any other leaves the total as it was
+//   and is an overflow.
+#include "FuzzInput.h"
+
+#include "app/Totals.h"
+#include "codec/AppError.h"
+#include "codec/Encoding.h"
+#include "codec/ModPubFun.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QList>
+#include <iconv.h>
+#include <optional>
+
+namespace {
+
+QString ModelUnicode(const QByteArray &b)
+{
+    QString t;
+    for (qsizetype k = 0; k + 1 < b.size(); k += 2)
+        t += QChar(char16_t(uint8_t(b[k]) | (uint8_t(b[k + 1]) << 8)));
+    return t;
+}
+
+// The C library's reading of GB18030, or nothing when it finds the bytes ill-formed.
+std::optional<QString> ModelGb(const QByteArray &arrival)
+{
+    static iconv_t cd = iconv_open("UTF-16LE", "GB18030");
+    FUZZ_CHECK(cd != iconv_t(-1), "no GB18030 converter in the C library");
+    QByteArray in = arrival;
+    for (char &c : in)
+        if (c == 0)
+            c = 1;
+    QByteArray out(in.size() * 4 + 4, '\0');
+    char *src = in.data();
+    size_t srcLeft = size_t(in.size());
+    char *dst = out.data();
+    size_t dstLeft = size_t(out.size());
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == size_t(-1) || srcLeft != 0)
+        return std::nullopt;
+    out.truncate(out.size() - qsizetype(dstLeft));
+    return ModelUnicode(out);
+}
+
+bool PrivateUse(char32_t c) { return c >= 0xE000 && c <= 0xF8FF; }
+
+// The editions of GB18030 differ on a few codes: an older one maps them into the private use
+// area, a newer one onto the characters since added to Unicode. Either reading is right.
+bool SameGb(const QString &gotText, const QString &wantText)
+{
+    const QList<uint> got = gotText.toUcs4(), want = wantText.toUcs4();
+    if (got.size() != want.size())
+        return false;
+    for (qsizetype i = 0; i < got.size(); ++i)
+        if (got[i] != want[i] && !PrivateUse(got[i]) && !PrivateUse(want[i]))
+            return false;
+    return true;
+}
+
+void CheckGb(const QByteArray &arrival, const QString &got)
+{
+    FUZZ_CHECK(!got.contains(QChar(0)), "GB decoding gave U+0000");
+    bool ascii = true;
+    for (char c : arrival)
+        ascii = ascii && uint8_t(c) < 0x80;
+    if (ascii) {
+        QByteArray want = arrival;
+        want.replace('\0', '\x01');
+        FUZZ_CHECK(got == QString::fromLatin1(want), "ASCII arrival decoded as \"%s\"", Visible(got).c_str());
+    }
+    if (const std::optional<QString> want = ModelGb(arrival))
+        FUZZ_CHECK(SameGb(got, *want), "GB arrival of %d bytes: \"%s\", want \"%s\"", int(arrival.size()),
+                   Visible(got).c_str(), Visible(*want).c_str());
+}
+
+std::optional<int> ModelCount(const QString &text, qint16 mode)
+{
+    long n = 0;
+    for (QChar c : text) {
+        const uint8_t high = uint8_t(c.unicode() >> 8); // the odd-numbered byte of the unit
+        n += mode == Encoding::Unicode ? 2 : 1 + (high != 0);
+    }
+    if (n > 32767)
+        return std::nullopt;
+    return int(n);
+}
+
+void CheckCount(const QString &text, qint16 mode)
+{
+    const std::optional<int> want = ModelCount(text, mode);
+    try {
+        const int got = ModPubFun::CountBytes(text, mode);
+        FUZZ_CHECK(want && got == *want, "count of %d units in mode %d: %d", int(text.size()), mode, got);
+    } catch (const AppError &e) {
+        FUZZ_CHECK(!want && e.Number == AppErr::Overflow, "count of %d units in mode %d failed (%d)",
+                   int(text.size()), mode, e.Number);
+    }
+}
+
+void CheckTotal(qint32 total, qint64 n)
+{
+    const qint64 sum = qint64(total) + n;
+    const bool fits = sum >= -2147483648LL && sum <= 2147483647LL;
+    qint32 t = total;
+    try {
+        AddToTotal(t, n);
+        FUZZ_CHECK(fits && t == qint32(sum), "%d + %lld gave %d", total, (long long)n, t);
+    } catch (const AppError &e) {
+        FUZZ_CHECK(!fits && t == total && e.Number == AppErr::Overflow, "%d + %lld failed", total, (long long)n);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    FuzzInput in(data, size);
+    const uint8_t split = in.byte();
+    const uint8_t repeat = in.byte();
+    const uint16_t pad = in.word();
+    const qint32 total = qint32(in.dword());
+    const qint32 add = qint32(in.dword());
+    const QByteArray rest(reinterpret_cast<const char *>(data) + (size - in.left()), qsizetype(in.left()));
+
+    // Two arrivals, the first part and the rest, each decoded by itself in both modes;
+    // the second also once more after the first, which must change nothing.
+    const qsizetype cut = rest.isEmpty() ? 0 : split % (rest.size() + 1);
+    const QByteArray first = rest.left(cut), second = rest.mid(cut);
+    for (const QByteArray &a : {first, second, rest}) {
+        FUZZ_CHECK(Encoding::DecodeArrival(a, Encoding::Unicode) == ModelUnicode(a), "Unicode arrival of %d bytes",
+                   int(a.size()));
+        CheckGb(a, Encoding::DecodeArrival(a, Encoding::GB));
+    }
+    const QString alone = Encoding::DecodeArrival(second, Encoding::GB);
+    (void)Encoding::DecodeArrival(first, Encoding::GB);
+    FUZZ_CHECK(Encoding::DecodeArrival(second, Encoding::GB) == alone, "an arrival changed the next one");
+
+    // The byte count of the decoded text, made longer by repeating it and padding it with
+    // letters, so that both sides of the 32767 limit are reached.
+    const QString units = ModelUnicode(rest);
+    QString text;
+    for (int r = 0; r < (repeat & 0x3F); ++r)
+        text += units;
+    text += QString(pad % 34000, u'a');
+    CheckCount(text, Encoding::GB);
+    CheckCount(text, Encoding::Unicode);
+    CheckCount(units, Encoding::GB);
+
+    // The totals, with the arrival's size and with any 32-bit addition.
+    CheckTotal(total, qint64(size));
+    CheckTotal(total, add);
+    return 0;
+}

@@ -1,0 +1,136 @@
+// The hex codec against the rules it follows: the hex send parser (HexStrToBytes) and the
+// hex dump line of an arrival (HexDumpLine, ByteToHex).
+//
+// The model of the parser: the text is accepted when it holds only hex digits (either case)
+// and blanks, and every blank has an even number of digits before it (a blank never splits
+// a pair); the bytes are then the digits taken two by two, a lone last digit dropped. A
+// text shorter than two characters is refused as too short. Either refusal shows its one
+// message and gives nothing.
+#include "FuzzInput.h"
+
+#include "app/MsgBox.h"
+#include "codec/ModPubFun.h"
+#include "transfer/ReceiveArea.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <string>
+
+namespace {
+
+QStringList g_messages;
+
+int HexValue(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
+
+// What the parser should give: nullopt-like flag `ok`, the bytes, and the message shown.
+struct Parsed {
+    bool ok = false;
+    QByteArray bytes;
+    QString message;
+};
+
+Parsed Model(const QString &text)
+{
+    Parsed p;
+    if (text.size() < 2) {
+        p.message = ModPubFun::MsgHexTooShort;
+        return p;
+    }
+    std::vector<int> digits;
+    for (QChar c : text) {
+        const int v = HexValue(c.unicode());
+        if (v >= 0) {
+            digits.push_back(v);
+        } else if (c != u' ' || digits.size() % 2 != 0) {
+            p.message = ModPubFun::MsgHexBad;
+            return p;
+        }
+    }
+    p.ok = true;
+    for (size_t i = 0; i + 1 < digits.size(); i += 2)
+        p.bytes.append(char(digits[i] * 16 + digits[i + 1]));
+    return p;
+}
+
+QString ModelUpper(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(char16_t(c.unicode() - 32));
+    return out;
+}
+
+QString ModelDumpLine(const QByteArray &bytes, int total)
+{
+    std::string line;
+    for (int i = 0; i < total; ++i) {
+        char pair[4];
+        std::snprintf(pair, sizeof pair, "%02X ", unsigned(uint8_t(bytes[i])));
+        line += pair;
+    }
+    line += "  (" + std::to_string(total) + ")\r\n";
+    return QString::fromLatin1(line.c_str());
+}
+
+const std::vector<char16_t> HexAlphabet = {
+    u'0', u'1', u'2', u'9', u'a', u'c', u'f', u'A', u'B', u'F', u' ', u' ', u' ', u'g', u'G', u'x',
+    u'X', u'\r', u'\n', u'\t', u',', 0x3000, 0xFF21 /* full-width A */, 0xFB00 /* ff ligature */,
+    0x0131 /* dotless i */, 0x00E9, 0xD83D, 0xDE00, 0x0000, u'4', u'5', u'e'};
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    SetMsgBoxHook([](const QString &t) { g_messages << t; });
+    for (int v = 0; v < 256; ++v) {
+        char want[3];
+        std::snprintf(want, sizeof want, "%02X", unsigned(v));
+        FUZZ_CHECK(ModPubFun::ByteToHex(qint16(v)) == QLatin1String(want), "ByteToHex(%d)", v);
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    FuzzInput in(data, size);
+    const uint8_t how = in.byte();
+
+    // The parser: a text over hex-like characters, or any UTF-16 text.
+    QString text = (how & 1) ? in.restAsUtf16() : in.textFrom(HexAlphabet, 255);
+    const QString original = text;
+    const Parsed want = Model(original);
+    g_messages.clear();
+    qint32 count = -1;
+    const QByteArray got = ModPubFun::HexStrToBytes(text, count);
+    FUZZ_CHECK(got == want.bytes && count == want.bytes.size(), "text \"%s\": %d bytes, want %d",
+               Visible(original).c_str(), int(count), int(want.bytes.size()));
+    FUZZ_CHECK(want.ok ? g_messages.isEmpty() : g_messages == QStringList{want.message},
+               "text \"%s\": %d messages", Visible(original).c_str(), int(g_messages.size()));
+    // The caller's text is left upper-cased, one character for one, and no other character
+    // turns into an ASCII hex digit or blank.
+    FUZZ_CHECK(text.size() == original.size(), "upper-casing changed the length");
+    const QString upper = ModelUpper(original);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (original[i].unicode() < 0x80)
+            FUZZ_CHECK(text[i] == upper[i], "upper-casing \"%s\"", Visible(original).c_str());
+        else
+            FUZZ_CHECK(HexValue(text[i].unicode()) < 0 && text[i] != u' ', "a non-ASCII character became hex");
+    }
+
+    // The dump line of the same bytes as an arrival, and of its first part.
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    FUZZ_CHECK(HexDumpLine(bytes, qint32(size)) == ModelDumpLine(bytes, int(size)), "dump line of %zu bytes", size);
+    const int part = size ? int(how % (size + 1)) : 0;
+    FUZZ_CHECK(HexDumpLine(bytes, part) == ModelDumpLine(bytes, part), "dump line of %d of %zu bytes", part, size);
+    return 0;
+}
