@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QComboBox>
 #include <QGroupBox>
@@ -117,6 +118,56 @@ protected:
     }
 };
 
+// Makes a group of option buttons one Tab stop on its selected button, from either side.
+class SelectedOptionTabStop : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *option = qobject_cast<QRadioButton *>(watched);
+        if (option && event->type() == QEvent::KeyPress) {
+            const auto *k = static_cast<QKeyEvent *>(event);
+            const bool plain = !(k->modifiers() & ~Qt::ShiftModifier);
+            if (plain && (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)) {
+                leaveGroup(option, k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier));
+                return true;
+            }
+        }
+        if (event->type() == QEvent::FocusIn) {
+            const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
+            if (option && !option->isChecked() && (why == Qt::TabFocusReason || why == Qt::BacktabFocusReason)) {
+                for (auto *sibling : option->parentWidget()->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly)) {
+                    if (sibling->isChecked() && sibling->isEnabled()) {
+                        sibling->setFocus(why);
+                        break;
+                    }
+                }
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    // Tab and Shift+Tab go on to the next control outside the group.
+    static void leaveGroup(QRadioButton *from, bool forward)
+    {
+        QWidget *group = from->parentWidget();
+        for (QWidget *w = from;;) {
+            w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+            if (w == from)
+                return;
+            const bool takesTab = (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisible()
+                && w->isEnabled() && w->window() == from->window();
+            if (takesTab && w->parentWidget() != group) {
+                w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                return;
+            }
+        }
+    }
+};
+
 QComboBox *PortCombo(QWidget *parent, const char *name, const QStringList &items, const QString &text)
 {
     auto *c = Named(new QComboBox(parent), name);
@@ -144,7 +195,7 @@ QPlainTextEdit *DataBox(QWidget *parent, const char *name, const QString &label)
     t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     t->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    t->setTabChangesFocus(false);
+    t->setTabChangesFocus(true); // Tab moves on, as in every other box of the window
     t->setAccessibleName(label.trimmed());
     return t;
 }
@@ -251,8 +302,11 @@ void frmMain::buildUi()
     OptionTCPC = Named(new QRadioButton(QStringLiteral("TCP Client"), FrameMode), "OptionTCPC");
     OptionTCPS = Named(new QRadioButton(QStringLiteral("TCP Server"), FrameMode), "OptionTCPS");
     OptionUDP = Named(new QRadioButton(QStringLiteral("UDP"), FrameMode), "OptionUDP");
-    for (QRadioButton *o : {OptionTCPC, OptionTCPS, OptionUDP})
+    auto *modeTabStop = new SelectedOptionTabStop(this);
+    for (QRadioButton *o : {OptionTCPC, OptionTCPS, OptionUDP}) {
         Style(o, ColPink);
+        o->installEventFilter(modeTabStop);
+    }
     Place(OptionTCPC, 240, 240, 1335, 200);
     Place(OptionTCPS, 240, 480, 1335, 200);
     Place(OptionUDP, 240, 720, 1335, 200);

@@ -6,6 +6,7 @@
 #include "app/Twips.h"
 #include "app/IntervalTimer.h"
 #include "app/frmMain.h"
+#include "app/IpAddressEdit.h"
 #include "codec/Encoding.h"
 
 #include <QAbstractButton>
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QtTest>
 
 class tst_MainWindow : public QObject {
@@ -162,6 +164,71 @@ private Q_SLOTS:
             QVERIFY2(next == to || to->isAncestorOf(next) || (next->focusProxy() == to),
                      qPrintable(QString::fromLatin1(order[i]) + QStringLiteral(" -> ") + next->objectName()));
         }
+    }
+
+    // The whole Tab cycle as the user walks it, forwards and backwards, from the focus the
+    // window opens with. Disabled controls are passed over; the mode group is one stop, the
+    // selected option button. Nothing is opened.
+    void tabCycle_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QStringList>("stops");
+        const QString common = QStringLiteral("ipHost TxtRecv TxtSend CmdClearR CmdExit Check1 CmdSend CmdClearS "
+                                              "CheckRecv CheckSend TxtInterval CheckInterval");
+        QTest::newRow("TCP Client") << "OptionTCPC"
+                                    << (QStringLiteral("PicState CmdOpenPort OptionTCPC ComboPort ") + common).split(u' ');
+        QTest::newRow("UDP") << "OptionUDP"
+                             << (QStringLiteral("PicState CmdOpenPort OptionUDP ComboPortLocal ComboPort ") + common)
+                                    .split(u' ');
+    }
+
+    void tabCycle()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QStringList, stops);
+        frmMain w;
+        w.ipHost->setText(QStringLiteral("127.0.0.1"));
+        w.findChild<QAbstractButton *>(mode)->setChecked(true);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.PicState->setFocus(Qt::OtherFocusReason);
+        const QString before = w.TxtRecv->toPlainText() + w.TxtSend->toPlainText();
+        QCOMPARE(TabWalk(stops, stops.size(), true), TabCycle(stops, true));
+        QCOMPARE(TabWalk(stops, stops.size(), false), TabCycle(stops, false));
+        QCOMPARE(w.TxtRecv->toPlainText() + w.TxtSend->toPlainText(), before); // no tab typed
+    }
+
+    // Inside the mode group the arrow keys move the selection; Tab then leaves from it.
+    void arrowsMoveInModeGroup()
+    {
+        frmMain w;
+        w.ipHost->setText(QStringLiteral("127.0.0.1"));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.OptionTCPC->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(w.OptionTCPC, Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), w.OptionTCPS);
+        QVERIFY(w.OptionTCPS->isChecked());
+        QTest::keyClick(w.OptionTCPS, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w.ComboPortLocal);
+        QTest::keyClick(w.ComboPortLocal, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), w.OptionTCPS);
+    }
+
+    // Reached by Tab from the remote port, the host entry takes an address typed over the
+    // design value as typed.
+    void typedHostAfterTab()
+    {
+        frmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.ComboPort->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        for (QChar c : QStringLiteral("127.0.0.1")) // each key to where the focus is then
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        QCOMPARE(w.ipHost->Text(), QStringLiteral("127.0.0.1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w.TxtRecv);
     }
 
     void panelOneShowsItsWholeText()

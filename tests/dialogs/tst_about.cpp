@@ -232,10 +232,9 @@ private Q_SLOTS:
     {
         auto box = shownBox();
         QCOMPARE(box->focusWidget(), box->picIcon);
-        QTest::keyClick(box.get(), Qt::Key_Tab);
-        QCOMPARE(box->focusWidget(), box->CmdOK);
-        QTest::keyClick(box.get(), Qt::Key_Tab);
-        QCOMPARE(box->focusWidget(), box->picIcon);
+        const QStringList stops{"picIcon", "CmdOK"};
+        QCOMPARE(TabWalk(stops, stops.size(), true), TabCycle(stops, true));
+        QCOMPARE(TabWalk(stops, stops.size(), false), TabCycle(stops, false));
     }
 
     void keys_data()

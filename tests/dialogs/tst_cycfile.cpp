@@ -177,12 +177,12 @@ private Q_SLOTS:
         QCOMPARE(dlg->TxtCount->accessibleName(), QStringLiteral("发送次数"));
         QCOMPARE(dlg->TxtFilePath->accessibleName(), QStringLiteral("文件路径"));
 
-        QStringList order{dlg->TxtInterval->objectName()};
-        for (QWidget *c = dlg->TxtInterval->nextInFocusChain(); order.size() < 7; c = c->nextInFocusChain())
-            if (c->focusPolicy() & Qt::TabFocus)
-                order << c->objectName();
-        QCOMPARE(order, (QStringList{"TxtInterval", "TxtCount", "CmdBrowse", "TxtFilePath", "CmdStartFile",
-                                     "CmdCancel", "TxtInterval"}));
+        const QStringList stops{"TxtInterval", "TxtCount", "CmdBrowse", "TxtFilePath", "CmdStartFile", "CmdCancel"};
+        dlg->activateWindow();
+        QVERIFY(WaitFor([&] { return QApplication::activeWindow() == dlg.get(); }));
+        QCOMPARE(QApplication::focusWidget(), dlg->TxtInterval);
+        QCOMPARE(TabWalk(stops, stops.size(), true), TabCycle(stops, true));
+        QCOMPARE(TabWalk(stops, stops.size(), false), TabCycle(stops, false));
 
         QCOMPARE(dlg->Timer1->Interval(), 100);
         QVERIFY(!dlg->Timer1->Enabled());
