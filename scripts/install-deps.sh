@@ -3,7 +3,7 @@
 # Does nothing when everything is already there.
 set -e
 
-PACKAGES="make git g++ cmake pkgconf qt6-base-dev qt6-base-dev-tools libgl-dev fonts-noto-cjk xvfb xauth"
+PACKAGES="make git g++ cmake pkgconf qt6-base-dev qt6-base-dev-tools libgl-dev fonts-noto-cjk qt6-translations-l10n xvfb xauth"
 
 missing=""
 for p in $PACKAGES; do

@@ -1,0 +1,8 @@
+#pragma once
+// Qt's own texts (dialog buttons, file dialogs, context menus) in Simplified Chinese,
+// whatever the system's language, since the whole interface is Chinese.
+
+// Installs Qt's Simplified Chinese translations from Qt's translations folder. Returns
+// false, changing nothing, when they are not there; the program then runs with Qt's
+// English texts in those places.
+bool LoadQtTranslations();
