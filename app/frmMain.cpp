@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -168,6 +169,29 @@ private:
     }
 };
 
+// Draws a port box's list button narrower, so that the text field of the narrow box holds
+// a five-digit port.
+class NarrowListButtonStyle : public QProxyStyle {
+public:
+    NarrowListButtonStyle() : QProxyStyle(QStringLiteral("Fusion")) {}
+
+    QRect subControlRect(ComplexControl cc, const QStyleOptionComplex *opt, SubControl sc,
+                         const QWidget *w) const override
+    {
+        QRect r = QProxyStyle::subControlRect(cc, opt, sc, w);
+        if (cc != CC_ComboBox || (sc != SC_ComboBoxArrow && sc != SC_ComboBoxEditField))
+            return r;
+        constexpr int ButtonWidth = 14;
+        const QRect button = QProxyStyle::subControlRect(cc, opt, SC_ComboBoxArrow, w);
+        const int cut = qMax(0, button.width() - ButtonWidth);
+        if (sc == SC_ComboBoxArrow)
+            r.setLeft(r.left() + cut);
+        else
+            r.setRight(r.right() + cut);
+        return r;
+    }
+};
+
 QComboBox *PortCombo(QWidget *parent, const char *name, const QStringList &items, const QString &text)
 {
     auto *c = Named(new QComboBox(parent), name);
@@ -182,9 +206,12 @@ QComboBox *PortCombo(QWidget *parent, const char *name, const QStringList &items
     c->addItems(items);
     c->setCurrentIndex(-1);
     c->setEditText(text);
-    // The box is narrow by design; the text field gives up its inner margins so that a
-    // five-digit port shows whole.
-    c->lineEdit()->setTextMargins(-4, 0, -4, 0);
+    // The box is narrow by design; a narrower list button and a text field without inner
+    // margins let a five-digit port show whole.
+    auto *narrow = new NarrowListButtonStyle;
+    narrow->setParent(c);
+    c->setStyle(narrow);
+    c->lineEdit()->setTextMargins(-2, 0, -2, 0);
     return c;
 }
 

@@ -231,6 +231,36 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), w.TxtRecv);
     }
 
+    // A five-digit port (a peer's, a system-chosen one) shows whole in the narrow port boxes.
+    void portBoxesShowFiveDigits_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("ComboPort") << "ComboPort";
+        QTest::newRow("ComboPortLocal") << "ComboPortLocal";
+    }
+
+    void portBoxesShowFiveDigits()
+    {
+        QFETCH(QString, box);
+        frmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *c = w.findChild<QComboBox *>(box);
+        QCOMPARE(c->width(), Tw(840));
+        c->setEnabled(true);
+        c->setEditText(QStringLiteral("65535"));
+        QLineEdit *e = c->lineEdit();
+        e->setCursorPosition(0);
+        const int start = e->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        e->end(false);
+        const int end = e->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        // Unscrolled: the caret at the end is a whole text's width from the start.
+        const int whole = e->fontMetrics().horizontalAdvance(QStringLiteral("65535"));
+        QVERIFY2(qAbs(end - start - whole) <= 1, qPrintable(QStringLiteral("%1 for %2").arg(end - start).arg(whole)));
+        QVERIFY(start >= 0);
+        QVERIFY2(end < e->width(), qPrintable(QStringLiteral("%1 of %2").arg(end).arg(e->width())));
+    }
+
     void panelOneShowsItsWholeText()
     {
         MsgRecorder rec;
