@@ -1,5 +1,6 @@
 #include "app/StatusBar.h"
 
+#include "app/PressAction.h"
 #include "app/Twips.h"
 
 #include <QDateTime>
@@ -93,6 +94,9 @@ StatusBar::StatusBar(QWidget *parent)
         m_panels[i] = p;
         connect(p, &StatusPanel::clicked, this, &StatusBar::PanelClick);
     }
+    // The two panels that act on a click can also be pressed by assistive tools.
+    SetPressAction(Panel(1), QAccessible::StaticText, [this] { Q_EMIT PanelClick(1); });
+    SetPressAction(Panel(4), QAccessible::Button, [this] { Q_EMIT PanelClick(4); });
     // The size grip sits in the bottom right corner of the date panel, drawn over it.
     if (QSizeGrip *grip = findChild<QSizeGrip *>(QString(), Qt::FindDirectChildrenOnly)) {
         grip->raise();

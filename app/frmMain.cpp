@@ -321,9 +321,11 @@ void frmMain::buildUi()
 
     // Left-hand column: connection panel.
     Frame1 = DecorativeFrame(central, "Frame1");
+    Frame1->setAccessibleName(QStringLiteral("网络连接")); // the decorative caption says nothing
     Place(Frame1, 120, 120, 2055, 3375);
 
     FrameMode = Named(new QGroupBox(QStringLiteral("通讯模式"), Frame1), "FrameMode");
+    FrameMode->setAccessibleName(FrameMode->title());
     Style(FrameMode, ColPink);
     Place(FrameMode, 120, 240, 1815, 975);
     OptionTCPC = Named(new QRadioButton(QStringLiteral("TCP Client"), FrameMode), "OptionTCPC");
@@ -340,6 +342,7 @@ void frmMain::buildUi()
     OptionTCPC->setChecked(true);
 
     Frame6 = Named(new QGroupBox(QStringLiteral("设置"), Frame1), "Frame6");
+    Frame6->setAccessibleName(Frame6->title());
     Style(Frame6, ColPink);
     Place(Frame6, 120, 1320, 1815, 1575);
     Label1 = FieldLabel(Frame6, "Label1", QStringLiteral("远程主机"));
@@ -379,6 +382,7 @@ void frmMain::buildUi()
     FrameSend = PlainFrame(central, "FrameSend", ColPink, false);
     Place(FrameSend, 120, 4000, 2055, 1660);
     Frame2 = DecorativeFrame(FrameSend, "Frame2");
+    Frame2->setAccessibleName(QStringLiteral("发送"));
     Place(Frame2, 0, 0, 2055, 765);
     Check1 = CheckBox(Frame2, "Check1", QStringLiteral("实时发送"), ColPink);
     Place(Check1, 200, 240, 735, 375);
@@ -516,6 +520,8 @@ void frmMain::ShowLamp(int image)
 {
     PicState->setPixmap(LampImage(image));
     PicState->resize(16, 16);
+    // Screen readers hear the lamp's state as it changes.
+    PicState->setAccessibleName(image == 2 ? QStringLiteral("状态：活动") : QStringLiteral("状态：空闲"));
     m_lamp = image;
 }
 

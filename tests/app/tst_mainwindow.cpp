@@ -10,6 +10,7 @@
 #include "codec/Encoding.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
@@ -259,6 +260,74 @@ private Q_SLOTS:
         QVERIFY2(qAbs(end - start - whole) <= 1, qPrintable(QStringLiteral("%1 for %2").arg(end - start).arg(whole)));
         QVERIFY(start >= 0);
         QVERIFY2(end < e->width(), qPrintable(QStringLiteral("%1 of %2").arg(end).arg(e->width())));
+    }
+
+    // What a screen reader hears: group names that say what they hold, the lamp's state,
+    // and a press action on the two status panels that act on a click.
+    void screenReader_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("accessibleName");
+        QTest::newRow("Frame1") << "Frame1" << "网络连接";
+        QTest::newRow("FrameMode") << "FrameMode" << "通讯模式";
+        QTest::newRow("Frame6") << "Frame6" << "设置";
+        QTest::newRow("Frame2") << "Frame2" << "发送";
+        QTest::newRow("PicState") << "PicState" << "状态：空闲";
+    }
+
+    void screenReader()
+    {
+        QFETCH(QString, name);
+        frmMain w;
+        auto *c = w.findChild<QWidget *>(name);
+        QVERIFY(c);
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(c);
+        QVERIFY(a);
+        QTEST(a->text(QAccessible::Name), "accessibleName");
+        QCOMPARE(a->text(QAccessible::Description), name);
+    }
+
+    void lampStateAnnounced()
+    {
+        frmMain w;
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w.PicState);
+        QCOMPARE(a->text(QAccessible::Name), QStringLiteral("状态：空闲"));
+        w.ShowLamp(2);
+        QCOMPARE(a->text(QAccessible::Name), QStringLiteral("状态：活动"));
+        w.ShowLamp(1);
+        QCOMPARE(a->text(QAccessible::Name), QStringLiteral("状态：空闲"));
+    }
+
+    void panelsPressedByAssistiveTools()
+    {
+        MsgRecorder rec;
+        frmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const Qt::FocusPolicy before1 = w.StatusBar1->Panel(1)->focusPolicy();
+        const Qt::FocusPolicy before4 = w.StatusBar1->Panel(4)->focusPolicy();
+        w.SetStatusText(QStringLiteral("本地IP：127.0.0.1 无连接"));
+        QAccessibleInterface *one = QAccessible::queryAccessibleInterface(w.StatusBar1->Panel(1));
+        QVERIFY(one && one->actionInterface());
+        QVERIFY(one->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        QCOMPARE(one->text(QAccessible::Name), QStringLiteral("本地IP：127.0.0.1 无连接"));
+        one->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(rec.messages, QStringList{QStringLiteral("本地IP：127.0.0.1 无连接")});
+
+        w.RecvTotal = 5;
+        w.RefreshRecvPanel();
+        QAccessibleInterface *four = QAccessible::queryAccessibleInterface(w.StatusBar1->Panel(4));
+        QVERIFY(four && four->actionInterface());
+        QCOMPARE(four->role(), QAccessible::Button);
+        QCOMPARE(four->text(QAccessible::Name), QStringLiteral("计数器清零"));
+        four->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(w.RecvTotal, 0);
+        QCOMPARE(w.StatusBar1->PanelText(2), QStringLiteral("收到:0"));
+        QVERIFY(WaitFor([&] { return w.StatusBar1->Panel(4)->bevel() == StatusPanel::Raised; }, 3000));
+        // Neither look nor Tab order changes.
+        QCOMPARE(w.StatusBar1->Panel(1)->focusPolicy(), before1);
+        QCOMPARE(w.StatusBar1->Panel(4)->focusPolicy(), before4);
+        QCOMPARE(w.StatusBar1->Panel(4)->frameShadow(), QFrame::Raised);
     }
 
     void panelOneShowsItsWholeText()

@@ -176,6 +176,8 @@ private Q_SLOTS:
         QCOMPARE(dlg->TxtInterval->accessibleName(), QStringLiteral("时间间隔"));
         QCOMPARE(dlg->TxtCount->accessibleName(), QStringLiteral("发送次数"));
         QCOMPARE(dlg->TxtFilePath->accessibleName(), QStringLiteral("文件路径"));
+        QCOMPARE(dlg->CmdBrowse->accessibleName(), QStringLiteral("选择文件"));
+        QCOMPARE(dlg->ProgressBar1->accessibleName(), QStringLiteral("发送进度"));
 
         const QStringList stops{"TxtInterval", "TxtCount", "CmdBrowse", "TxtFilePath", "CmdStartFile", "CmdCancel"};
         dlg->activateWindow();

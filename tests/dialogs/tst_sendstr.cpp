@@ -134,6 +134,7 @@ private Q_SLOTS:
         QCOMPARE(dlg->TxtCycStr->accessibleName(), QStringLiteral("循环发送的字符串"));
         QCOMPARE(dlg->TxtInterval->accessibleName(), QStringLiteral("时间间隔"));
         QCOMPARE(dlg->TxtCount->accessibleName(), QStringLiteral("发送次数"));
+        QCOMPARE(dlg->ProgressBar1->accessibleName(), QStringLiteral("发送进度"));
         const QStringList stops{"TxtCycStr", "TxtInterval", "TxtCount", "CmdStartStr", "Command2"};
         dlg->activateWindow();
         QVERIFY(WaitFor([&] { return QApplication::activeWindow() == dlg.get(); }));
