@@ -1,5 +1,7 @@
 #include "app/IpAddressEdit.h"
 
+#include "app/Controls.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
@@ -214,6 +216,11 @@ bool IpAddressEdit::eventFilter(QObject *watched, QEvent *event)
         auto *k = static_cast<QKeyEvent *>(event);
         const bool advanced = std::exchange(m_advanced, false);
         m_current = i;
+        // The control is one Tab stop, from whichever field has the caret.
+        if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && !(k->modifiers() & ~Qt::ShiftModifier)) {
+            TabOutOf(this, f, k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
         if (k->matches(QKeySequence::Paste)) {
             paste(QGuiApplication::clipboard()->text());
             return true;

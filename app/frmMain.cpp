@@ -132,7 +132,9 @@ protected:
             const auto *k = static_cast<QKeyEvent *>(event);
             const bool plain = !(k->modifiers() & ~Qt::ShiftModifier);
             if (plain && (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)) {
-                leaveGroup(option, k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier));
+                // Tab and Shift+Tab go on to the next control outside the group.
+                TabOutOf(option->parentWidget(), option,
+                         k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier));
                 return true;
             }
         }
@@ -148,24 +150,6 @@ protected:
             }
         }
         return QObject::eventFilter(watched, event);
-    }
-
-private:
-    // Tab and Shift+Tab go on to the next control outside the group.
-    static void leaveGroup(QRadioButton *from, bool forward)
-    {
-        QWidget *group = from->parentWidget();
-        for (QWidget *w = from;;) {
-            w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
-            if (w == from)
-                return;
-            const bool takesTab = (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisible()
-                && w->isEnabled() && w->window() == from->window();
-            if (takesTab && w->parentWidget() != group) {
-                w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-                return;
-            }
-        }
     }
 };
 

@@ -230,6 +230,13 @@ private Q_SLOTS:
         QCOMPARE(w.ipHost->Text(), QStringLiteral("127.0.0.1"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), w.TxtRecv);
+        // From a later field, Shift+Tab leaves the entry too, back to the remote port.
+        w.ipHost->field(3)->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), w.ComboPort);
+        w.ipHost->field(2)->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w.TxtRecv);
     }
 
     // A five-digit port (a peer's, a system-chosen one) shows whole in the narrow port boxes.
