@@ -44,6 +44,7 @@ const QList<SocketFailureEntry> &SocketFailureTable()
         {F::ClientLeftBeforeAccept, E::ConnectionAborted, "客户端 %1 在连接被接受之前已断开"},
 
         {F::NotConnected, E::NotConnected, "网络没有连接，请先连接再发送"},
+        {F::FileOverUdp, E::NotConnected, "文件只能通过TCP连接发送"},
         {F::SendQueueFull, E::NoBufferSpace,
          "对方没有接收数据：还有 %1 字节等待发送，这些数据发出之前不再发送新的数据"},
         {F::UdpNotOpen, E::NotConnected, "UDP端口没有打开，请先打开再发送"},

@@ -42,6 +42,7 @@ enum class SocketFailure {
     ClientLeftBeforeAccept,
     // Sending
     NotConnected,
+    FileOverUdp,
     SendQueueFull,
     UdpNotOpen,
     RemoteHostNotAddress,

@@ -3,7 +3,13 @@
 # Does nothing when everything is already there.
 set -e
 
-PACKAGES="make git g++ cmake pkgconf qt6-base-dev qt6-base-dev-tools libgl-dev fonts-noto-cjk qt6-translations-l10n xvfb xauth"
+PACKAGES="make git g++ cmake pkgconf qt6-base-dev qt6-base-dev-tools libgl-dev fonts-noto-cjk xvfb xauth"
+# Qt's own dialogs, menus and buttons in Chinese.
+PACKAGES="$PACKAGES qt6-translations-l10n"
+# The file-send benchmark (make bench) measures socat beside the program.
+PACKAGES="$PACKAGES socat"
+# Icons, the Debian package and the checks of what is installed.
+PACKAGES="$PACKAGES librsvg2-bin desktop-file-utils appstream lintian dpkg-dev file hicolor-icon-theme"
 
 missing=""
 for p in $PACKAGES; do
