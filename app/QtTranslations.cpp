@@ -6,11 +6,16 @@
 
 bool LoadQtTranslations()
 {
+    return LoadQtTranslations(QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+}
+
+bool LoadQtTranslations(const QString &folder)
+{
     static QTranslator *installed = nullptr;
     if (installed)
         return true;
     auto *t = new QTranslator(QCoreApplication::instance());
-    if (!t->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (!t->load(QStringLiteral("qtbase_zh_CN"), folder)) {
         delete t;
         return false;
     }

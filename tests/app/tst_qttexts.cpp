@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -55,6 +56,11 @@ class tst_QtTexts : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
+        // Without the files nothing changes, and the program goes on with Qt's own texts.
+        const QTemporaryDir empty;
+        QVERIFY(!LoadQtTranslations(empty.path()));
+        QCOMPARE(QMessageBox(QMessageBox::NoIcon, {}, {}, QMessageBox::Ok).button(QMessageBox::Ok)->text(),
+                 QStringLiteral("OK"));
         QVERIFY2(LoadQtTranslations(), "qtbase_zh_CN not found (package qt6-translations-l10n)");
     }
 
