@@ -1,6 +1,8 @@
 #include "app/Application.h"
 
+#include "app/DesignLook.h"
 #include "app/Lamps.h"
+#include "app/QtTranslations.h"
 
 #include <QStyleFactory>
 
@@ -13,6 +15,8 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     // One look everywhere, so the design colours show as designed.
     if (QStyle *s = QStyleFactory::create(QStringLiteral("Fusion")))
         setStyle(s);
+    ApplyDesignLook();
+    LoadQtTranslations();
     setWindowIcon(AppIcon());
 }
 

@@ -50,28 +50,34 @@ QString CommonDialog::SelectedNameFilter() const
     return filters.value(FilterIndex - 1, filters.first());
 }
 
+QFileDialog *CommonDialog::NewDialog(QWidget *owner) const
+{
+    auto *dlg = new QFileDialog(owner, DialogTitle);
+    dlg->setAttribute(Qt::WA_DeleteOnClose, false);
+    dlg->setOption(QFileDialog::DontUseNativeDialog);
+    dlg->setOption(QFileDialog::HideNameFilterDetails);
+    dlg->setAcceptMode(QFileDialog::AcceptOpen);
+    dlg->setFileMode(QFileDialog::ExistingFile);
+    const QStringList filters = NameFilters();
+    if (!filters.isEmpty()) {
+        dlg->setNameFilters(filters);
+        dlg->selectNameFilter(SelectedNameFilter());
+    }
+    if (!FileName.isEmpty()) {
+        const QFileInfo last(FileName);
+        dlg->setDirectory(last.absolutePath());
+        dlg->selectFile(last.fileName());
+    }
+    return dlg;
+}
+
 void CommonDialog::ShowOpen(QWidget *owner)
 {
     QString chosen;
     if (hook()) {
         chosen = hook()(*this);
     } else {
-        QPointer<QFileDialog> dlg = new QFileDialog(owner, DialogTitle);
-        dlg->setAttribute(Qt::WA_DeleteOnClose, false);
-        dlg->setOption(QFileDialog::DontUseNativeDialog);
-        dlg->setOption(QFileDialog::HideNameFilterDetails);
-        dlg->setAcceptMode(QFileDialog::AcceptOpen);
-        dlg->setFileMode(QFileDialog::ExistingFile);
-        const QStringList filters = NameFilters();
-        if (!filters.isEmpty()) {
-            dlg->setNameFilters(filters);
-            dlg->selectNameFilter(SelectedNameFilter());
-        }
-        if (!FileName.isEmpty()) {
-            const QFileInfo last(FileName);
-            dlg->setDirectory(last.absolutePath());
-            dlg->selectFile(last.fileName());
-        }
+        QPointer<QFileDialog> dlg = NewDialog(owner);
         const bool ok = dlg->exec() == QDialog::Accepted;
         if (dlg) {
             if (ok && !dlg->selectedFiles().isEmpty())

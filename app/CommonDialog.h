@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+class QFileDialog;
 class QWidget;
 
 class CommonDialog {
@@ -18,6 +19,8 @@ public:
     QString FileName;
 
     void ShowOpen(QWidget *owner);
+    // The dialog ShowOpen() shows, set up but not yet shown; the caller owns it.
+    QFileDialog *NewDialog(QWidget *owner) const;
 
     // Tests replace the dialog: the hook gets the dialog's settings and returns the chosen
     // path, or an empty string for a cancel. Pass an empty function to restore the real one.

@@ -36,3 +36,22 @@ inline void Place(QWidget *w, double left, double top, double width, double heig
 {
     w->setGeometry(TwRect(left, top, width, height));
 }
+
+// Moves the focus from `from`, a part of the composite control `group`, to the next (or,
+// backwards, the previous) control outside it that takes the Tab key, as Tab and Shift+Tab
+// do: a composite control is one stop in the Tab order.
+inline void TabOutOf(QWidget *group, QWidget *from, bool forward)
+{
+    for (QWidget *w = from;;) {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == from)
+            return;
+        const bool takesTab = (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisible()
+            && w->isEnabled() && w->window() == from->window();
+        if (takesTab && w != group && !group->isAncestorOf(w)) {
+            w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
+}
+

@@ -1,24 +1,38 @@
 #include "app/IpAddressEdit.h"
 
+#include "app/Controls.h"
+
 #include <QApplication>
+#include <QClipboard>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
+#include <utility>
+
 namespace {
 constexpr int FieldCount = 4;
 
-// The value shown by a field: an empty field reads as 0, anything above 255 as 255.
-int fieldValue(const QLineEdit *f)
+// A whole dotted address, "127.0.0.2", each part 0..255; blanks around it are allowed.
+bool isDottedAddress(const QString &text)
 {
-    const QString t = f->text();
-    return t.isEmpty() ? 0 : qMin(t.toInt(), 255);
+    static const QRegularExpression quad(
+        QStringLiteral("^([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})$"));
+    const QRegularExpressionMatch m = quad.match(text.trimmed());
+    if (!m.hasMatch())
+        return false;
+    for (int i = 1; i <= FieldCount; ++i) {
+        if (m.captured(i).toInt() > 255)
+            return false;
+    }
+    return true;
 }
 }
 
@@ -45,6 +59,7 @@ IpAddressEdit::IpAddressEdit(QWidget *parent)
         f->setValidator(digits);
         f->setAlignment(Qt::AlignCenter);
         f->setContextMenuPolicy(Qt::NoContextMenu);
+        f->setAcceptDrops(false);
         f->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         // The control is one stop in the tab order; the other fields are reached by
         // typing, the arrow keys or a click.
@@ -71,7 +86,7 @@ QString IpAddressEdit::Text() const
 {
     QStringList parts;
     for (const QLineEdit *f : m_fields)
-        parts << QString::number(fieldValue(f));
+        parts << f->text();
     return parts.join(QLatin1Char('.'));
 }
 
@@ -118,8 +133,8 @@ void IpAddressEdit::goTo(int index, bool selectAll)
 {
     if (index < 0 || index >= FieldCount)
         return;
-    clampField(m_current);
     m_current = index;
+    m_digitRun = 0;
     QLineEdit *f = m_fields[index];
     f->setFocus(Qt::OtherFocusReason);
     if (selectAll)
@@ -128,20 +143,37 @@ void IpAddressEdit::goTo(int index, bool selectAll)
         f->deselect();
 }
 
-void IpAddressEdit::clampField(int index)
-{
-    QLineEdit *f = m_fields[index];
-    if (!f->text().isEmpty() && f->text().toInt() > 255)
-        f->setText(QStringLiteral("255"));
-}
-
-// After the third digit the caret moves on to the next field.
+// A field always shows its value as it counts: no leading zeros, at most 255. After the
+// third digit typed the caret moves on to the next field.
 void IpAddressEdit::fieldEdited(int index)
 {
     QLineEdit *f = m_fields[index];
     m_current = index;
-    if (index + 1 < FieldCount && f->text().size() == 3 && f->cursorPosition() == 3)
+    const QString typed = f->text();
+    if (!typed.isEmpty()) {
+        const QString shown = QString::number(qMin(typed.toInt(), 255));
+        if (shown != typed) {
+            const int caret = f->cursorPosition() - (typed.size() - shown.size());
+            f->setText(shown);
+            f->setCursorPosition(qBound(0, caret, int(shown.size())));
+        }
+    }
+    // Three digits typed in a row count even when leading zeros were dropped ("001").
+    const bool full = f->text().size() == 3 || m_digitRun >= 3;
+    if (index + 1 < FieldCount && full && f->cursorPosition() == f->text().size()) {
         goTo(index + 1, true);
+        m_advanced = true;
+    }
+}
+
+// Only a whole dotted address is taken, and it fills all four fields.
+void IpAddressEdit::paste(const QString &text)
+{
+    if (!isDottedAddress(text))
+        return;
+    setText(text.trimmed());
+    goTo(FieldCount - 1, false);
+    m_fields[FieldCount - 1]->end(false);
 }
 
 void IpAddressEdit::noteChange()
@@ -167,22 +199,49 @@ bool IpAddressEdit::eventFilter(QObject *watched, QEvent *event)
         update();
         break;
     case QEvent::FocusOut:
-        clampField(i);
         update();
+        break;
+    case QEvent::MouseButtonPress:
+        m_advanced = false;
+        m_digitRun = 0;
+        break;
+    case QEvent::MouseButtonRelease:
+        // The middle button pastes the selection, under the same rule as the keys.
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton) {
+            paste(QGuiApplication::clipboard()->text(QClipboard::Selection));
+            return true;
+        }
         break;
     case QEvent::KeyPress: {
         auto *k = static_cast<QKeyEvent *>(event);
+        const bool advanced = std::exchange(m_advanced, false);
+        m_current = i;
+        // The control is one Tab stop, from whichever field has the caret.
+        if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && !(k->modifiers() & ~Qt::ShiftModifier)) {
+            TabOutOf(this, f, k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+        if (k->matches(QKeySequence::Paste)) {
+            paste(QGuiApplication::clipboard()->text());
+            return true;
+        }
         const bool plain = !(k->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier));
         if (!plain)
             break;
-        m_current = i;
+        const bool digit = k->text().size() == 1 && k->text().at(0) >= QLatin1Char('0')
+            && k->text().at(0) <= QLatin1Char('9');
+        if (!digit || f->hasSelectedText())
+            m_digitRun = 0;
+        if (digit)
+            ++m_digitRun;
         const bool atStart = f->cursorPosition() == 0 && !f->hasSelectedText();
         const bool atEnd = f->cursorPosition() == f->text().size() && !f->hasSelectedText();
         switch (k->key()) {
         case Qt::Key_Period:
-            // A dot ends a field that has digits; in an empty field (the caret has just
-            // moved on by itself after three digits) it is swallowed.
-            if (!f->text().isEmpty() && i + 1 < FieldCount)
+            // A dot ends a field that has digits. Right after the caret moved on by itself
+            // it is already where the dot would take it, and in an empty field there is
+            // nothing to end: both times the dot is swallowed.
+            if (!advanced && !f->text().isEmpty() && i + 1 < FieldCount)
                 goTo(i + 1, true);
             return true;
         case Qt::Key_Backspace:
@@ -207,6 +266,14 @@ bool IpAddressEdit::eventFilter(QObject *watched, QEvent *event)
             }
             break;
         default:
+            // A digit typed at the end of a full field starts the next one.
+            if (atEnd && f->text().size() == 3 && i + 1 < FieldCount && digit) {
+                goTo(i + 1, true);
+                QKeyEvent copy(k->type(), k->key(), k->modifiers(), k->text(), k->isAutoRepeat(),
+                               ushort(k->count()));
+                QApplication::sendEvent(m_fields[i + 1], &copy);
+                return true;
+            }
             break;
         }
         break;

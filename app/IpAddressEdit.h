@@ -1,6 +1,7 @@
 #pragma once
 // An IP address entry: four decimal fields 0..255 separated by dots. Text() reads and
-// setText() writes a dotted quad; typing a dot moves to the next field.
+// setText() writes a dotted quad. Three digits or a dot move the caret to the next field;
+// pasting a whole dotted address fills all four.
 #include <QWidget>
 
 class QLineEdit;
@@ -10,7 +11,7 @@ class IpAddressEdit : public QWidget {
 public:
     explicit IpAddressEdit(QWidget *parent = nullptr);
 
-    // The dotted quad, an empty field reading as 0 ("192.168.1.24").
+    // The four fields as shown, joined by dots ("192.168.1.24"; an empty field stays empty).
     QString Text() const;
     // Accepts a dotted quad; fields that are missing or out of range are left empty.
     void setText(const QString &dotted);
@@ -34,8 +35,8 @@ protected:
 private:
     int indexOf(QObject *field) const;
     void goTo(int index, bool selectAll);
-    void clampField(int index);
     void fieldEdited(int index);
+    void paste(const QString &text);
     void noteChange();
     void forwardKey(QKeyEvent *event);
 
@@ -44,4 +45,6 @@ private:
     QString m_lastText;         // Text() as last reported by textChanged()
     bool m_updating = false;    // inside setText(): report one change at the end
     bool m_forwarding = false;
+    bool m_advanced = false;    // the caret has just moved on by itself after three digits
+    int m_digitRun = 0;         // digits typed in a row into the current field
 };

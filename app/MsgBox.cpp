@@ -1,8 +1,11 @@
 #include "app/MsgBox.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSpacerItem>
+#include <QStyle>
 
 namespace {
 MsgBoxHook &hook()
@@ -20,7 +23,21 @@ void MsgBox(const QString &text)
         hook()(text);
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, AppTitle, text, QMessageBox::Ok, QApplication::activeWindow());
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    NewMsgBox(text, QApplication::activeWindow())->exec();
+}
+
+std::unique_ptr<QMessageBox> NewMsgBox(const QString &text, QWidget *parent)
+{
+    auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, AppTitle, text, QMessageBox::Ok, parent);
+    box->setTextFormat(Qt::PlainText);
+    // The box sizes itself by its text and buttons alone; a row as wide as the caption in a
+    // bold title font, with room for the title bar's icon and buttons, keeps it whole.
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    const int titleBar = box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box.get());
+    const int width = QFontMetrics(titleFont).horizontalAdvance(AppTitle) + 5 * qMax(titleBar, 20);
+    if (auto *grid = qobject_cast<QGridLayout *>(box->layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    return box;
 }

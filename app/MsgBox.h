@@ -4,10 +4,18 @@
 // loop so that timers and socket events go on meanwhile.
 #include <QString>
 #include <functional>
+#include <memory>
+
+class QMessageBox;
+class QWidget;
 
 inline const QString AppTitle = QStringLiteral("Brisklane(V1.9)");
 
 void MsgBox(const QString &text);
+
+// The box MsgBox shows, before it is shown: at least as wide as its caption needs in the
+// title bar, so a short text does not cut the caption.
+std::unique_ptr<QMessageBox> NewMsgBox(const QString &text, QWidget *parent);
 
 // Tests replace the box with a recorder so nothing blocks. Pass an empty function to
 // restore the real box.

@@ -1,5 +1,6 @@
 #include "app/StatusBar.h"
 
+#include "app/PressAction.h"
 #include "app/Twips.h"
 
 #include <QDateTime>
@@ -93,16 +94,20 @@ StatusBar::StatusBar(QWidget *parent)
         m_panels[i] = p;
         connect(p, &StatusPanel::clicked, this, &StatusBar::PanelClick);
     }
+    // The two panels that act on a click can also be pressed by assistive tools.
+    SetPressAction(Panel(1), QAccessible::StaticText, [this] { Q_EMIT PanelClick(1); });
+    SetPressAction(Panel(4), QAccessible::Button, [this] { Q_EMIT PanelClick(4); });
     // The size grip sits in the bottom right corner of the date panel, drawn over it.
-    if (QSizeGrip *grip = findChild<QSizeGrip *>(QString(), Qt::FindDirectChildrenOnly))
+    if (QSizeGrip *grip = findChild<QSizeGrip *>(QString(), Qt::FindDirectChildrenOnly)) {
         grip->raise();
+        grip->installEventFilter(this); // the date makes room for it while it shows
+    }
 
     m_midnight.setObjectName(QStringLiteral("MidnightTimer"));
     m_midnight.setSingleShot(true);
     m_midnight.setTimerType(Qt::PreciseTimer);
     connect(&m_midnight, &QTimer::timeout, this, &StatusBar::refreshDate);
     refreshDate();
-    layoutPanels();
 }
 
 QString StatusBar::DateText(const QDate &date)
@@ -116,8 +121,16 @@ void StatusBar::refreshDate()
 {
     const QDateTime now = QDateTime::currentDateTime();
     Panel(5)->setText(DateText(now.date()));
+    layoutPanels();
     const qint64 toMidnight = now.msecsTo(now.date().addDays(1).startOfDay());
     m_midnight.start(int(qBound(qint64(100), toMidnight + 200, qint64(26) * 3600 * 1000)));
+}
+
+bool StatusBar::eventFilter(QObject *watched, QEvent *e)
+{
+    if (qobject_cast<QSizeGrip *>(watched) && (e->type() == QEvent::Show || e->type() == QEvent::Hide))
+        layoutPanels();
+    return QStatusBar::eventFilter(watched, e);
 }
 
 void StatusBar::resizeEvent(QResizeEvent *e)
@@ -140,5 +153,32 @@ void StatusBar::layoutPanels()
     }
     const int right = width() - SideGap;
     const int w = qMax(Tw(Design[PanelCount - 1].widthTw), right - x);
-    m_panels[PanelCount - 1]->setGeometry(x, top, w, h);
+    StatusPanel *date = m_panels[PanelCount - 1];
+    date->setGeometry(x, top, w, h);
+    // The date is centred in the part of its panel that the size grip leaves free. Where
+    // the two do not fit side by side, the grip gives way (the window's edges still size
+    // it) and comes back once there is room.
+    // A date wider than its panel even so is written in the condensed face of the font.
+    QFont dateFont = font();
+    const int frame = 2 * date->frameWidth() + 2;
+    if (QFontMetrics(dateFont).horizontalAdvance(date->text()) + frame > w)
+        dateFont.setStretch(QFont::Condensed);
+    date->setFont(dateFont);
+    QSizeGrip *grip = findChild<QSizeGrip *>(QString(), Qt::FindDirectChildrenOnly);
+    int margin = 0;
+    if (grip) {
+        const int gripWidth = grip->sizeHint().width();
+        const int need = date->fontMetrics().horizontalAdvance(date->text()) + frame;
+        const bool room = need + gripWidth <= w;
+        if (!room && !grip->isHidden()) {
+            m_gripGaveWay = true;
+            grip->hide();
+        } else if (room && m_gripGaveWay) {
+            m_gripGaveWay = false;
+            grip->show();
+        }
+        if (!grip->isHidden())
+            margin = gripWidth;
+    }
+    date->setContentsMargins(0, 0, margin, 0);
 }

@@ -44,6 +44,7 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     void refreshDate();
@@ -51,4 +52,5 @@ private:
 
     StatusPanel *m_panels[5];
     QTimer m_midnight;
+    bool m_gripGaveWay = false; // the size grip is hidden to leave the date whole
 };

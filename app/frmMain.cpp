@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QComboBox>
 #include <QGroupBox>
@@ -28,6 +29,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -117,6 +119,63 @@ protected:
     }
 };
 
+// Makes a group of option buttons one Tab stop on its selected button, from either side.
+class SelectedOptionTabStop : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *option = qobject_cast<QRadioButton *>(watched);
+        if (option && event->type() == QEvent::KeyPress) {
+            const auto *k = static_cast<QKeyEvent *>(event);
+            const bool plain = !(k->modifiers() & ~Qt::ShiftModifier);
+            if (plain && (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)) {
+                // Tab and Shift+Tab go on to the next control outside the group.
+                TabOutOf(option->parentWidget(), option,
+                         k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier));
+                return true;
+            }
+        }
+        if (event->type() == QEvent::FocusIn) {
+            const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
+            if (option && !option->isChecked() && (why == Qt::TabFocusReason || why == Qt::BacktabFocusReason)) {
+                for (auto *sibling : option->parentWidget()->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly)) {
+                    if (sibling->isChecked() && sibling->isEnabled()) {
+                        sibling->setFocus(why);
+                        break;
+                    }
+                }
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Draws a port box's list button narrower, so that the text field of the narrow box holds
+// a five-digit port.
+class NarrowListButtonStyle : public QProxyStyle {
+public:
+    NarrowListButtonStyle() : QProxyStyle(QStringLiteral("Fusion")) {}
+
+    QRect subControlRect(ComplexControl cc, const QStyleOptionComplex *opt, SubControl sc,
+                         const QWidget *w) const override
+    {
+        QRect r = QProxyStyle::subControlRect(cc, opt, sc, w);
+        if (cc != CC_ComboBox || (sc != SC_ComboBoxArrow && sc != SC_ComboBoxEditField))
+            return r;
+        constexpr int ButtonWidth = 14;
+        const QRect button = QProxyStyle::subControlRect(cc, opt, SC_ComboBoxArrow, w);
+        const int cut = qMax(0, button.width() - ButtonWidth);
+        if (sc == SC_ComboBoxArrow)
+            r.setLeft(r.left() + cut);
+        else
+            r.setRight(r.right() + cut);
+        return r;
+    }
+};
+
 QComboBox *PortCombo(QWidget *parent, const char *name, const QStringList &items, const QString &text)
 {
     auto *c = Named(new QComboBox(parent), name);
@@ -131,9 +190,12 @@ QComboBox *PortCombo(QWidget *parent, const char *name, const QStringList &items
     c->addItems(items);
     c->setCurrentIndex(-1);
     c->setEditText(text);
-    // The box is narrow by design; the text field gives up its inner margins so that a
-    // five-digit port shows whole.
-    c->lineEdit()->setTextMargins(-4, 0, -4, 0);
+    // The box is narrow by design; a narrower list button and a text field without inner
+    // margins let a five-digit port show whole.
+    auto *narrow = new NarrowListButtonStyle;
+    narrow->setParent(c);
+    c->setStyle(narrow);
+    c->lineEdit()->setTextMargins(-2, 0, -2, 0);
     return c;
 }
 
@@ -144,7 +206,7 @@ QPlainTextEdit *DataBox(QWidget *parent, const char *name, const QString &label)
     t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     t->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    t->setTabChangesFocus(false);
+    t->setTabChangesFocus(true); // Tab moves on, as in every other box of the window
     t->setAccessibleName(label.trimmed());
     return t;
 }
@@ -243,22 +305,28 @@ void frmMain::buildUi()
 
     // Left-hand column: connection panel.
     Frame1 = DecorativeFrame(central, "Frame1");
+    Frame1->setAccessibleName(QStringLiteral("网络连接")); // the decorative caption says nothing
     Place(Frame1, 120, 120, 2055, 3375);
 
     FrameMode = Named(new QGroupBox(QStringLiteral("通讯模式"), Frame1), "FrameMode");
+    FrameMode->setAccessibleName(FrameMode->title());
     Style(FrameMode, ColPink);
     Place(FrameMode, 120, 240, 1815, 975);
     OptionTCPC = Named(new QRadioButton(QStringLiteral("TCP Client"), FrameMode), "OptionTCPC");
     OptionTCPS = Named(new QRadioButton(QStringLiteral("TCP Server"), FrameMode), "OptionTCPS");
     OptionUDP = Named(new QRadioButton(QStringLiteral("UDP"), FrameMode), "OptionUDP");
-    for (QRadioButton *o : {OptionTCPC, OptionTCPS, OptionUDP})
+    auto *modeTabStop = new SelectedOptionTabStop(this);
+    for (QRadioButton *o : {OptionTCPC, OptionTCPS, OptionUDP}) {
         Style(o, ColPink);
+        o->installEventFilter(modeTabStop);
+    }
     Place(OptionTCPC, 240, 240, 1335, 200);
     Place(OptionTCPS, 240, 480, 1335, 200);
     Place(OptionUDP, 240, 720, 1335, 200);
     OptionTCPC->setChecked(true);
 
     Frame6 = Named(new QGroupBox(QStringLiteral("设置"), Frame1), "Frame6");
+    Frame6->setAccessibleName(Frame6->title());
     Style(Frame6, ColPink);
     Place(Frame6, 120, 1320, 1815, 1575);
     Label1 = FieldLabel(Frame6, "Label1", QStringLiteral("远程主机"));
@@ -298,6 +366,7 @@ void frmMain::buildUi()
     FrameSend = PlainFrame(central, "FrameSend", ColPink, false);
     Place(FrameSend, 120, 4000, 2055, 1660);
     Frame2 = DecorativeFrame(FrameSend, "Frame2");
+    Frame2->setAccessibleName(QStringLiteral("发送"));
     Place(Frame2, 0, 0, 2055, 765);
     Check1 = CheckBox(Frame2, "Check1", QStringLiteral("实时发送"), ColPink);
     Place(Check1, 200, 240, 735, 375);
@@ -435,6 +504,8 @@ void frmMain::ShowLamp(int image)
 {
     PicState->setPixmap(LampImage(image, devicePixelRatioF()));
     PicState->resize(16, 16);
+    // Screen readers hear the lamp's state as it changes.
+    PicState->setAccessibleName(image == 2 ? QStringLiteral("状态：活动") : QStringLiteral("状态：空闲"));
     m_lamp = image;
 }
 

@@ -100,6 +100,7 @@ QProgressBar *ProgressBar(QWidget *parent, const QRect &place)
 {
     auto *p = new QProgressBar(parent);
     Named(p, "ProgressBar1");
+    p->setAccessibleName(QStringLiteral("发送进度"));
     p->setGeometry(place);
     p->setTextVisible(false);
     return p;

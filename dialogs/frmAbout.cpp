@@ -4,6 +4,7 @@
 
 #include "app/Lamps.h"
 #include "app/MsgBox.h"
+#include "app/PressAction.h"
 #include "app/Twips.h"
 #include "app/frmMain.h"
 
@@ -171,6 +172,7 @@ void frmAbout::buildUi()
     icon->setFocusPolicy(Qt::StrongFocus);
     icon->setAccessibleName(QStringLiteral("Brisklane"));
     icon->onClick = [this] { picIcon_Click(); };
+    SetPressAction(icon, QAccessible::Link, [this] { picIcon_Click(); });
     Place(icon, 240, 240, 960, 960);
     icon->resize(icon->pixmap().size());
     picIcon = icon;
@@ -190,6 +192,7 @@ void frmAbout::buildUi()
     address->setCursor(Qt::UpArrowCursor);
     address->setToolTip(TipText);
     address->onClick = [this] { Label4_Click(); };
+    SetPressAction(address, QAccessible::Link, [this] { Label4_Click(); });
     Label4 = address;
     for (QLabel *l : {Label1, Label2, Label3, Label4})
         l->setTextFormat(Qt::PlainText);

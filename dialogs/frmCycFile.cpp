@@ -58,6 +58,7 @@ void frmCycFile::buildUi()
         TxtFilePath->setPalette(pal);
     }
     CmdBrowse = Button(Frame1, "CmdBrowse", QStringLiteral("..."), TwRect(3480, 1320, 255, 255));
+    CmdBrowse->setAccessibleName(QStringLiteral("选择文件"));
 
     CmdStartFile = Button(this, "CmdStartFile", QStringLiteral("开始发送"), TwRect(720, 2040, 975, 375));
     CmdCancel = Button(this, "CmdCancel", QStringLiteral("退出"), TwRect(2400, 2040, 975, 375));

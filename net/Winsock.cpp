@@ -4,6 +4,7 @@
 
 #include "codec/Encoding.h"
 #include "codec/AppError.h"
+#include "net/WinsockErrors.h"
 
 #include <QCoreApplication>
 #include <QNetworkDatagram>
@@ -36,6 +37,11 @@ constexpr int kLingerMs = 5000;
     throw AppError(number, description);
 }
 
+[[noreturn]] void raise(SocketFailure f, const QStringList &values = {})
+{
+    throw AppError(SocketFailureNumber(f), SocketFailureText(f, values));
+}
+
 // The test suite sets BRISKLANE_LOOPBACK_ONLY so that no test, whatever it does, can reach
 // a host other than this machine's loopback: a connect or datagram elsewhere is refused.
 void checkLoopbackOnly(const QString &host)
@@ -46,8 +52,7 @@ void checkLoopbackOnly(const QString &host)
     const QHostAddress a(host.trimmed());
     if (a.isLoopback() || host.trimmed().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
         return;
-    raise(WinsockErr::HostUnreachable,
-          QStringLiteral("Host %1 is not a loopback address, and this run allows loopback only").arg(host));
+    raise(SocketFailure::LoopbackOnly, {host});
 }
 
 // Dotted form of an address; an IPv4 client reached through a dual-stack socket shows as
@@ -79,6 +84,11 @@ struct Failure {
     QString description;
 };
 
+Failure failure(SocketFailure f, const QStringList &values = {})
+{
+    return {qint16(SocketFailureNumber(f)), SocketFailureText(f, values)};
+}
+
 // The number and text of a failure the network reported, for the link to host:port.
 Failure describe(QAbstractSocket::SocketError e, const QString &qtText, const QString &host,
                  qint32 port)
@@ -86,92 +96,61 @@ Failure describe(QAbstractSocket::SocketError e, const QString &qtText, const QS
     const QString peer = endpoint(host, port);
     switch (e) {
     case QAbstractSocket::ConnectionRefusedError:
-        return {WinsockErr::ConnectionRefused,
-                QStringLiteral("Connection refused by %1: nothing is listening on that port")
-                    .arg(peer)};
+        return failure(SocketFailure::ConnectionRefused, {peer});
     case QAbstractSocket::RemoteHostClosedError:
-        return {WinsockErr::ConnectionReset,
-                QStringLiteral("The connection to %1 was reset by the remote host").arg(peer)};
+        return failure(SocketFailure::ConnectionReset, {peer});
     case QAbstractSocket::HostNotFoundError:
-        return {WinsockErr::HostNotFound,
-                QStringLiteral("Host not found: \"%1\" could not be resolved; check the name "
-                               "or enter an IP address")
-                    .arg(host)};
+        return failure(SocketFailure::HostNotFound, {host});
     case QAbstractSocket::SocketTimeoutError:
-        return {WinsockErr::TimedOut,
-                QStringLiteral("The connection to %1 timed out: the host did not answer").arg(peer)};
+        return failure(SocketFailure::TimedOut, {peer});
     case QAbstractSocket::SocketAccessError:
-        return {WinsockErr::AccessDenied,
-                QStringLiteral("Permission denied by the system (%1)").arg(qtText)};
+        return failure(SocketFailure::AccessDenied);
     case QAbstractSocket::SocketResourceError:
-        return {WinsockErr::NoBufferSpace,
-                QStringLiteral("Out of socket resources (too many sockets open or no buffer "
-                               "space); close other connections and try again")};
+        return failure(SocketFailure::OutOfResources);
     case QAbstractSocket::DatagramTooLargeError:
-        return {WinsockErr::MessageTooLong,
-                QStringLiteral("The datagram is larger than the network allows")};
+        return failure(SocketFailure::DatagramRefused);
     case QAbstractSocket::AddressInUseError:
-        return {WinsockErr::AddressInUse, QStringLiteral("The address is already in use")};
+        return failure(SocketFailure::AddressInUse);
     case QAbstractSocket::SocketAddressNotAvailableError:
-        return {WinsockErr::AddressNotAvailable,
-                QStringLiteral("The address is not available on this machine")};
+        return failure(SocketFailure::AddressNotAvailable);
     case QAbstractSocket::NetworkError:
         if (sameText(qtText, "Network unreachable"))
-            return {WinsockErr::NetworkUnreachable,
-                    QStringLiteral("Network unreachable: there is no route to %1").arg(host)};
+            return failure(SocketFailure::NetworkUnreachable, {host});
         if (sameText(qtText, "Host unreachable"))
-            return {WinsockErr::HostUnreachable,
-                    QStringLiteral("Host %1 is unreachable; check the address and the cable")
-                        .arg(host)};
+            return failure(SocketFailure::HostUnreachable, {host});
         if (sameText(qtText, "Connection timed out"))
-            return {WinsockErr::TimedOut,
-                    QStringLiteral("The connection to %1 timed out: the host did not answer")
-                        .arg(peer)};
+            return failure(SocketFailure::TimedOut, {peer});
         break;
     default:
         break;
     }
-    return {WinsockErr::ConnectionAborted,
-            QStringLiteral("The connection to %1 was aborted by a network error (%2)")
-                .arg(peer, qtText)};
+    return failure(SocketFailure::ConnectionAborted, {peer});
 }
 
 // The failure of binding a local port.
-Failure describeBind(QAbstractSocket::SocketError e, const QString &qtText, quint16 port)
+Failure describeBind(QAbstractSocket::SocketError e, quint16 port)
 {
     switch (e) {
     case QAbstractSocket::AddressInUseError:
-        return {WinsockErr::AddressInUse,
-                QStringLiteral("Local port %1 is already in use; choose another port or close "
-                               "the program that uses it")
-                    .arg(port)};
+        return failure(SocketFailure::PortInUse, {QString::number(port)});
     case QAbstractSocket::SocketAccessError:
-        return {WinsockErr::AccessDenied,
-                QStringLiteral("Local port %1 is reserved by the system (ports below 1024 need "
-                               "administrator rights); choose a port from 1024 up")
-                    .arg(port)};
+        return failure(SocketFailure::PortReserved, {QString::number(port)});
     case QAbstractSocket::SocketAddressNotAvailableError:
-        return {WinsockErr::AddressNotAvailable,
-                QStringLiteral("Local port %1 cannot be bound on this machine").arg(port)};
+        return failure(SocketFailure::PortNotBindable, {QString::number(port)});
     default:
-        return {WinsockErr::AddressNotAvailable,
-                QStringLiteral("Local port %1 could not be opened (%2)").arg(port).arg(qtText)};
+        return failure(SocketFailure::PortNotOpened, {QString::number(port)});
     }
 }
 
-[[noreturn]] void raiseWrongState(const QString &what, qint16 state)
+[[noreturn]] void raiseWrongState(SocketFailure f, qint16 state)
 {
-    raise(WinsockErr::WrongState,
-          QStringLiteral("%1 (the socket's state is %2)").arg(what).arg(state));
+    raise(f, {QString::number(state)});
 }
 
 void checkPortRange(qint32 port, const char *which)
 {
     if (port < 0 || port > 65535)
-        raise(WinsockErr::InvalidArg,
-              QStringLiteral("The %1 port %2 is out of range; enter a whole number from 0 to 65535")
-                  .arg(QLatin1String(which))
-                  .arg(port));
+        raise(SocketFailure::PortOutOfRange, {QString::fromUtf8(which), QString::number(port)});
 }
 
 } // namespace
@@ -187,12 +166,9 @@ Winsock::~Winsock()
 void Winsock::setProtocol(qint32 p)
 {
     if (m_state != sckClosed)
-        raiseWrongState(QStringLiteral("The protocol can only be changed while the socket is "
-                                       "closed; close it first"),
-                        m_state);
+        raiseWrongState(SocketFailure::ProtocolWhileOpen, m_state);
     if (p != sckTCPProtocol && p != sckUDPProtocol)
-        raise(WinsockErr::InvalidProtocol,
-              QStringLiteral("Protocol %1 is not known; use 0 for TCP or 1 for UDP").arg(p));
+        raise(SocketFailure::UnknownProtocol, {QString::number(p)});
     m_protocol = p;
 }
 
@@ -200,7 +176,7 @@ void Winsock::setRemoteHost(const QString &host) { m_remoteHost = host; }
 
 void Winsock::setRemotePort(qint32 port)
 {
-    checkPortRange(port, "remote");
+    checkPortRange(port, "远程");
     m_remotePort = port;
 }
 
@@ -217,7 +193,7 @@ qint32 Winsock::LocalPort() const
 
 void Winsock::setLocalPort(qint32 port)
 {
-    checkPortRange(port, "local");
+    checkPortRange(port, "本地");
     m_localPort = port;
 }
 
@@ -318,24 +294,21 @@ void Winsock::dropSockets()
 void Winsock::Connect()
 {
     if (m_state != sckClosed)
-        raiseWrongState(QStringLiteral("Connect needs a closed socket; close it first"), m_state);
+        raiseWrongState(SocketFailure::ConnectWhileOpen, m_state);
     if (m_protocol != sckTCPProtocol)
-        raise(WinsockErr::WrongState,
-              QStringLiteral("Connect is for TCP; a UDP endpoint is opened with Bind"));
+        raise(SocketFailure::ConnectOverUdp);
     const QString host = m_remoteHost.trimmed();
     if (host.isEmpty())
-        raise(WinsockErr::InvalidArg, QStringLiteral("No remote host given; enter the address to "
-                                                     "connect to"));
+        raise(SocketFailure::NoRemoteHost);
     if (m_remotePort == 0)
-        raise(WinsockErr::InvalidArg,
-              QStringLiteral("Remote port 0 cannot be connected to; enter a port from 1 to 65535"));
+        raise(SocketFailure::ConnectToPortZero);
     checkLoopbackOnly(host);
 
     auto *s = new QTcpSocket(this);
     s->setProxy(QNetworkProxy::NoProxy);
     s->setReadBufferSize(kChunk);
     if (m_localPort != 0 && !s->bind(QHostAddress::Any, quint16(m_localPort))) {
-        const Failure f = describeBind(s->error(), s->errorString(), quint16(m_localPort));
+        const Failure f = describeBind(s->error(), quint16(m_localPort));
         delete s;
         raise(f.number, f.description);
     }
@@ -356,7 +329,7 @@ void Winsock::Connect()
 void Winsock::Bind(const QString &localPort)
 {
     if (m_state != sckClosed)
-        raiseWrongState(QStringLiteral("Bind needs a closed socket; close it first"), m_state);
+        raiseWrongState(SocketFailure::BindWhileOpen, m_state);
     const quint16 port = parsePort(localPort);
 
     if (m_protocol == sckTCPProtocol) {
@@ -366,7 +339,7 @@ void Winsock::Bind(const QString &localPort)
         srv->setProxy(QNetworkProxy::NoProxy);
         // IPv4, as the addresses the window shows and aims at are dotted IPv4 ones.
         if (!srv->listen(QHostAddress::AnyIPv4, port)) {
-            const Failure f = describeBind(srv->serverError(), srv->errorString(), port);
+            const Failure f = describeBind(srv->serverError(), port);
             delete srv;
             raise(f.number, f.description);
         }
@@ -385,7 +358,7 @@ void Winsock::Bind(const QString &localPort)
         u->setProxy(QNetworkProxy::NoProxy);
         // No address sharing: another socket on the port must make this fail.
         if (!u->bind(QHostAddress::AnyIPv4, port, QAbstractSocket::DontShareAddress)) {
-            const Failure f = describeBind(u->error(), u->errorString(), port);
+            const Failure f = describeBind(u->error(), port);
             delete u;
             raise(f.number, f.description);
         }
@@ -403,9 +376,7 @@ void Winsock::Bind(const QString &localPort)
 void Winsock::Listen()
 {
     if (m_protocol != sckTCPProtocol || !m_server || m_state != sckOpen)
-        raiseWrongState(QStringLiteral("Listen needs a TCP socket bound to a local port with "
-                                       "Bind first"),
-                        m_state);
+        raiseWrongState(SocketFailure::ListenUnbound, m_state);
     m_server->resumeAccepting();
     setState(sckListening);
 }
@@ -413,12 +384,10 @@ void Winsock::Listen()
 void Winsock::Accept(qint32 requestID)
 {
     if (m_protocol != sckTCPProtocol || m_state != sckClosed)
-        raiseWrongState(QStringLiteral("Accept needs the closed TCP socket; close it first"),
-                        m_state);
+        raiseWrongState(SocketFailure::AcceptWhileOpen, m_state);
     auto it = m_requests.find(requestID);
     if (it == m_requests.end())
-        raise(WinsockErr::InvalidArg,
-              QStringLiteral("No connection request %1 is waiting to be accepted").arg(requestID));
+        raise(SocketFailure::NoSuchRequest, {QString::number(requestID)});
     const Request r = *it;
     m_requests.erase(it);
 
@@ -431,9 +400,7 @@ void Winsock::Accept(qint32 requestID)
     if (gone && s->bytesAvailable() == 0) {
         s->abort();
         s->deleteLater();
-        raise(WinsockErr::ConnectionAborted,
-              QStringLiteral("The client %1 closed the connection before it was accepted")
-                  .arg(endpoint(r.ip, r.port)));
+        raise(SocketFailure::ClientLeftBeforeAccept, {endpoint(r.ip, r.port)});
     }
     m_tcp = s;
     attachTcp(s);
@@ -470,31 +437,20 @@ qint64 Winsock::SendData(const QByteArray &data)
     }
 
     if (!m_udp || m_state != sckOpen)
-        raise(WinsockErr::NotConnected,
-              QStringLiteral("The UDP endpoint is not open: bind a local port before sending"));
+        raise(SocketFailure::UdpNotOpen);
     QHostAddress to;
     if (!to.setAddress(m_remoteHost.trimmed()))
-        raise(WinsockErr::AddressNotAvailable,
-              QStringLiteral("The remote host \"%1\" is not an IP address; enter a dotted "
-                             "address such as 127.0.0.1")
-                  .arg(m_remoteHost));
+        raise(SocketFailure::RemoteHostNotAddress, {m_remoteHost});
     bool v4 = false;
     const quint32 ip4 = to.toIPv4Address(&v4);
     if (!v4)
-        raise(WinsockErr::AddressNotAvailable,
-              QStringLiteral("The remote host %1 is an IPv6 address; this UDP endpoint sends "
-                             "to IPv4 addresses only")
-                  .arg(m_remoteHost.trimmed()));
+        raise(SocketFailure::RemoteHostIPv6, {m_remoteHost.trimmed()});
     to = QHostAddress(ip4);
     checkLoopbackOnly(to.toString());
     if (m_remotePort == 0)
-        raise(WinsockErr::AddressNotAvailable,
-              QStringLiteral("Remote port 0 cannot be sent to; enter a port from 1 to 65535"));
+        raise(SocketFailure::SendToPortZero);
     if (data.size() > kMaxDatagram)
-        raise(WinsockErr::MessageTooLong,
-              QStringLiteral("The datagram of %1 bytes is larger than the maximum of %2 bytes")
-                  .arg(data.size())
-                  .arg(kMaxDatagram));
+        raise(SocketFailure::DatagramTooLong, {QString::number(data.size()), QString::number(kMaxDatagram)});
     m_inWrite = true;
     qint64 n = m_udp->writeDatagram(data, to, quint16(m_remotePort));
     // A port-unreachable notice left by an earlier datagram may be returned by this send
@@ -519,8 +475,7 @@ qint64 Winsock::SendFile(std::unique_ptr<QIODevice> file, qint64 length)
     if (!file || length <= 0)
         return 0;
     if (m_protocol != sckTCPProtocol)
-        raise(WinsockErr::NotConnected,
-              QStringLiteral("A file is sent over a TCP connection only"));
+        raise(SocketFailure::FileOverUdp);
     checkTcpSendable();
     m_sendQueue->appendFile(std::move(file), length);
     return length;
@@ -530,16 +485,12 @@ qint64 Winsock::SendFile(std::unique_ptr<QIODevice> file, qint64 length)
 void Winsock::checkTcpSendable() const
 {
     if (!m_tcp || m_state != sckConnected || m_tcp->state() != QAbstractSocket::ConnectedState)
-        raise(WinsockErr::NotConnected,
-              QStringLiteral("Not connected: open the connection before sending"));
+        raise(SocketFailure::NotConnected);
     // A peer that stops reading must not make the queue grow without end: once this much
     // is still waiting to go, further sends are refused until it drains.
     const qint64 waiting = m_sendQueue->waiting();
     if (waiting >= kMaxQueuedSend)
-        raise(WinsockErr::NoBufferSpace,
-              QStringLiteral("The peer is not taking the data: %1 bytes are still waiting to be sent, "
-                             "so nothing more is sent until they have left")
-                  .arg(waiting));
+        raise(SocketFailure::SendQueueFull, {QString::number(waiting)});
 }
 
 // File progress is raised once per turn of the event loop, however many blocks went.
@@ -822,8 +773,6 @@ quint16 Winsock::parsePort(const QString &text)
         value = value * 10 + quint32(c.unicode() - u'0');
     }
     if (!ok || value > 65535)
-        raise(WinsockErr::InvalidArg,
-              QStringLiteral("\"%1\" is not a port number; enter a whole number from 0 to 65535")
-                  .arg(text));
+        raise(SocketFailure::NotAPort, {text});
     return quint16(value);
 }

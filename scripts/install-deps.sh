@@ -4,6 +4,8 @@
 set -e
 
 PACKAGES="make git g++ cmake pkgconf qt6-base-dev qt6-base-dev-tools libgl-dev fonts-noto-cjk xvfb xauth"
+# Qt's own dialogs, menus and buttons in Chinese.
+PACKAGES="$PACKAGES qt6-translations-l10n"
 # The file-send benchmark (make bench) measures socat beside the program.
 PACKAGES="$PACKAGES socat"
 # Icons, the Debian package and the checks of what is installed.

@@ -1,7 +1,7 @@
 #include "app/IpAddressEdit.h"
 #include "support/TestSupport.h"
 
-#include <QFocusEvent>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QtTest>
@@ -14,17 +14,19 @@ private Q_SLOTS:
     void typing_data();
     void typing();
     void backspaceAndArrowsCrossFields();
-    void clampOnLeavingLastField();
     void textChangedOncePerChange();
     void enabledAndAccessible();
 };
 
-// The control on a plain host window at its size in the main window, as it is used there.
+// The control on a plain host window at its size in the main window, as it is used there,
+// after a box that Tab leaves for it.
 struct Shown {
     QWidget host;
+    QLineEdit before {&host};
     IpAddressEdit e {&host};
     Shown()
     {
+        before.setGeometry(7, 4, 108, 20);
         e.setGeometry(7, 32, 108, 20);
         host.resize(200, 100);
         host.show();
@@ -48,17 +50,17 @@ void TstIpAddressEdit::setTextText_data()
     QTest::newRow("design") << "192.168.1.24" << "192.168.1.24" << "192|168|1|24";
     QTest::newRow("zeros") << "0.0.0.0" << "0.0.0.0" << "0|0|0|0";
     QTest::newRow("max") << "255.255.255.255" << "255.255.255.255" << "255|255|255|255";
-    QTest::newRow("empty") << "" << "0.0.0.0" << "|||";
-    QTest::newRow("three parts") << "1.2.3" << "1.2.3.0" << "1|2|3|";
+    QTest::newRow("empty") << "" << "..." << "|||";
+    QTest::newRow("three parts") << "1.2.3" << "1.2.3." << "1|2|3|";
     QTest::newRow("too many parts") << "1.2.3.4.5" << "1.2.3.4" << "1|2|3|4";
-    QTest::newRow("256") << "256.1.2.3" << "0.1.2.3" << "|1|2|3";
-    QTest::newRow("four digits") << "1000.1.1.1" << "0.1.1.1" << "|1|1|1";
-    QTest::newRow("negative") << "-1.2.3.4" << "0.2.3.4" << "|2|3|4";
-    QTest::newRow("letters") << "a.b.c.d" << "0.0.0.0" << "|||";
-    QTest::newRow("mixed") << "127.x1.0.1" << "127.0.0.1" << "127||0|1";
+    QTest::newRow("256") << "256.1.2.3" << ".1.2.3" << "|1|2|3";
+    QTest::newRow("four digits") << "1000.1.1.1" << ".1.1.1" << "|1|1|1";
+    QTest::newRow("negative") << "-1.2.3.4" << ".2.3.4" << "|2|3|4";
+    QTest::newRow("letters") << "a.b.c.d" << "..." << "|||";
+    QTest::newRow("mixed") << "127.x1.0.1" << "127..0.1" << "127||0|1";
     QTest::newRow("leading zeros") << "127.000.0.01" << "127.0.0.1" << "127|0|0|1";
     QTest::newRow("blanks") << " 127 . 0 . 0 . 1 " << "127.0.0.1" << "127|0|0|1";
-    QTest::newRow("host name") << "localhost" << "0.0.0.0" << "|||";
+    QTest::newRow("host name") << "localhost" << "..." << "|||";
 }
 
 void TstIpAddressEdit::setTextText()
@@ -73,27 +75,77 @@ void TstIpAddressEdit::setTextText()
     QCOMPARE(shownFields(e), shown);
 }
 
+// Keys typed into the entry as it is at start (192.168.1.24), reached by Tab, so that its
+// first field is selected. Plain characters are typed one by one; {BS}, {Left}, {Right},
+// {End} and {Paste} (Ctrl+V with the clipboard column) are single keys. The addresses are
+// only typed and read back; nothing is opened.
 void TstIpAddressEdit::typing_data()
 {
     QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("clipboard");
     QTest::addColumn<QString>("text");
-    QTest::newRow("loopback") << "127.0.0.1" << "127.0.0.1";
-    QTest::newRow("three digits move on") << "192168001024" << "192.168.1.24";
-    QTest::newRow("dot in empty field") << "1..2" << "1.2.0.0";
-    QTest::newRow("dot after three digits") << "192.168.1.24" << "192.168.1.24";
-    QTest::newRow("clamped on moving on") << "300.5" << "255.5.0.0";
-    QTest::newRow("letters refused") << "12a.3" << "12.3.0.0";
-    QTest::newRow("dot in last field") << "1.2.3.4.5" << "1.2.3.45";
+    QTest::newRow("loopback") << "127.0.0.1" << "" << "127.0.0.1";
+    QTest::newRow("one digit fields") << "127.1.2.3" << "" << "127.1.2.3";
+    QTest::newRow("design address") << "192.168.1.24" << "" << "192.168.1.24";
+    QTest::newRow("three digits move on") << "192168001024" << "" << "192.168.1.24";
+    QTest::newRow("no dots after three digits") << "127000000001" << "" << "127.0.0.1";
+    QTest::newRow("typed over the selection") << "8" << "" << "8.168.1.24";
+    QTest::newRow("dot moves on, selecting") << "10.5" << "" << "10.5.1.24";
+    QTest::newRow("dot in empty field") << "1.{BS}..2" << "" << "1.2.1.24";
+    QTest::newRow("backspace back to previous field") << "12.{BS}{BS}3" << "" << "123..1.24";
+    QTest::newRow("backspace then retype") << "127.0.0.2{BS}1" << "" << "127.0.0.1";
+    QTest::newRow("clamped at once") << "300.5" << "" << "255.5.1.24";
+    QTest::newRow("last field clamped") << "1.2.3.300" << "" << "1.2.3.255";
+    QTest::newRow("no leading zeros") << "010.00.0.1" << "" << "10.0.0.1";
+    QTest::newRow("letters refused") << "12a.3" << "" << "12.3.1.24";
+    QTest::newRow("dot in last field") << "1.2.3.4.5" << "" << "1.2.3.45";
+    QTest::newRow("digit after a full field") << "{End}7" << "" << "192.7.1.24";
+    QTest::newRow("arrows cross fields") << "{Right}{Right}{BS}7" << "" << "192.7.1.24";
+    QTest::newRow("paste") << "{Paste}" << "127.0.0.2" << "127.0.0.2";
+    QTest::newRow("paste with blanks") << "{Paste}" << " 127.0.0.2 \n" << "127.0.0.2";
+    QTest::newRow("paste then type") << "{Paste}{BS}3" << "127.0.0.2" << "127.0.0.3";
+    QTest::newRow("paste three parts") << "{Paste}" << "127.0.0" << "192.168.1.24";
+    QTest::newRow("paste five parts") << "{Paste}" << "127.0.0.1.1" << "192.168.1.24";
+    QTest::newRow("paste 256") << "{Paste}" << "127.0.0.256" << "192.168.1.24";
+    QTest::newRow("paste name") << "{Paste}" << "localhost" << "192.168.1.24";
+    QTest::newRow("paste digits") << "{Paste}" << "12" << "192.168.1.24";
+    QTest::newRow("paste inner blanks") << "{Paste}" << "127. 0.0.2" << "192.168.1.24";
 }
 
 void TstIpAddressEdit::typing()
 {
     QFETCH(QString, keys);
+    QFETCH(QString, clipboard);
     QFETCH(QString, text);
     Shown s;
     IpAddressEdit &e = s.e;
-    QTest::keyClicks(&e, keys);
+    e.setText(QStringLiteral("192.168.1.24"));
+    QApplication::clipboard()->setText(clipboard);
+    QVERIFY(QTest::qWaitForWindowActive(&s.host));
+    s.before.setFocus();
+    QTest::keyClick(&s.before, Qt::Key_Tab);
+    QVERIFY(e.field(0)->hasFocus());
+    QVERIFY(e.field(0)->hasSelectedText());
+
+    static const QRegularExpression token(QStringLiteral("\\{(\\w+)\\}"));
+    static const QHash<QString, QPair<Qt::Key, Qt::KeyboardModifiers>> named {
+        {QStringLiteral("BS"), {Qt::Key_Backspace, Qt::NoModifier}},
+        {QStringLiteral("Left"), {Qt::Key_Left, Qt::NoModifier}},
+        {QStringLiteral("Right"), {Qt::Key_Right, Qt::NoModifier}},
+        {QStringLiteral("End"), {Qt::Key_End, Qt::NoModifier}},
+        {QStringLiteral("Paste"), {Qt::Key_V, Qt::ControlModifier}},
+    };
+    qsizetype at = 0;
+    for (const QRegularExpressionMatch &m : token.globalMatch(keys)) {
+        QTest::keyClicks(&e, keys.mid(at, m.capturedStart() - at));
+        QVERIFY2(named.contains(m.captured(1)), qPrintable(m.captured(0)));
+        const auto key = named.value(m.captured(1));
+        QTest::keyClick(&e, key.first, key.second);
+        at = m.capturedEnd();
+    }
+    QTest::keyClicks(&e, keys.mid(at));
     QCOMPARE(e.Text(), text);
+    QCOMPARE(shownFields(e).replace(QLatin1Char('|'), QLatin1Char('.')), e.Text());
 }
 
 // Typed into the entry only; nothing is opened.
@@ -105,27 +157,15 @@ void TstIpAddressEdit::backspaceAndArrowsCrossFields()
     QTest::keyClick(&e, Qt::Key_Backspace); // deletes the 2
     QTest::keyClick(&e, Qt::Key_Backspace); // empty field: back to the end of the first
     QTest::keyClicks(&e, QStringLiteral("0"));
-    QCOMPARE(e.Text(), QStringLiteral("10.0.0.0"));
+    QCOMPARE(e.Text(), QStringLiteral("10..."));
 
     QTest::keyClick(&e, Qt::Key_Right);     // at the end: into the second field, at its start
     QTest::keyClicks(&e, QStringLiteral("9"));
-    QCOMPARE(e.Text(), QStringLiteral("10.9.0.0"));
+    QCOMPARE(e.Text(), QStringLiteral("10.9.."));
     QTest::keyClick(&e, Qt::Key_Left);      // inside the field: just the caret
     QTest::keyClick(&e, Qt::Key_Left);      // at the start: back to the end of the first
     QTest::keyClicks(&e, QStringLiteral("5"));
-    QCOMPARE(e.Text(), QStringLiteral("105.9.0.0"));
-}
-
-void TstIpAddressEdit::clampOnLeavingLastField()
-{
-    Shown s;
-    IpAddressEdit &e = s.e;
-    QTest::keyClicks(&e, QStringLiteral("1.2.3.300"));
-    QCOMPARE(e.field(3)->text(), QStringLiteral("300"));
-    QCOMPARE(e.Text(), QStringLiteral("1.2.3.255")); // read as its clamped value meanwhile
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(e.field(3), &out);
-    QCOMPARE(e.field(3)->text(), QStringLiteral("255"));
+    QCOMPARE(e.Text(), QStringLiteral("105.9.."));
 }
 
 void TstIpAddressEdit::textChangedOncePerChange()
@@ -137,10 +177,11 @@ void TstIpAddressEdit::textChangedOncePerChange()
     e.setText(QStringLiteral("192.168.1.24"));
     QCOMPARE(spy.count(), 1); // same address: no change
     e.setText(QStringLiteral("0.0.0.0"));
-    e.setText(QString()); // empty fields read as 0: still the same address
     QCOMPARE(spy.count(), 2);
-    QTest::keyClicks(&e, QStringLiteral("7"));
+    e.setText(QString()); // empty fields are not zeros
     QCOMPARE(spy.count(), 3);
+    QTest::keyClicks(&e, QStringLiteral("7"));
+    QCOMPARE(spy.count(), 4);
 }
 
 void TstIpAddressEdit::enabledAndAccessible()

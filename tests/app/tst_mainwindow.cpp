@@ -6,9 +6,11 @@
 #include "app/Twips.h"
 #include "app/IntervalTimer.h"
 #include "app/frmMain.h"
+#include "app/IpAddressEdit.h"
 #include "codec/Encoding.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
@@ -17,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QtTest>
 
 class tst_MainWindow : public QObject {
@@ -162,6 +165,176 @@ private Q_SLOTS:
             QVERIFY2(next == to || to->isAncestorOf(next) || (next->focusProxy() == to),
                      qPrintable(QString::fromLatin1(order[i]) + QStringLiteral(" -> ") + next->objectName()));
         }
+    }
+
+    // The whole Tab cycle as the user walks it, forwards and backwards, from the focus the
+    // window opens with. Disabled controls are passed over; the mode group is one stop, the
+    // selected option button. Nothing is opened.
+    void tabCycle_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QStringList>("stops");
+        const QString common = QStringLiteral("ipHost TxtRecv TxtSend CmdClearR CmdExit Check1 CmdSend CmdClearS "
+                                              "CheckRecv CheckSend TxtInterval CheckInterval");
+        QTest::newRow("TCP Client") << "OptionTCPC"
+                                    << (QStringLiteral("PicState CmdOpenPort OptionTCPC ComboPort ") + common).split(u' ');
+        QTest::newRow("UDP") << "OptionUDP"
+                             << (QStringLiteral("PicState CmdOpenPort OptionUDP ComboPortLocal ComboPort ") + common)
+                                    .split(u' ');
+    }
+
+    void tabCycle()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QStringList, stops);
+        frmMain w;
+        w.ipHost->setText(QStringLiteral("127.0.0.1"));
+        w.findChild<QAbstractButton *>(mode)->setChecked(true);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.PicState->setFocus(Qt::OtherFocusReason);
+        const QString before = w.TxtRecv->toPlainText() + w.TxtSend->toPlainText();
+        QCOMPARE(TabWalk(stops, stops.size(), true), TabCycle(stops, true));
+        QCOMPARE(TabWalk(stops, stops.size(), false), TabCycle(stops, false));
+        QCOMPARE(w.TxtRecv->toPlainText() + w.TxtSend->toPlainText(), before); // no tab typed
+    }
+
+    // Inside the mode group the arrow keys move the selection; Tab then leaves from it.
+    void arrowsMoveInModeGroup()
+    {
+        frmMain w;
+        w.ipHost->setText(QStringLiteral("127.0.0.1"));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.OptionTCPC->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(w.OptionTCPC, Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), w.OptionTCPS);
+        QVERIFY(w.OptionTCPS->isChecked());
+        QTest::keyClick(w.OptionTCPS, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w.ComboPortLocal);
+        QTest::keyClick(w.ComboPortLocal, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), w.OptionTCPS);
+    }
+
+    // Reached by Tab from the remote port, the host entry takes an address typed over the
+    // design value as typed.
+    void typedHostAfterTab()
+    {
+        frmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.ComboPort->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        for (QChar c : QStringLiteral("127.0.0.1")) // each key to where the focus is then
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        QCOMPARE(w.ipHost->Text(), QStringLiteral("127.0.0.1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w.TxtRecv);
+        // From a later field, Shift+Tab leaves the entry too, back to the remote port.
+        w.ipHost->field(3)->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), w.ComboPort);
+        w.ipHost->field(2)->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w.TxtRecv);
+    }
+
+    // A five-digit port (a peer's, a system-chosen one) shows whole in the narrow port boxes.
+    void portBoxesShowFiveDigits_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("ComboPort") << "ComboPort";
+        QTest::newRow("ComboPortLocal") << "ComboPortLocal";
+    }
+
+    void portBoxesShowFiveDigits()
+    {
+        QFETCH(QString, box);
+        frmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *c = w.findChild<QComboBox *>(box);
+        QCOMPARE(c->width(), Tw(840));
+        c->setEnabled(true);
+        c->setEditText(QStringLiteral("65535"));
+        QLineEdit *e = c->lineEdit();
+        e->setCursorPosition(0);
+        const int start = e->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        e->end(false);
+        const int end = e->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        // Unscrolled: the caret at the end is a whole text's width from the start.
+        const int whole = e->fontMetrics().horizontalAdvance(QStringLiteral("65535"));
+        QVERIFY2(qAbs(end - start - whole) <= 1, qPrintable(QStringLiteral("%1 for %2").arg(end - start).arg(whole)));
+        QVERIFY(start >= 0);
+        QVERIFY2(end < e->width(), qPrintable(QStringLiteral("%1 of %2").arg(end).arg(e->width())));
+    }
+
+    // What a screen reader hears: group names that say what they hold, the lamp's state,
+    // and a press action on the two status panels that act on a click.
+    void screenReader_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("accessibleName");
+        QTest::newRow("Frame1") << "Frame1" << "网络连接";
+        QTest::newRow("FrameMode") << "FrameMode" << "通讯模式";
+        QTest::newRow("Frame6") << "Frame6" << "设置";
+        QTest::newRow("Frame2") << "Frame2" << "发送";
+        QTest::newRow("PicState") << "PicState" << "状态：空闲";
+    }
+
+    void screenReader()
+    {
+        QFETCH(QString, name);
+        frmMain w;
+        auto *c = w.findChild<QWidget *>(name);
+        QVERIFY(c);
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(c);
+        QVERIFY(a);
+        QTEST(a->text(QAccessible::Name), "accessibleName");
+        QCOMPARE(a->text(QAccessible::Description), name);
+    }
+
+    void lampStateAnnounced()
+    {
+        frmMain w;
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w.PicState);
+        QCOMPARE(a->text(QAccessible::Name), QStringLiteral("状态：空闲"));
+        w.ShowLamp(2);
+        QCOMPARE(a->text(QAccessible::Name), QStringLiteral("状态：活动"));
+        w.ShowLamp(1);
+        QCOMPARE(a->text(QAccessible::Name), QStringLiteral("状态：空闲"));
+    }
+
+    void panelsPressedByAssistiveTools()
+    {
+        MsgRecorder rec;
+        frmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const Qt::FocusPolicy before1 = w.StatusBar1->Panel(1)->focusPolicy();
+        const Qt::FocusPolicy before4 = w.StatusBar1->Panel(4)->focusPolicy();
+        w.SetStatusText(QStringLiteral("本地IP：127.0.0.1 无连接"));
+        QAccessibleInterface *one = QAccessible::queryAccessibleInterface(w.StatusBar1->Panel(1));
+        QVERIFY(one && one->actionInterface());
+        QVERIFY(one->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        QCOMPARE(one->text(QAccessible::Name), QStringLiteral("本地IP：127.0.0.1 无连接"));
+        one->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(rec.messages, QStringList{QStringLiteral("本地IP：127.0.0.1 无连接")});
+
+        w.RecvTotal = 5;
+        w.RefreshRecvPanel();
+        QAccessibleInterface *four = QAccessible::queryAccessibleInterface(w.StatusBar1->Panel(4));
+        QVERIFY(four && four->actionInterface());
+        QCOMPARE(four->role(), QAccessible::Button);
+        QCOMPARE(four->text(QAccessible::Name), QStringLiteral("计数器清零"));
+        four->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(w.RecvTotal, 0);
+        QCOMPARE(w.StatusBar1->PanelText(2), QStringLiteral("收到:0"));
+        QVERIFY(WaitFor([&] { return w.StatusBar1->Panel(4)->bevel() == StatusPanel::Raised; }, 3000));
+        // Neither look nor Tab order changes.
+        QCOMPARE(w.StatusBar1->Panel(1)->focusPolicy(), before1);
+        QCOMPARE(w.StatusBar1->Panel(4)->focusPolicy(), before4);
+        QCOMPARE(w.StatusBar1->Panel(4)->frameShadow(), QFrame::Raised);
     }
 
     void panelOneShowsItsWholeText()

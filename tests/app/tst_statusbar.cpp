@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QMainWindow>
 #include <QSignalSpy>
+#include <QSizeGrip>
 #include <QtTest>
 
 // The bar docked in a main window, as the program uses it.
@@ -32,6 +33,7 @@ private Q_SLOTS:
     void click();
     void otherButtonsDoNothing();
     void dateText();
+    void dateClearOfSizeGrip();
     void midnightArmed();
 };
 
@@ -159,6 +161,33 @@ void TstStatusBar::dateText()
     QVERIFY(t.contains(QStringLiteral("31")));
     QVERIFY(StatusBar::DateText(d.addDays(1)) != t);
     QCOMPARE(t, QLocale::system().toString(d, QLocale::ShortFormat));
+}
+
+// The date's text stays clear of the size grip: beside it where there is room, and at the
+// main window's smallest width, where there is not, the grip gives way until the window
+// is wider.
+void TstStatusBar::dateClearOfSizeGrip()
+{
+    Docked d;
+    QVERIFY(QTest::qWaitForWindowExposed(&d.win));
+    auto *grip = d.bar->findChild<QSizeGrip *>();
+    QVERIFY(grip);
+    StatusPanel *date = d.bar->Panel(5);
+    auto clear = [&] {
+        const int textWidth = date->fontMetrics().horizontalAdvance(date->text());
+        const QRect free = date->contentsRect();
+        const int left = date->mapTo(d.bar, QPoint(free.center().x() - textWidth / 2, 0)).x();
+        const int right = date->mapTo(d.bar, QPoint(free.center().x() + (textWidth + 1) / 2, 0)).x();
+        const int end = grip->isVisible() ? grip->geometry().left() : d.bar->width();
+        return left >= date->x() && right <= end;
+    };
+    QVERIFY(clear());
+    d.win.resize(d.win.width() + 200, d.win.height());
+    QVERIFY(WaitFor([&] { return grip->isVisible(); }));
+    QVERIFY(clear());
+    d.win.resize(d.win.width() - 200, d.win.height());
+    QVERIFY(WaitFor([&] { return d.bar->width() == Tw(8775); }));
+    QVERIFY(clear());
 }
 
 void TstStatusBar::midnightArmed()

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QAccessible>
 #include <QtTest>
 #include <memory>
 
@@ -215,6 +216,26 @@ private Q_SLOTS:
         QVERIFY(rec->messages.isEmpty());
     }
 
+    // Assistive tools press the logo and the address as a click does; the focus and the
+    // look stay as they are.
+    void pressActions()
+    {
+        auto box = shownBox();
+        for (QWidget *c : {static_cast<QWidget *>(box->picIcon), static_cast<QWidget *>(box->Label4)}) {
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(c);
+            QVERIFY(a && a->actionInterface());
+            QCOMPARE(a->role(), QAccessible::Link);
+            QVERIFY(!a->text(QAccessible::Name).isEmpty());
+            QCOMPARE(a->text(QAccessible::Description), c->objectName());
+            a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        }
+        QCOMPARE(opened, QStringList(QList<QString>(2, QStringLiteral(BRISKLANE_WEB_ADDRESS))));
+        QCOMPARE(QAccessible::queryAccessibleInterface(box->Label4)->text(QAccessible::Name), box->Label4->text());
+        QCOMPARE(box->focusWidget(), box->picIcon);
+        QVERIFY(!(box->Label4->focusPolicy() & Qt::TabFocus));
+        QVERIFY(box->isVisible());
+    }
+
     void failedOpenShowsNothing()
     {
         frmAbout::SetOpenHook([this](const QString &address) {
@@ -232,10 +253,9 @@ private Q_SLOTS:
     {
         auto box = shownBox();
         QCOMPARE(box->focusWidget(), box->picIcon);
-        QTest::keyClick(box.get(), Qt::Key_Tab);
-        QCOMPARE(box->focusWidget(), box->CmdOK);
-        QTest::keyClick(box.get(), Qt::Key_Tab);
-        QCOMPARE(box->focusWidget(), box->picIcon);
+        const QStringList stops{"picIcon", "CmdOK"};
+        QCOMPARE(TabWalk(stops, stops.size(), true), TabCycle(stops, true));
+        QCOMPARE(TabWalk(stops, stops.size(), false), TabCycle(stops, false));
     }
 
     void keys_data()

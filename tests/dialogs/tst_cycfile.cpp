@@ -176,13 +176,15 @@ private Q_SLOTS:
         QCOMPARE(dlg->TxtInterval->accessibleName(), QStringLiteral("时间间隔"));
         QCOMPARE(dlg->TxtCount->accessibleName(), QStringLiteral("发送次数"));
         QCOMPARE(dlg->TxtFilePath->accessibleName(), QStringLiteral("文件路径"));
+        QCOMPARE(dlg->CmdBrowse->accessibleName(), QStringLiteral("选择文件"));
+        QCOMPARE(dlg->ProgressBar1->accessibleName(), QStringLiteral("发送进度"));
 
-        QStringList order{dlg->TxtInterval->objectName()};
-        for (QWidget *c = dlg->TxtInterval->nextInFocusChain(); order.size() < 7; c = c->nextInFocusChain())
-            if (c->focusPolicy() & Qt::TabFocus)
-                order << c->objectName();
-        QCOMPARE(order, (QStringList{"TxtInterval", "TxtCount", "CmdBrowse", "TxtFilePath", "CmdStartFile",
-                                     "CmdCancel", "TxtInterval"}));
+        const QStringList stops{"TxtInterval", "TxtCount", "CmdBrowse", "TxtFilePath", "CmdStartFile", "CmdCancel"};
+        dlg->activateWindow();
+        QVERIFY(WaitFor([&] { return QApplication::activeWindow() == dlg.get(); }));
+        QCOMPARE(QApplication::focusWidget(), dlg->TxtInterval);
+        QCOMPARE(TabWalk(stops, stops.size(), true), TabCycle(stops, true));
+        QCOMPARE(TabWalk(stops, stops.size(), false), TabCycle(stops, false));
 
         QCOMPARE(dlg->Timer1->Interval(), 100);
         QVERIFY(!dlg->Timer1->Enabled());

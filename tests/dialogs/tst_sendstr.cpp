@@ -30,23 +30,6 @@ using RunState = RepeatDialog::RunState;
 
 namespace {
 
-// The controls reached by Tab from `first`, in order.
-QStringList TabSequence(QWidget *first, int n)
-{
-    QStringList names{first->objectName()};
-    QWidget *w = first;
-    while (names.size() < n) {
-        w = w->nextInFocusChain();
-        if (w == first) {
-            names << first->objectName();
-            break;
-        }
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled())
-            names << w->objectName();
-    }
-    return names;
-}
-
 const QStringList FiveLabels{QStringLiteral("1/5"), QStringLiteral("2/5"), QStringLiteral("3/5"),
                              QStringLiteral("4/5"), QStringLiteral("发送完毕！")};
 
@@ -151,8 +134,14 @@ private Q_SLOTS:
         QCOMPARE(dlg->TxtCycStr->accessibleName(), QStringLiteral("循环发送的字符串"));
         QCOMPARE(dlg->TxtInterval->accessibleName(), QStringLiteral("时间间隔"));
         QCOMPARE(dlg->TxtCount->accessibleName(), QStringLiteral("发送次数"));
-        QCOMPARE(TabSequence(dlg->TxtCycStr, 6),
-                 (QStringList{"TxtCycStr", "TxtInterval", "TxtCount", "CmdStartStr", "Command2", "TxtCycStr"}));
+        QCOMPARE(dlg->ProgressBar1->accessibleName(), QStringLiteral("发送进度"));
+        const QStringList stops{"TxtCycStr", "TxtInterval", "TxtCount", "CmdStartStr", "Command2"};
+        dlg->activateWindow();
+        QVERIFY(WaitFor([&] { return QApplication::activeWindow() == dlg.get(); }));
+        QCOMPARE(QApplication::focusWidget(), dlg->TxtCycStr);
+        QCOMPARE(TabWalk(stops, stops.size(), true), TabCycle(stops, true));
+        QCOMPARE(TabWalk(stops, stops.size(), false), TabCycle(stops, false));
+        QCOMPARE(dlg->TxtCycStr->toPlainText(), QString()); // Tab typed nothing
         QVERIFY(!dlg->CmdStartStr->isDefault() && !dlg->CmdStartStr->autoDefault());
 
         QCOMPARE(dlg->Timer1->Interval(), 100);

@@ -269,7 +269,8 @@ void tst_Winsock::connectRefused()
     QVERIFY(errors.wait(5000));
     QCOMPARE(errors.count(), 1);
     QCOMPARE(errors[0][0].value<qint16>(), WinsockErr::ConnectionRefused);
-    QVERIFY(errors[0][1].toString().contains(QString::number(port)));
+    QCOMPARE(errors[0][1].toString(),
+             QStringLiteral("连接被拒绝（127.0.0.1:%1 没有程序在监听此端口）").arg(port));
     QCOMPARE(w->State(), qint16(Winsock::sckError));
     QCOMPARE(connected.count(), 0);
 

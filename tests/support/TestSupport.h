@@ -3,6 +3,7 @@
 #include "app/MsgBox.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -64,4 +65,37 @@ inline QString CaptionOf(QWidget *c)
     if (auto *cb = qobject_cast<QComboBox *>(c))
         return cb->currentText();
     return QString();
+}
+
+// Presses Tab (forward) or Shift+Tab `count` times, each where the focus then is, as the
+// user does, and returns the controls that held the focus, starting with the one that has
+// it now. A part of a composite control counts as the nearest ancestor named in `names`.
+inline QStringList TabWalk(const QStringList &names, qsizetype count, bool forward = true)
+{
+    auto current = [&]() -> QString {
+        for (QWidget *f = QApplication::focusWidget(); f; f = f->parentWidget()) {
+            if (names.contains(f->objectName()))
+                return f->objectName();
+        }
+        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+    };
+    QStringList walked{current()};
+    for (qsizetype i = 0; i < count && QApplication::focusWidget(); ++i) {
+        if (forward)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        else
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        walked << current();
+    }
+    return walked;
+}
+
+// A cycle of Tab stops walked once round: forwards it comes back to the first, and
+// backwards it meets the stops in reverse order.
+inline QStringList TabCycle(const QStringList &stops, bool forward)
+{
+    QStringList cycle = stops;
+    if (!forward)
+        std::reverse(cycle.begin() + 1, cycle.end());
+    return cycle << stops.first();
 }

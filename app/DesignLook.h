@@ -1,0 +1,13 @@
+#pragma once
+// The light system colours the windows' design assumes, kept whatever the desktop's theme:
+// under a dark theme the design's pink and lilac backgrounds would otherwise carry
+// near-white text.
+#include <QPalette>
+
+// Black text on white boxes and light grey buttons and dialogs, blue selection.
+QPalette DesignPalette();
+
+// Makes the design palette the application's, also for the kinds of controls a desktop
+// theme colours on their own (menus, buttons, text boxes, ...), and gives it back after
+// every theme change.
+void ApplyDesignLook();

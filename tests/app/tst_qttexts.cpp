@@ -1,0 +1,171 @@
+// What Qt itself supplies to the windows: its dialogs' and menus' texts in Chinese, the
+// light palette whatever the desktop's theme, and message boxes wide enough for their
+// caption.
+#include "support/TestSupport.h"
+
+#include "app/CommonDialog.h"
+#include "app/DesignLook.h"
+#include "app/IpAddressEdit.h"
+#include "app/MsgBox.h"
+#include "app/QtTranslations.h"
+#include "app/StatusBar.h"
+#include "app/frmMain.h"
+#include "dialogs/frmAbout.h"
+#include "dialogs/frmCycFile.h"
+
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// A dark desktop theme as Qt hands it on: light text on dark grounds, for the application
+// and for the kinds of controls a theme colours on their own.
+void setDarkTheme()
+{
+    QPalette dark(Qt::white, QColor(0x30, 0x30, 0x30));
+    dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
+    dark.setColor(QPalette::ButtonText, QColor(0xEE, 0xEE, 0xEE));
+    QApplication::setPalette(dark);
+    for (const char *c : {"QMenu", "QMenuBar", "QLabel", "QGroupBox", "QAbstractButton", "QLineEdit"})
+        QApplication::setPalette(dark, c);
+}
+
+// Texts with no English word left: letters only as access keys, "(&O)".
+bool noEnglish(const QString &text)
+{
+    QString t = text;
+    t.remove(QRegularExpression(QStringLiteral("\\(&[A-Za-z]\\)")));
+    return !t.contains(QRegularExpression(QStringLiteral("[A-Za-z]")));
+}
+
+} // namespace
+
+class tst_QtTexts : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // Without the files nothing changes, and the program goes on with Qt's own texts.
+        const QTemporaryDir empty;
+        QVERIFY(!LoadQtTranslations(empty.path()));
+        QCOMPARE(QMessageBox(QMessageBox::NoIcon, {}, {}, QMessageBox::Ok).button(QMessageBox::Ok)->text(),
+                 QStringLiteral("OK"));
+        QVERIFY2(LoadQtTranslations(), "qtbase_zh_CN not found (package qt6-translations-l10n)");
+    }
+
+    void messageBoxButton()
+    {
+        auto box = NewMsgBox(QStringLiteral("请选择文件路径！"), nullptr);
+        QCOMPARE(box->button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
+        QCOMPARE(box->windowTitle(), AppTitle);
+        QCOMPARE(box->textFormat(), Qt::PlainText);
+    }
+
+    // A short text still gives a box wide enough for the caption in the title bar.
+    void messageBoxFitsTitle()
+    {
+        auto box = NewMsgBox(QStringLiteral("OK"), nullptr);
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        QVERIFY2(box->width() >= QFontMetrics(bold).horizontalAdvance(AppTitle) + 60,
+                 qPrintable(QString::number(box->width())));
+        box->close();
+    }
+
+    // The file repeater's own file dialog: title, labels and buttons.
+    void fileDialogTexts()
+    {
+        frmMain w;
+        w.ipHost->setText(QStringLiteral("127.0.0.1"));
+        frmCycFile dlg(&w);
+        std::unique_ptr<QFileDialog> fd(dlg.CommonDialog1.NewDialog(&dlg));
+        QCOMPARE(fd->windowTitle(), QStringLiteral("打开"));
+        QCOMPARE(fd->labelText(QFileDialog::LookIn), QStringLiteral("查找范围："));
+        QCOMPARE(fd->labelText(QFileDialog::FileName), QStringLiteral("文件名称(&N)："));
+        QCOMPARE(fd->labelText(QFileDialog::FileType), QStringLiteral("文件类型："));
+        QCOMPARE(fd->labelText(QFileDialog::Accept), QStringLiteral("打开(&O)"));
+        QCOMPARE(fd->labelText(QFileDialog::Reject), QStringLiteral("取消"));
+        auto *buttons = fd->findChild<QDialogButtonBox *>();
+        QVERIFY(buttons);
+        for (QAbstractButton *b : buttons->buttons())
+            QVERIFY2(noEnglish(b->text()), qPrintable(b->text()));
+    }
+
+    void textBoxContextMenu()
+    {
+        frmMain w;
+        for (QPlainTextEdit *box : {w.TxtRecv, w.TxtSend}) {
+            std::unique_ptr<QMenu> menu(box->createStandardContextMenu());
+            QStringList texts;
+            for (QAction *a : menu->actions()) {
+                if (!a->isSeparator())
+                    texts << a->text().section(QLatin1Char('\t'), 0, 0); // without the shortcut
+            }
+            QVERIFY(!texts.isEmpty());
+            for (const QString &t : texts)
+                QVERIFY2(noEnglish(t), qPrintable(t));
+            QVERIFY2(texts.contains(QStringLiteral("粘贴(&P)")), qPrintable(texts.join(u' ')));
+        }
+    }
+
+    // Under a dark theme the windows keep the light colours their design assumes.
+    void lightPaletteUnderDarkTheme()
+    {
+        setDarkTheme();
+        ApplyDesignLook();
+        frmMain w;
+        w.ipHost->setText(QStringLiteral("127.0.0.1"));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QColor black(Qt::black);
+        for (const char *name : {"Label1", "Label2", "OptionTCPC", "OptionUDP", "FrameMode", "Frame6", "Check1"}) {
+            auto *c = w.findChild<QWidget *>(QString::fromLatin1(name));
+            QVERIFY2(c, name);
+            QCOMPARE(c->palette().color(QPalette::WindowText), black);
+        }
+        QCOMPARE(w.menuBar()->palette().color(QPalette::ButtonText), black);
+        QCOMPARE(w.menuBar()->palette().color(QPalette::WindowText), black);
+        QVERIFY(w.menuBar()->palette().color(QPalette::Window).lightness() > 200);
+        QCOMPARE(w.file->palette().color(QPalette::WindowText), black);
+        QVERIFY(w.file->palette().color(QPalette::Window).lightness() > 200);
+        QCOMPARE(w.statusBar()->palette().color(QPalette::WindowText), black);
+        QCOMPARE(w.StatusBar1->Panel(1)->palette().color(QPalette::WindowText), black);
+        QCOMPARE(w.TxtInterval->palette().color(QPalette::Text), QColor(0x00, 0x00, 0xFF));
+        QCOMPARE(w.TxtInterval->palette().color(QPalette::Base), QColor(Qt::white));
+        QCOMPARE(w.TxtSend->palette().color(QPalette::Text), black);
+        QCOMPARE(w.TxtSend->palette().color(QPalette::Base), QColor(Qt::white));
+        QCOMPARE(w.CmdSend->palette().color(QPalette::ButtonText), black);
+
+        frmAbout about(&w);
+        QVERIFY(about.palette().color(QPalette::Window).lightness() > 200);
+        QCOMPARE(about.Label4->palette().color(QPalette::WindowText), QColor(0x00, 0x00, 0xFF));
+        QCOMPARE(about.Label1->palette().color(QPalette::WindowText), black);
+
+        auto box = NewMsgBox(QStringLiteral("网络没有连接"), &w);
+        QVERIFY(box->palette().color(QPalette::Window).lightness() > 200);
+        QCOMPARE(box->palette().color(QPalette::WindowText), black);
+
+        // A theme change puts the theme's palettes back; the design palette comes back too.
+        setDarkTheme();
+        QEvent themeChange(QEvent::ThemeChange);
+        QApplication::sendEvent(w.windowHandle(), &themeChange);
+        QCOMPARE(QApplication::palette(), DesignPalette());
+        QCOMPARE(QApplication::palette("QMenu"), DesignPalette());
+    }
+};
+
+QTEST_MAIN(tst_QtTexts)
+#include "tst_qttexts.moc"
