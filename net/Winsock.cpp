@@ -14,6 +14,14 @@
 
 #include <limits>
 
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 // Largest piece of a TCP stream handed to one DataArrival, and the most the socket reads
@@ -76,6 +84,20 @@ struct Failure {
     QString description;
 };
 
+// The peer at host:port reset the link.
+QString resetText(const QString &peer)
+{
+    return QStringLiteral("连接被对方（%1）重置").arg(peer);
+}
+
+// A datagram of `size` bytes cannot be sent (size -1: not known).
+QString datagramTooBigText(qint64 size)
+{
+    if (size < 0)
+        return QStringLiteral("数据报太大（最大%1字节）").arg(kMaxDatagram);
+    return QStringLiteral("数据报太大（%1字节，最大%2字节）").arg(size).arg(kMaxDatagram);
+}
+
 // The number and text of a failure the network reported, for the link to host:port.
 Failure describe(QAbstractSocket::SocketError e, const QString &qtText, const QString &host,
                  qint32 port)
@@ -87,8 +109,7 @@ Failure describe(QAbstractSocket::SocketError e, const QString &qtText, const QS
                 QStringLiteral("Connection refused by %1: nothing is listening on that port")
                     .arg(peer)};
     case QAbstractSocket::RemoteHostClosedError:
-        return {WinsockErr::ConnectionReset,
-                QStringLiteral("The connection to %1 was reset by the remote host").arg(peer)};
+        return {WinsockErr::ConnectionReset, resetText(peer)};
     case QAbstractSocket::HostNotFoundError:
         return {WinsockErr::HostNotFound,
                 QStringLiteral("Host not found: \"%1\" could not be resolved; check the name "
@@ -105,8 +126,7 @@ Failure describe(QAbstractSocket::SocketError e, const QString &qtText, const QS
                 QStringLiteral("Out of socket resources (too many sockets open or no buffer "
                                "space); close other connections and try again")};
     case QAbstractSocket::DatagramTooLargeError:
-        return {WinsockErr::MessageTooLong,
-                QStringLiteral("The datagram is larger than the network allows")};
+        return {WinsockErr::MessageTooLong, datagramTooBigText(-1)};
     case QAbstractSocket::AddressInUseError:
         return {WinsockErr::AddressInUse, QStringLiteral("The address is already in use")};
     case QAbstractSocket::SocketAddressNotAvailableError:
@@ -244,6 +264,7 @@ void Winsock::Close()
         m_pumpQueued = false;
         m_offerQueued = false;
         m_peerClosed = false;
+        m_peerReset = false;
         m_offerQueue.clear();
         dropSockets();
     } catch (...) {
@@ -276,6 +297,8 @@ void Winsock::retireTcp(QTcpSocket *s)
 void Winsock::dropSockets()
 {
     if (m_tcp) {
+        // Before the socket goes: while the watch is open, closing the socket sends nothing.
+        endWatch();
         QTcpSocket *s = m_tcp;
         m_tcp = nullptr;
         s->disconnect(this);
@@ -435,6 +458,9 @@ void Winsock::Accept(qint32 requestID)
     m_remoteHostIP = r.ip;
     m_remotePort = r.port;
     m_peerClosed = gone;
+    m_peerReset = false;
+    if (!gone)
+        watchLink();
     setState(sckConnected);
     // What the client sent before the accept, and its close, follow as events.
     if (gone || s->bytesAvailable() > 0)
@@ -490,10 +516,7 @@ qint64 Winsock::SendData(const QByteArray &data)
         raise(WinsockErr::AddressNotAvailable,
               QStringLiteral("Remote port 0 cannot be sent to; enter a port from 1 to 65535"));
     if (data.size() > kMaxDatagram)
-        raise(WinsockErr::MessageTooLong,
-              QStringLiteral("The datagram of %1 bytes is larger than the maximum of %2 bytes")
-                  .arg(data.size())
-                  .arg(kMaxDatagram));
+        raise(WinsockErr::MessageTooLong, datagramTooBigText(data.size()));
     m_inWrite = true;
     qint64 n = m_udp->writeDatagram(data, to, quint16(m_remotePort));
     // A port-unreachable notice left by an earlier datagram may be returned by this send
@@ -580,6 +603,7 @@ void Winsock::onTcpConnected()
         return;
     m_remoteHostIP = displayAddress(m_tcp->peerAddress());
     m_remotePort = m_tcp->peerPort();
+    watchLink();
     setState(sckConnected);
     post([this] { Q_EMIT Connected(); });
 }
@@ -588,8 +612,44 @@ void Winsock::onTcpDisconnected()
 {
     if (m_state != sckConnected)
         return;
+    notePeerGone();
+}
+
+// The network layer has found the connection ended by the peer (it reports an orderly close
+// and a reset alike): the watch tells which, and the event follows the data still buffered.
+void Winsock::notePeerGone()
+{
+    if (!m_peerClosed)
+        m_peerReset = endWatch();
     m_peerClosed = true;
     schedulePump();
+}
+
+void Winsock::watchLink()
+{
+    endWatch();
+#ifdef Q_OS_LINUX
+    if (m_tcp && m_tcp->socketDescriptor() >= 0)
+        m_linkWatch = ::fcntl(int(m_tcp->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+#endif
+}
+
+// Gives the watch up; returns whether it shows the connection reset (a peer's orderly close
+// leaves it half open, as this end has not closed yet; a reset leaves it closed).
+bool Winsock::endWatch()
+{
+    bool reset = false;
+#ifdef Q_OS_LINUX
+    if (m_linkWatch >= 0) {
+        tcp_info info{};
+        socklen_t len = sizeof info;
+        if (::getsockopt(m_linkWatch, IPPROTO_TCP, TCP_INFO, &info, &len) == 0)
+            reset = info.tcpi_state == TCP_CLOSE;
+        ::close(m_linkWatch);
+        m_linkWatch = -1;
+    }
+#endif
+    return reset;
 }
 
 void Winsock::onSocketError(QAbstractSocket *s)
@@ -611,9 +671,7 @@ void Winsock::onSocketError(QAbstractSocket *s)
     if (s != m_tcp)
         return;
     if (e == QAbstractSocket::RemoteHostClosedError && m_state == sckConnected) {
-        // The peer closed (or reset) the link: Closed follows the data still buffered.
-        m_peerClosed = true;
-        schedulePump();
+        notePeerGone();
         return;
     }
     if (m_state == sckError || m_state == sckClosing)
@@ -624,8 +682,8 @@ void Winsock::onSocketError(QAbstractSocket *s)
 }
 
 // The link has failed (a connect that did not succeed, a broken connection): the socket is
-// no longer connected, so the window's error handler shows the closed look. Only failures
-// of the link itself arrive here; a peer's orderly close or reset is the Closed event.
+// no longer connected, so the window's error handler shows the closed look. A peer's reset
+// is such a failure; only its orderly close is the Closed event.
 void Winsock::failLink(qint16 number, const QString &description)
 {
     setState(sckError);
@@ -720,6 +778,10 @@ void Winsock::pump()
         return;
     }
     if (m_peerClosed && m_state == sckConnected) {
+        if (m_peerReset) {
+            failLink(WinsockErr::ConnectionReset, resetText(endpoint(m_remoteHostIP, m_remotePort)));
+            return;
+        }
         setState(sckClosing);
         Q_EMIT Closed();
     }
