@@ -10,6 +10,7 @@
 #include "app/Totals.h"
 #include "app/Twips.h"
 #include "app/IntervalTimer.h"
+#include "app/LongLineWrap.h"
 #include "app/WrapCheckBox.h"
 #include "codec/AppError.h"
 #include "dialogs/frmAbout.h"
@@ -144,6 +145,7 @@ QPlainTextEdit *DataBox(QWidget *parent, const char *name, const QString &label)
     t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     t->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    LongLineWrap::Install(t);
     t->setTabChangesFocus(false);
     t->setAccessibleName(label.trimmed());
     return t;
