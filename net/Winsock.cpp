@@ -474,9 +474,12 @@ qint64 Winsock::SendData(const QByteArray &data)
     if (data.isEmpty())
         return 0;
     if (m_protocol == sckTCPProtocol) {
-        if (!m_tcp || m_state != sckConnected || m_tcp->state() != QAbstractSocket::ConnectedState)
+        if (!m_tcp || m_state != sckConnected)
             raise(WinsockErr::NotConnected,
                   QStringLiteral("Not connected: open the connection before sending"));
+        // The link has ended; its Closed or Error event is on the way and tells of it.
+        if (m_tcp->state() != QAbstractSocket::ConnectedState)
+            raise(WinsockErr::Shutdown, QStringLiteral("连接已经结束，不能再发送"));
         // A peer that stops reading must not make the queue grow without end: once this
         // much is still waiting to go, further sends are refused until it drains.
         if (m_tcp->bytesToWrite() >= kMaxQueuedSend)

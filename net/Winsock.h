@@ -163,4 +163,5 @@ inline constexpr int HostNotFound = 11001;
 inline constexpr int MessageTooLong = 10040;
 inline constexpr int AccessDenied = 10013;
 inline constexpr int NotConnected = 10057;     // WSAENOTCONN
+inline constexpr int Shutdown = 10058;         // the link has just ended; its event follows
 }

@@ -1,5 +1,7 @@
 #pragma once
 // Messages of the send paths.
+#include "codec/AppError.h"
+
 #include <QString>
 
 inline const QString MsgNotConnected = QStringLiteral("网络通信没有建立，因此不能操作！请检查网络是否通畅。");
@@ -10,3 +12,19 @@ inline const QString MsgTextTooLong = QStringLiteral("发送区的文字太长�
 inline const QString MsgBadInterval = QStringLiteral("自动发送的间隔必须是0到65535之间的整数（毫秒），请重新输入！");
 inline const QString MsgFileUnreadable = QStringLiteral("文件无法打开或读取，没有发送。");
 inline const QString MsgFileTooLong = QStringLiteral("文件太大（超过2147483647字节），没有发送。");
+
+// A send that the socket refused, told apart from a failure before any socket call (a text
+// too long to count, say), which stays a plain AppError.
+struct SendRefused : AppError {
+    using AppError::AppError;
+};
+
+// What the user is told when the socket refuses a send: the socket's reason, and that
+// nothing was sent; for example "数据报太大（100000字节，最大65507字节），没有发送。".
+inline QString MsgSendRefused(const QString &reason)
+{
+    QString r = reason.trimmed();
+    while (!r.isEmpty() && QStringLiteral("。.！!；;，,").contains(r.back()))
+        r.chop(1);
+    return r + QStringLiteral("，没有发送。");
+}

@@ -25,6 +25,7 @@
 #include <QRadioButton>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QUdpSocket>
 #include <QtTest>
 #include <memory>
 
@@ -301,6 +302,36 @@ private Q_SLOTS:
         QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:") + QString::number(w->SendTotal));
         QVERIFY(w->SendTotal >= 8);
         QCOMPARE(w->SendTotal % 4, 0);
+    }
+
+    // A refused send is told once per run of ticks, not at every tick; the run goes on, and
+    // the next run tells again.
+    void autoSendTellsARefusalOncePerRun()
+    {
+        QUdpSocket target;
+        QVERIFY(target.bind(QHostAddress::LocalHost, 0));
+        w->OptionUDP->setChecked(true);
+        w->ComboPortLocal->setEditText(QString::number(FreeTcpPort()));
+        w->ComboPort->setEditText(QString::number(target.localPort()));
+        w->CmdOpenPort->click();
+        QVERIFY(w->UdpOpen);
+        w->CheckSend->setChecked(true);
+        w->TxtSend->setPlainText(QStringLiteral("5A").repeated(70000));
+        const QString told = QStringLiteral("数据报太大（70000字节，最大65507字节），没有发送。");
+        int ticks = 0;
+        connect(w->Timer3, &IntervalTimer::Timer, this, [&] { ++ticks; });
+        w->TxtInterval->setText(QStringLiteral("2"));
+        for (int run = 1; run <= 2; ++run) {
+            ticks = 0;
+            w->CheckInterval->click();
+            QVERIFY(WaitFor([&] { return ticks >= 10; }));
+            QCOMPARE(rec->messages, QStringList(run, told));
+            QVERIFY(w->Timer3->Enabled());
+            w->CheckInterval->click();
+        }
+        QCOMPARE(w->SendTotal, 0);
+        QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:0"));
+        QVERIFY(!target.hasPendingDatagrams());
     }
 
     void autoSendWithoutLink()
