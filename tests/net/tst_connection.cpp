@@ -23,8 +23,6 @@
 #include <QtTest>
 #include <memory>
 
-#include <sys/socket.h>
-
 namespace {
 
 // A port on 127.0.0.1 that nothing listens on right now.
@@ -40,15 +38,6 @@ quint16 FreeUdpPort()
     QUdpSocket s;
     s.bind(QHostAddress::LocalHost, 0);
     return s.localPort();
-}
-
-// Ends the link with a reset rather than an orderly close: no lingering, so closing the
-// socket sends RST.
-void ResetLink(QTcpSocket *s)
-{
-    const linger noLinger{1, 0};
-    ::setsockopt(int(s->socketDescriptor()), SOL_SOCKET, SO_LINGER, &noLinger, sizeof noLinger);
-    s->abort();
 }
 
 // The window's look after a path, as the acceptance tables give it.

@@ -14,8 +14,6 @@
 #include <functional>
 #include <memory>
 
-#include <sys/socket.h>
-
 using Call = std::function<void(Winsock &)>;
 Q_DECLARE_METATYPE(Call)
 
@@ -266,9 +264,7 @@ void tst_Winsock::peerResetIsAnErrorAfterTheData()
     ev.attach(*w);
     peer->write("before the reset");
     QVERIFY(WaitFor([&] { return ev.all() == "before the reset"; }));
-    const linger noLinger{1, 0};
-    QCOMPARE(::setsockopt(int(peer->socketDescriptor()), SOL_SOCKET, SO_LINGER, &noLinger, sizeof noLinger), 0);
-    peer->abort();
+    ResetLink(peer);
 
     QVERIFY(WaitFor([&] { return ev.order.size() > 1; }));
     QCOMPARE(ev.order, QStringList({QStringLiteral("data"), QStringLiteral("error 10054")}));

@@ -294,8 +294,14 @@ private Q_SLOTS:
             arrived += client.readAll();
             return arrived.size() >= 8;
         }));
-        client.disconnectFromHost();
-        QVERIFY(WaitFor([&] { return !w->CheckInterval->isChecked(); }));
+        // An orderly close that stays orderly: the client stops sending but goes on reading
+        // what the ticks still send. (Closing outright with unread bytes would be a reset,
+        // which the window reports as an error instead.)
+        QCOMPARE(::shutdown(int(client.socketDescriptor()), SHUT_WR), 0);
+        QVERIFY(WaitFor([&] {
+            client.readAll();
+            return !w->CheckInterval->isChecked();
+        }));
         QCOMPARE(rec->messages, QStringList{MsgNotConnected});
         QVERIFY(!w->Timer3->Enabled());
         QCOMPARE(w->Winsock1->State(), qint16(Winsock::sckListening)); // listening again
