@@ -8,6 +8,8 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Brisklane"));
     setApplicationVersion(QStringLiteral("1.9"));
+    // Window managers match the window to the installed desktop entry and its icon by this.
+    setDesktopFileName(QStringLiteral(BRISKLANE_APP_ID));
     // One look everywhere, so the design colours show as designed.
     if (QStyle *s = QStyleFactory::create(QStringLiteral("Fusion")))
         setStyle(s);

@@ -5,24 +5,29 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
 #include <cmath>
 
 namespace {
 constexpr int IndexOutOfBounds = 35600;
 
 // The lamp is drawn pixel by pixel, like a small 16-colour icon: a disc 15 pixels across
-// in the upper left 15x15 of the image, its rings decided by the distance of each pixel's
-// centre from the disc's centre.
-QImage lamp(QRgb fill)
+// in the upper left 15x15 of the 16x16 image, its rings decided by the distance of each
+// pixel's centre from the disc's centre. At a device pixel ratio above 1 the same rings are
+// decided for each device pixel, so the lamp stays sharp instead of being enlarged.
+QImage lamp(QRgb fill, qreal dpr)
 {
-    QImage img(16, 16, QImage::Format_ARGB32);
+    const int n = qCeil(16 * dpr);
+    QImage img(n, n, QImage::Format_ARGB32);
     img.fill(Qt::transparent);
     const double c = 7.5;
-    for (int y = 0; y < 16; ++y) {
-        for (int x = 0; x < 16; ++x) {
-            const double d = std::hypot(x + 0.5 - c, y + 0.5 - c);
+    for (int y = 0; y < n; ++y) {
+        for (int x = 0; x < n; ++x) {
+            // The pixel's centre in the 16x16 picture's units.
+            const double lx = (x + 0.5) / dpr, ly = (y + 0.5) / dpr;
+            const double d = std::hypot(lx - c, ly - c);
             // The highlight: a small spot up and to the left of the centre.
-            const double h = std::hypot(x + 0.5 - 5.0, y + 0.5 - 5.0);
+            const double h = std::hypot(lx - 5.0, ly - 5.0);
             QRgb px;
             if (d > 7.5)
                 continue;
@@ -99,17 +104,28 @@ QPixmap iconPixmap(int size)
 }
 }
 
-QPixmap LampImage(int index)
+QPixmap LampImage(int index, qreal devicePixelRatio)
 {
     if (index != 1 && index != 2)
         throw AppError(IndexOutOfBounds, QStringLiteral("Index out of bounds"));
-    return QPixmap::fromImage(lamp(index == 1 ? qRgb(0x00, 0x80, 0x00) : qRgb(0x00, 0xFF, 0x00)));
+    const qreal dpr = qMax(qreal(1), devicePixelRatio);
+    QPixmap pm = QPixmap::fromImage(lamp(index == 1 ? qRgb(0x00, 0x80, 0x00) : qRgb(0x00, 0xFF, 0x00), dpr));
+    pm.setDevicePixelRatio(dpr);
+    return pm;
+}
+
+QIcon BuiltInAppIcon()
+{
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addPixmap(iconPixmap(size));
+    return icon;
 }
 
 QIcon AppIcon()
 {
-    QIcon icon;
-    icon.addPixmap(iconPixmap(32));
-    icon.addPixmap(iconPixmap(16));
-    return icon;
+    // The installed icon (a scalable picture with pixmaps for the usual sizes), found
+    // through the icon theme by the application id; the same picture drawn here where it
+    // is not installed, as when the program runs from its build folder.
+    return QIcon::fromTheme(QStringLiteral(BRISKLANE_APP_ID), BuiltInAppIcon());
 }

@@ -1,11 +1,15 @@
 #pragma once
 // The image list of the indicator: image 1 the idle lamp (dark green), image 2 the
-// active lamp (bright green), 16x16 each with a transparent surround.
+// active lamp (bright green), 16x16 each with a transparent surround, drawn at the given
+// device pixel ratio (32x32 device pixels at 2, shown 16x16).
 #include <QIcon>
 #include <QPixmap>
 
 // Throws AppError for an index other than 1 or 2.
-QPixmap LampImage(int index);
+QPixmap LampImage(int index, qreal devicePixelRatio = 1);
 
-// The application icon (32x32, with a 16x16 variant), used by the main window and the dialogs.
+// The application icon, used by the main window and the dialogs: the installed one from the
+// icon theme, else BuiltInAppIcon().
 QIcon AppIcon();
+// The icon's picture drawn in code, 16 to 256 pixels.
+QIcon BuiltInAppIcon();

@@ -435,7 +435,7 @@ void frmMain::Form_Load()
 
 void frmMain::ShowLamp(int image)
 {
-    PicState->setPixmap(LampImage(image));
+    PicState->setPixmap(LampImage(image, devicePixelRatioF()));
     PicState->resize(16, 16);
     m_lamp = image;
 }
@@ -502,6 +502,16 @@ void frmMain::showEvent(QShowEvent *event)
         Form_Resize();
         PicState->setFocus(Qt::OtherFocusReason);
     }
+}
+
+bool frmMain::event(QEvent *event)
+{
+    const bool done = QMainWindow::event(event);
+    // Moved to a screen of another pixel density: the lamp is drawn again for it.
+    if (event->type() == QEvent::ScreenChangeInternal && m_lamp != 0
+        && !qFuzzyCompare(PicState->pixmap().devicePixelRatio(), devicePixelRatioF()))
+        ResumeNext([&] { ShowLamp(m_lamp); });
+    return done;
 }
 
 void frmMain::changeEvent(QEvent *event)

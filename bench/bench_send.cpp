@@ -1,5 +1,7 @@
 // Send-path figures on a real main window against a loopback sink:
-//   filesend  the one-shot file send, MB/s from the menu click to the last byte received
+//   filesend  the one-shot file send of a 200 MiB file, from the menu click to the last byte
+//             at a plain reader thread, and the peak memory over idle; beside it socat sending
+//             the same file to the same reader, in the same run
 //   autosend  automatic sends achieved per second at 1 ms and 10 ms against the nominal rate
 #include "Bench.h"
 
@@ -23,9 +25,22 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <spawn.h>
+#include <csignal>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -80,6 +95,162 @@ void RunEventLoopFor(int ms)
     loop.exec();
 }
 
+// A plain reader on 127.0.0.1 in a thread of its own: accepts one connection and reads it
+// to its end into one reused buffer, discarding the data.
+class PlainReader {
+public:
+    bool listen()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || ::listen(m_fd, 1) != 0
+            || ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&a), &len) != 0)
+            return false;
+        m_port = ntohs(a.sin_port);
+        m_thread = std::thread([this] { run(); });
+        return true;
+    }
+    ~PlainReader()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    quint16 port() const { return m_port; }
+    qint64 received() const { return m_received.load(); }
+    bool finished() const { return m_finished.load(); }
+
+private:
+    void run()
+    {
+        // Every wait is bounded: 30 s for the connection, 30 s between two reads.
+        pollfd p{m_fd, POLLIN, 0};
+        if (::poll(&p, 1, 30000) == 1) {
+            const int c = ::accept(m_fd, nullptr, nullptr);
+            std::vector<char> buffer(1 << 20);
+            pollfd q{c, POLLIN, 0};
+            while (c >= 0 && ::poll(&q, 1, 30000) == 1) {
+                const ssize_t n = ::recv(c, buffer.data(), buffer.size(), 0);
+                if (n <= 0)
+                    break;
+                m_received += n;
+            }
+            if (c >= 0)
+                ::close(c);
+        }
+        m_finished = true;
+    }
+
+    int m_fd = -1;
+    quint16 m_port = 0;
+    std::thread m_thread;
+    std::atomic<qint64> m_received{0};
+    std::atomic<bool> m_finished{false};
+};
+
+// Runs the event loop until pred() holds or ms pass.
+template <class P>
+bool RunUntil(P pred, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (pred() || deadline.hasExpired())
+            loop.quit();
+    });
+    poll.start(1);
+    if (!pred())
+        loop.exec();
+    return pred();
+}
+
+struct FileSendFigure {
+    double ms = 0;
+    double memoryMiB = 0; // peak over idle (the program) or peak resident (socat)
+    bool whole = false;
+};
+
+// The window as TCP client of a plain reader; the file is chosen in the file dialog (its
+// test hook) and sent from the menu. Timed from the click to the last byte at the reader.
+FileSendFigure BrisklaneSend(qint64 size)
+{
+    FileSendFigure f;
+    PlainReader reader;
+    if (!reader.listen())
+        return f;
+    auto w = std::make_unique<frmMain>();
+    w->ipHost->setText(QStringLiteral("127.0.0.1"));
+    w->show();
+    w->ComboPort->setEditText(QString::number(reader.port()));
+    w->CmdOpenPort->click();
+    if (!RunUntil([&] { return w->Winsock1->State() == Winsock::sckConnected && w->sending->isEnabled(); }, 5000))
+        return f;
+    const double idle = ResidentMemoryMiB();
+    StartNewMemoryPeak();
+    QElapsedTimer t;
+    t.start();
+    w->sending->trigger();
+    f.whole = RunUntil([&] { return reader.received() >= size; }, 120000);
+    f.ms = t.nsecsElapsed() / 1e6;
+    f.memoryMiB = PeakMemoryMiB() - idle;
+    f.whole = f.whole && w->SendTotal == size;
+    w->CmdOpenPort->click(); // closes the link, which ends the reader
+    RunUntil([&] { return reader.finished(); }, 5000);
+    return f;
+}
+
+// socat sending the same file to the same kind of reader; timed from its start to its exit
+// with the last byte at the reader. Its peak memory is its whole resident set, sampled every
+// millisecond while it runs (its own rusage would also count this process, which it was
+// started from).
+FileSendFigure SocatSend(const QString &path, qint64 size)
+{
+    FileSendFigure f;
+    PlainReader reader;
+    if (!reader.listen())
+        return f;
+    const QByteArray from = "OPEN:" + QFile::encodeName(path) + ",rdonly";
+    const QByteArray to = "TCP:127.0.0.1:" + QByteArray::number(reader.port());
+    char *argv[] = {const_cast<char *>("socat"), const_cast<char *>("-u"), const_cast<char *>(from.constData()),
+                    const_cast<char *>(to.constData()), nullptr};
+    QElapsedTimer t;
+    t.start();
+    pid_t pid = 0;
+    if (::posix_spawnp(&pid, "socat", nullptr, nullptr, argv, environ) != 0)
+        return f;
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        f.memoryMiB = std::max(f.memoryMiB, StatusMiB("VmHWM:", QString::number(pid)));
+        if (t.elapsed() > 60000) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            break;
+        }
+        QThread::usleep(500);
+    }
+    while (!reader.finished() && t.elapsed() < 30000)
+        QThread::msleep(1);
+    f.ms = t.nsecsElapsed() / 1e6;
+    f.whole = WIFEXITED(status) && WEXITSTATUS(status) == 0 && reader.received() == size;
+    return f;
+}
+
+bool SocatInstalled()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty();
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
 void BenchFileSend()
 {
     const qint64 size = qint64(200) << 20;
@@ -98,42 +269,36 @@ void BenchFileSend()
             f.write(chunk);
         }
     }
+    const bool socat = SocatInstalled();
+    if (!socat)
+        std::printf("  socat is not installed (scripts/install-deps.sh installs it): no baseline\n");
     CommonDialog::SetHook([&](const CommonDialog &) { return path; });
-    std::printf("  file %lld MiB, TCP loopback, 5 runs (file in the page cache)\n", static_cast<long long>(size >> 20));
-    std::vector<double> rates;
-    for (int run = 0; run < 5; ++run) {
-        Link link;
-        if (!link.open()) {
-            std::printf("  no loopback link\n");
-            break;
+    const int runs = 5;
+    std::printf("  file %lld MiB from the page cache, TCP loopback to a plain reader thread, %d runs each, "
+                "alternating\n",
+                static_cast<long long>(size >> 20), runs);
+    std::vector<double> ours, oursMemory, theirs, theirsMemory;
+    for (int run = 0; run < runs; ++run) {
+        if (socat) {
+            const FileSendFigure s = SocatSend(path, size);
+            std::printf("  run %d socat:     %s %6.0f ms  %5.0f MB/s  peak resident %5.1f MiB\n", run + 1,
+                        s.whole ? "whole     " : "INCOMPLETE", s.ms, size / 1e3 / s.ms, s.memoryMiB);
+            theirs.push_back(s.ms);
+            theirsMemory.push_back(s.memoryMiB);
         }
-        QElapsedTimer t;
-        t.start();
-        link.w.sending->trigger();
-        const double inClick = t.nsecsElapsed() / 1e6;
-        const bool whole = link.drainUntil(size, 120000);
-        const double total = t.nsecsElapsed() / 1e6;
-        const double mbs = (size / 1e6) / (total / 1e3);
-        rates.push_back(mbs);
-        std::printf("  run %d: %s, click (read + hand-over) %.0f ms, to last byte %.0f ms, %.0f MB/s\n", run + 1,
-                    whole ? "whole" : "INCOMPLETE", inClick, total, mbs);
+        const FileSendFigure b = BrisklaneSend(size);
+        std::printf("  run %d Brisklane: %s %6.0f ms  %5.0f MB/s  peak over idle %5.1f MiB\n", run + 1,
+                    b.whole ? "whole     " : "INCOMPLETE", b.ms, size / 1e3 / b.ms, b.memoryMiB);
+        ours.push_back(b.ms);
+        oursMemory.push_back(b.memoryMiB);
     }
     CommonDialog::SetHook({});
-    // For comparison: the bare read of the same file, which the click cannot beat.
-    {
-        QElapsedTimer t;
-        t.start();
-        QFile f(path);
-        QByteArray all;
-        if (f.open(QIODevice::ReadOnly))
-            all = f.readAll();
-        std::printf("  bare read of the file: %.0f ms (%lld bytes)\n", t.nsecsElapsed() / 1e6,
-                    static_cast<long long>(all.size()));
-    }
-    if (!rates.empty()) {
-        std::sort(rates.begin(), rates.end());
-        std::printf("  median %.0f MB/s; peak memory %.0f MiB\n", rates[rates.size() / 2], PeakMemoryMiB());
-    }
+    // The first run grows the heap by the read blocks; later runs reuse it and show less.
+    std::printf("  median Brisklane %.0f ms, peak over idle at most %.1f MiB\n", Median(ours),
+                *std::max_element(oursMemory.begin(), oursMemory.end()));
+    if (socat)
+        std::printf("  median socat     %.0f ms, peak resident %.1f MiB; time ratio Brisklane/socat %.2f\n",
+                    Median(theirs), Median(theirsMemory), Median(ours) / Median(theirs));
 }
 
 void BenchAutoSend()

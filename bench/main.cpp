@@ -12,16 +12,28 @@ std::vector<BenchEntry> &BenchRegistry()
     return r;
 }
 
-double PeakMemoryMiB()
+double StatusMiB(const char *field, const QString &process)
 {
-    QFile f(QStringLiteral("/proc/self/status"));
+    QFile f(QStringLiteral("/proc/%1/status").arg(process));
     if (!f.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (line.startsWith(field))
+            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024.0;
     }
     return 0;
+}
+
+double PeakMemoryMiB() { return StatusMiB("VmHWM:"); }
+
+double ResidentMemoryMiB() { return StatusMiB("VmRSS:"); }
+
+void StartNewMemoryPeak()
+{
+    // Linux: writing 5 resets the peak to the memory in use.
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
 }
 
 int main(int argc, char **argv)

@@ -1,5 +1,7 @@
 #include "net/Winsock.h"
 
+#include "net/SendQueue.h"
+
 #include "codec/Encoding.h"
 #include "codec/AppError.h"
 
@@ -29,7 +31,8 @@ namespace {
 constexpr qint64 kChunk = 1 << 20;
 // Largest UDP payload over IPv4 (65535 less the IP and UDP headers).
 constexpr qint64 kMaxDatagram = 65507;
-// Bytes that may wait in a TCP connection's send queue before further sends are refused.
+// Bytes that may wait in a TCP connection's send queue (files queued whole included) before
+// further sends are refused.
 constexpr qint64 kMaxQueuedSend = qint64(64) << 20;
 // Datagrams read ahead of the handlers at the most.
 constexpr qsizetype kMaxQueuedDatagrams = 4096;
@@ -275,9 +278,9 @@ void Winsock::Close()
 // Lets a TCP link that still has accepted bytes queued send them before it closes; any
 // other socket is closed at once. The object goes with deleteLater, since this may run
 // inside one of its own signals.
-void Winsock::retireTcp(QTcpSocket *s)
+void Winsock::retireTcp(QTcpSocket *s, SendQueue *queue)
 {
-    if (s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() > 0) {
+    if (s->state() == QAbstractSocket::ConnectedState && queue->waiting() > 0) {
         QObject::connect(s, &QAbstractSocket::disconnected, s, &QObject::deleteLater);
         QObject::connect(s, &QAbstractSocket::errorOccurred, s, [s] {
             s->abort();
@@ -287,7 +290,7 @@ void Winsock::retireTcp(QTcpSocket *s)
             s->abort();
             s->deleteLater();
         });
-        s->disconnectFromHost();
+        queue->closeWhenDone();
         return;
     }
     s->abort();
@@ -300,9 +303,11 @@ void Winsock::dropSockets()
         // Before the socket goes: while the watch is open, closing the socket sends nothing.
         endWatch();
         QTcpSocket *s = m_tcp;
+        SendQueue *queue = m_sendQueue;
         m_tcp = nullptr;
+        m_sendQueue = nullptr;
         s->disconnect(this);
-        retireTcp(s);
+        retireTcp(s, queue);
     }
     if (m_server) {
         QTcpServer *srv = m_server;
@@ -474,19 +479,12 @@ qint64 Winsock::SendData(const QByteArray &data)
     if (data.isEmpty())
         return 0;
     if (m_protocol == sckTCPProtocol) {
-        if (!m_tcp || m_state != sckConnected)
-            raise(WinsockErr::NotConnected,
-                  QStringLiteral("Not connected: open the connection before sending"));
-        // The link has ended; its Closed or Error event is on the way and tells of it.
-        if (m_tcp->state() != QAbstractSocket::ConnectedState)
-            raise(WinsockErr::Shutdown, QStringLiteral("连接已经结束，不能再发送"));
-        // A peer that stops reading must not make the queue grow without end: once this
-        // much is still waiting to go, further sends are refused until it drains.
-        if (m_tcp->bytesToWrite() >= kMaxQueuedSend)
-            raise(WinsockErr::NoBufferSpace,
-                  QStringLiteral("The peer is not taking the data: %1 bytes are still waiting to be sent, "
-                                 "so nothing more is sent until they have left")
-                      .arg(m_tcp->bytesToWrite()));
+        checkTcpSendable();
+        // Behind a queued file, the bytes wait their turn.
+        if (!m_sendQueue->isEmpty()) {
+            m_sendQueue->appendBytes(data);
+            return data.size();
+        }
         m_inWrite = true;
         const qint64 n = m_tcp->write(data);
         m_inWrite = false;
@@ -539,6 +537,51 @@ qint64 Winsock::SendData(const QString &text)
     return SendData(Encoding::ToAnsi(text));
 }
 
+qint64 Winsock::SendFile(std::unique_ptr<QIODevice> file, qint64 length)
+{
+    if (!file || length <= 0)
+        return 0;
+    if (m_protocol != sckTCPProtocol)
+        raise(WinsockErr::NotConnected,
+              QStringLiteral("A file is sent over a TCP connection only"));
+    checkTcpSendable();
+    m_sendQueue->appendFile(std::move(file), length);
+    return length;
+}
+
+// A TCP send needs an established connection and room in its queue.
+void Winsock::checkTcpSendable() const
+{
+    if (!m_tcp || m_state != sckConnected)
+        raise(WinsockErr::NotConnected,
+              QStringLiteral("Not connected: open the connection before sending"));
+    // The link has ended; its Closed or Error event is on the way and tells of it.
+    if (m_tcp->state() != QAbstractSocket::ConnectedState)
+        raise(WinsockErr::Shutdown, QStringLiteral("连接已经结束，不能再发送"));
+    // A peer that stops reading must not make the queue grow without end: once this much
+    // is still waiting to go, further sends are refused until it drains.
+    const qint64 waiting = m_sendQueue->waiting();
+    if (waiting >= kMaxQueuedSend)
+        raise(WinsockErr::NoBufferSpace,
+              QStringLiteral("The peer is not taking the data: %1 bytes are still waiting to be sent, "
+                             "so nothing more is sent until they have left")
+                  .arg(waiting));
+}
+
+// File progress is raised once per turn of the event loop, however many blocks went.
+void Winsock::onFileBytesSent(qint64 bytes)
+{
+    const bool queued = m_fileBytesUnreported > 0;
+    m_fileBytesUnreported += bytes;
+    if (queued)
+        return;
+    post([this] {
+        const qint64 n = m_fileBytesUnreported;
+        m_fileBytesUnreported = 0;
+        Q_EMIT fileSent(n);
+    }, false);
+}
+
 void Winsock::GetData(QByteArray &data)
 {
     if (!m_arrival) {
@@ -555,13 +598,13 @@ void Winsock::GetData(QByteArray &data)
 // Events are raised this way, never from inside a Qt socket signal, so a handler may close
 // the socket, open it again or run a nested event loop without pulling the ground from
 // under the socket code that is still on the stack.
-void Winsock::post(std::function<void()> fn)
+void Winsock::post(std::function<void()> fn, bool sessionBound)
 {
     const quint64 session = m_session;
     QMetaObject::invokeMethod(
         this,
-        [this, session, fn = std::move(fn)] {
-            if (session != m_session)
+        [this, session, sessionBound, fn = std::move(fn)] {
+            if (sessionBound && session != m_session)
                 return;
             try {
                 fn();
@@ -595,6 +638,12 @@ void Winsock::scheduleOffer()
 
 void Winsock::attachTcp(QTcpSocket *s)
 {
+    // The queue stays with the socket when a Close lets it finish sending on its own.
+    auto *queue = new SendQueue(s);
+    connect(queue, &SendQueue::fileBytesSent, this, &Winsock::onFileBytesSent);
+    connect(queue, &SendQueue::fileFailed, this,
+            [this](qint64 sent) { post([this, sent] { Q_EMIT fileSendFailed(sent); }, false); });
+    m_sendQueue = queue;
     connect(s, &QIODevice::readyRead, this, [this] { schedulePump(); });
     connect(s, &QAbstractSocket::disconnected, this, [this] { onTcpDisconnected(); });
     connect(s, &QAbstractSocket::errorOccurred, this, [this, s] { onSocketError(s); });

@@ -18,11 +18,14 @@
 #include <QString>
 #include <QList>
 #include <functional>
+#include <memory>
 
+class QIODevice;
 class QTcpServer;
 class QTcpSocket;
 class QUdpSocket;
 class QAbstractSocket;
+class SendQueue;
 
 class Winsock : public QObject {
     Q_OBJECT
@@ -72,6 +75,10 @@ public:
     qint64 SendData(const QByteArray &data);
     // A text goes as its bytes in the system's multi-byte code page.
     qint64 SendData(const QString &text);
+    // TCP only: queues `length` bytes of `file` (read from where it stands) after what was
+    // sent before; they are read and sent in blocks as the link drains, and fileSent reports
+    // each block handed to the socket. Returns `length`. Refused as SendData is.
+    qint64 SendFile(std::unique_ptr<QIODevice> file, qint64 length);
     // The bytes of the DataArrival being handled (all of them; they are consumed).
     void GetData(QByteArray &data);
 
@@ -81,6 +88,12 @@ Q_SIGNALS:
     void DataArrival(qint32 bytesTotal);
     void Closed();                          // the peer closed the TCP connection
     void Error(qint16 number, const QString &description);
+    // `bytes` more of a file queued by SendFile have been handed to the socket (also after
+    // a Close, which lets an accepted file go on out).
+    void fileSent(qint64 bytes);
+    // Reading a file queued by SendFile failed after `sent` of its bytes had been handed to
+    // the socket; the rest of it is not sent, and nothing more of it is reported.
+    void fileSendFailed(qint64 sent);
 
 private:
     // A connection offered by ConnectionRequest; the peer is noted at once because the
@@ -105,11 +118,14 @@ private:
     void readDatagrams();
     void deliver(const QByteArray &bytes);
     void failLink(qint16 number, const QString &description);
-    void post(std::function<void()> fn);
+    // Events of a session are dropped once the socket is closed; the others are not.
+    void post(std::function<void()> fn, bool sessionBound = true);
+    void checkTcpSendable() const;
+    void onFileBytesSent(qint64 bytes);
     void schedulePump();
     void scheduleOffer();
     void dropSockets();
-    static void retireTcp(QTcpSocket *s);
+    static void retireTcp(QTcpSocket *s, SendQueue *queue);
     static quint16 parsePort(const QString &text);
 
     qint32 m_protocol = sckTCPProtocol;
@@ -120,6 +136,8 @@ private:
     QString m_remoteHostIP;
 
     QTcpSocket *m_tcp = nullptr;       // client or accepted connection
+    SendQueue *m_sendQueue = nullptr;  // what waits to go out on m_tcp
+    qint64 m_fileBytesUnreported = 0;  // handed to a socket, fileSent not yet raised
     QTcpServer *m_server = nullptr;    // while bound/listening
     QUdpSocket *m_udp = nullptr;
     // Datagrams taken from the socket, delivered one per DataArrival, oldest first.

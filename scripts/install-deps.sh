@@ -4,6 +4,10 @@
 set -e
 
 PACKAGES="make git g++ cmake pkgconf qt6-base-dev qt6-base-dev-tools libgl-dev fonts-noto-cjk xvfb xauth"
+# The file-send benchmark (make bench) measures socat beside the program.
+PACKAGES="$PACKAGES socat"
+# Icons, the Debian package and the checks of what is installed.
+PACKAGES="$PACKAGES librsvg2-bin desktop-file-utils appstream lintian dpkg-dev file hicolor-icon-theme"
 
 missing=""
 for p in $PACKAGES; do

@@ -5,22 +5,32 @@
 
 #include <limits>
 
-FileRead ReadWholeFile(const QString &path, QByteArray &data)
+FileRead OpenFileToSend(const QString &path, std::unique_ptr<QFile> &file)
 {
     const QFileInfo info(path);
     if (!info.isFile())
         return FileRead::Unreadable;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    auto f = std::make_unique<QFile>(path);
+    if (!f->open(QIODevice::ReadOnly))
         return FileRead::Unreadable;
-    const qint64 length = f.size();
-    if (length > std::numeric_limits<qint32>::max())
+    if (f->size() > std::numeric_limits<qint32>::max())
         return FileRead::TooLong;
+    file = std::move(f);
+    return FileRead::Ok;
+}
+
+FileRead ReadWholeFile(const QString &path, QByteArray &data)
+{
+    std::unique_ptr<QFile> f;
+    const FileRead opened = OpenFileToSend(path, f);
+    if (opened != FileRead::Ok)
+        return opened;
+    const qint64 length = f->size();
     // One allocation of the file's size, read straight into: no zero-filling, no copies.
     QByteArray buffer(length, Qt::Uninitialized);
     qint64 done = 0;
     while (done < length) {
-        const qint64 n = f.read(buffer.data() + done, length - done);
+        const qint64 n = f->read(buffer.data() + done, length - done);
         if (n <= 0)
             break;
         done += n;

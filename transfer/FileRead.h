@@ -1,7 +1,11 @@
 #pragma once
-// Reading a chosen file whole into memory, as the file senders send it.
+// Opening and reading a chosen file, as the file senders send it.
 #include <QByteArray>
 #include <QString>
+
+#include <memory>
+
+class QFile;
 
 enum class FileRead {
     Ok,
@@ -9,6 +13,10 @@ enum class FileRead {
     TooLong,    // longer than a 32-bit length
 };
 
-// Reads the whole file into `data` (left untouched unless the read succeeds). Only regular
-// files are opened, so a pipe or a device chosen by mistake cannot hold the window.
+// Opens the file for reading, at its start (`file` is left untouched unless it succeeds).
+// Only regular files are opened, so a pipe or a device chosen by mistake cannot hold the
+// window.
+FileRead OpenFileToSend(const QString &path, std::unique_ptr<QFile> &file);
+
+// Reads the whole file into `data` (left untouched unless the read succeeds).
 FileRead ReadWholeFile(const QString &path, QByteArray &data);

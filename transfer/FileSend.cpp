@@ -1,5 +1,6 @@
 // One-shot file send: a file chosen in the file dialog goes over the open TCP connection
-// as its raw bytes, in one call.
+// as its raw bytes. The socket streams it from the file as the link drains, so the window
+// is not held and the file is never in memory whole.
 #include "app/CommonDialog.h"
 #include "app/MsgBox.h"
 #include "app/Totals.h"
@@ -10,10 +11,20 @@
 #include "transfer/Messages.h"
 
 #include <QAction>
+#include <QFile>
 
 void frmMain::wireFileSend()
 {
     connect(sending, &QAction::triggered, this, &frmMain::sending_Click);
+    // The total grows by each block of the file handed to the socket.
+    connect(Winsock1, &Winsock::fileSent, this, [this](qint64 bytes) {
+        GuardRoutine([&] {
+            AddToTotal(SendTotal, bytes);
+            RefreshSendPanel();
+        });
+    });
+    connect(Winsock1, &Winsock::fileSendFailed, this,
+            [](qint64 sent) { GuardRoutine([&] { MsgBox(MsgFileReadFailed(sent)); }); });
 }
 
 void frmMain::sending_Click()
@@ -28,8 +39,8 @@ void frmMain::sending_Click()
         const QString path = CommonDialog1.FileName;
         MsgBox(path);
 
-        QByteArray buffer;
-        switch (ReadWholeFile(path, buffer)) {
+        std::unique_ptr<QFile> file;
+        switch (OpenFileToSend(path, file)) {
         case FileRead::Ok:
             break;
         case FileRead::Unreadable:
@@ -40,7 +51,8 @@ void frmMain::sending_Click()
             return;
         }
         // An empty file gives nothing to send.
-        if (buffer.isEmpty())
+        const qint64 length = file->size();
+        if (length == 0)
             return;
 
         // Only an established TCP connection qualifies; an open UDP endpoint does not.
@@ -48,10 +60,8 @@ void frmMain::sending_Click()
             MsgBox(MsgNoConnection);
             return;
         }
-        // The socket takes the whole buffer and sends it on as the link drains; the
-        // total counts it as soon as it is accepted.
-        Winsock1->SendData(buffer);
-        AddToTotal(SendTotal, buffer.size());
-        RefreshSendPanel();
+        // The socket queues the file after what was sent before and reads it as the link
+        // drains; the total follows what it hands on (fileSent).
+        Winsock1->SendFile(std::move(file), length);
     });
 }

@@ -12,6 +12,11 @@ inline const QString MsgTextTooLong = QStringLiteral("发送区的文字太长�
 inline const QString MsgBadInterval = QStringLiteral("自动发送的间隔必须是0到65535之间的整数（毫秒），请重新输入！");
 inline const QString MsgFileUnreadable = QStringLiteral("文件无法打开或读取，没有发送。");
 inline const QString MsgFileTooLong = QStringLiteral("文件太大（超过2147483647字节），没有发送。");
+// Reading a file failed while it was being sent: the rest of it was not sent.
+inline QString MsgFileReadFailed(qint64 sent)
+{
+    return QStringLiteral("读取文件时出错，文件发送已中止。已发送 %1 字节。").arg(sent);
+}
 
 // A send that the socket refused, told apart from a failure before any socket call (a text
 // too long to count, say), which stays a plain AppError.

@@ -294,12 +294,12 @@ private Q_SLOTS:
             peer->setReadBufferSize(64 * 1024);
             w->sending->trigger();
             CommonDialog::SetHook({});
-            QCOMPARE(w->SendTotal, 1 << 20);
             qint64 read = 0;
             QVERIFY(WaitFor([&] {
                 read += peer->read(256 * 1024 - read).size();
                 return read == 256 * 1024;
             }));
+            QVERIFY(w->SendTotal >= read);
         } else {
             peer->write(QByteArray(64 * 1024, 'r'));
             QVERIFY(WaitFor([&] { return w->RecvTotal > 0; }));

@@ -5,9 +5,11 @@
 #include "support/TestSupport.h"
 
 #include <QNetworkDatagram>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QUdpSocket>
 
@@ -131,6 +133,62 @@ void acceptOnRequest(Winsock &w, QList<qint32> &ids, int *acceptError = nullptr,
     });
 }
 
+// Bytes of every value in no simple order.
+QByteArray noise(qsizetype n, quint32 seed)
+{
+    QByteArray b(n, Qt::Uninitialized);
+    QRandomGenerator(seed).fillRange(reinterpret_cast<quint32 *>(b.data()), n / 4);
+    return b;
+}
+
+// An opened temporary file holding `bytes`, or of `size` zero bytes without storing them.
+std::unique_ptr<QTemporaryFile> fileOf(const QByteArray &bytes, qint64 size = -1)
+{
+    auto f = std::make_unique<QTemporaryFile>();
+    if (!f->open())
+        return nullptr;
+    if (size >= 0 ? !f->resize(size) : f->write(bytes) != bytes.size())
+        return nullptr;
+    f->seek(0);
+    return f;
+}
+
+// Gives the bytes it holds up to `failAt`, then fails every read.
+class FailingDevice : public QIODevice {
+public:
+    FailingDevice(QByteArray bytes, qint64 failAt) : m_bytes(std::move(bytes)), m_failAt(failAt)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (m_pos >= m_failAt)
+            return -1;
+        const qint64 n = qMin(maxSize, m_failAt - m_pos);
+        memcpy(data, m_bytes.constData() + m_pos, size_t(n));
+        m_pos += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_failAt;
+    qint64 m_pos = 0;
+};
+
+// The sum of the counts a signal with one qint64 argument carried.
+qint64 sumOf(const QSignalSpy &spy)
+{
+    qint64 sum = 0;
+    for (const QList<QVariant> &args : spy)
+        sum += args.at(0).toLongLong();
+    return sum;
+}
+
 } // namespace
 
 class tst_Winsock : public QObject {
@@ -140,7 +198,10 @@ private Q_SLOTS:
     void connectRefused();
     void peerCloseDeliversDataFirst();
     void peerResetIsAnErrorAfterTheData();
+    void closeRightAfterSendLetsTheBytesGo_data();
     void closeRightAfterSendLetsTheBytesGo();
+    void fileGoesBetweenSends_data();
+    void fileGoesBetweenSends();
     void serverAcceptsOneClient();
     void requestNotAcceptedIsDropped();
     void acceptAfterClientLeft_data();
@@ -151,6 +212,7 @@ private Q_SLOTS:
     void bindPortText();
     void callsThatCannotBeCarriedOut_data();
     void callsThatCannotBeCarriedOut();
+    void sendQueueIsBounded_data();
     void sendQueueIsBounded();
     void udpRoundTrip();
     void udpBurstKeepsArriving();
@@ -274,8 +336,18 @@ void tst_Winsock::peerResetIsAnErrorAfterTheData()
     QCOMPARE(ev.order.size(), 2);
 }
 
+void tst_Winsock::closeRightAfterSendLetsTheBytesGo_data()
+{
+    QTest::addColumn<bool>("asFile");
+    QTest::newRow("bytes") << false;
+    QTest::newRow("a file") << true;
+}
+
+// Close lets what was accepted go out, a queued file included, and the file's progress is
+// still reported.
 void tst_Winsock::closeRightAfterSendLetsTheBytesGo()
 {
+    QFETCH(bool, asFile);
     QTcpServer server;
     QVERIFY(server.listen(Loopback, 0));
     auto w = makeWinsock();
@@ -283,14 +355,72 @@ void tst_Winsock::closeRightAfterSendLetsTheBytesGo()
     QVERIFY(peer);
     QByteArray got;
     QObject::connect(peer, &QIODevice::readyRead, peer, [&] { got += peer->readAll(); });
+    QSignalSpy fileSent(w.get(), &Winsock::fileSent);
 
-    const QByteArray payload(4 * MiB, 'z');
-    QCOMPARE(w->SendData(payload), qint64(payload.size()));
+    const QByteArray payload = asFile ? noise(16 * MiB, 1) : QByteArray(4 * MiB, 'z');
+    if (asFile) {
+        auto file = fileOf(payload);
+        QVERIFY(file);
+        QCOMPARE(w->SendFile(std::move(file), payload.size()), qint64(payload.size()));
+    } else {
+        QCOMPARE(w->SendData(payload), qint64(payload.size()));
+    }
     w->Close();
     QCOMPARE(w->State(), qint16(Winsock::sckClosed));
     QVERIFY(WaitFor([&] { return peer->state() == QAbstractSocket::UnconnectedState; }, 10000));
     got += peer->readAll();
+    QCOMPARE(got.size(), payload.size());
     QVERIFY(got == payload);
+    QTRY_COMPARE(sumOf(fileSent), asFile ? qint64(payload.size()) : 0);
+}
+
+void tst_Winsock::fileGoesBetweenSends_data()
+{
+    QTest::addColumn<qint64>("failAt"); // where reading the file fails; -1: never
+    QTest::newRow("whole") << qint64(-1);
+    QTest::newRow("reading fails part-way") << qint64(6 * MiB + 777);
+}
+
+// A file goes out between the sends before and after it, which wait their turn. When
+// reading it fails part-way, what was read went out, the rest does not, the failure tells
+// how much went, and the sends queued after it go on.
+void tst_Winsock::fileGoesBetweenSends()
+{
+    QFETCH(qint64, failAt);
+    QTcpServer server;
+    QVERIFY(server.listen(Loopback, 0));
+    auto w = makeWinsock();
+    QTcpSocket *peer = connectClient(*w, server);
+    QVERIFY(peer);
+    QSignalSpy fileSent(w.get(), &Winsock::fileSent);
+    QSignalSpy failed(w.get(), &Winsock::fileSendFailed);
+
+    const QByteArray bytes = noise(10 * MiB + 5, 2);
+    std::unique_ptr<QIODevice> file;
+    if (failAt < 0)
+        file = fileOf(bytes);
+    else
+        file = std::make_unique<FailingDevice>(bytes, failAt);
+    QVERIFY(file);
+    const qint64 sent = failAt < 0 ? bytes.size() : failAt;
+    QCOMPARE(w->SendData(QByteArray("before")), qint64(6));
+    QCOMPARE(w->SendFile(std::move(file), bytes.size()), qint64(bytes.size()));
+    QCOMPARE(w->SendData(QStringLiteral("after")), qint64(5));
+    QByteArray got;
+    QVERIFY(WaitFor([&] {
+        got += peer->readAll();
+        return got.endsWith("after");
+    }, 30000));
+    QCOMPARE(got.size(), 6 + sent + 5);
+    QVERIFY(got == "before" + bytes.left(sent) + "after");
+    QTRY_COMPARE(sumOf(fileSent), sent);
+    if (failAt < 0) {
+        QCOMPARE(failed.count(), 0);
+    } else {
+        QTRY_COMPARE(failed.count(), 1);
+        QCOMPARE(failed.at(0).at(0).toLongLong(), failAt);
+    }
+    QVERIFY_THROWS_EXCEPTION(AppError, makeWinsock(Winsock::sckUDPProtocol)->SendFile(fileOf("x"), 1));
 }
 
 void tst_Winsock::serverAcceptsOneClient()
@@ -535,21 +665,32 @@ void tst_Winsock::callsThatCannotBeCarriedOut()
     QCOMPARE(w->State(), qint16(Winsock::sckClosed));
 }
 
+void tst_Winsock::sendQueueIsBounded_data()
+{
+    QTest::addColumn<qint64>("fileLength"); // a file queued first; 0: none
+    QTest::newRow("bytes only") << qint64(0);
+    QTest::newRow("a file under the bound first") << qint64(48) * MiB;
+    QTest::newRow("a file over the bound first") << qint64(100) * MiB;
+}
+
 // A peer that reads nothing: sends are refused (10055) once a bounded amount waits,
-// instead of the queue growing without end.
+// counting a queued file's unsent part, instead of the queue growing without end.
 void tst_Winsock::sendQueueIsBounded()
 {
+    QFETCH(qint64, fileLength);
     QTcpServer server;
     QVERIFY(server.listen(Loopback, 0));
     auto w = makeWinsock();
-    w->setRemotePort(server.serverPort());
-    QSignalSpy connected(w.get(), &Winsock::Connected);
-    w->Connect();
-    QVERIFY(connected.wait(5000));
-    QVERIFY(WaitFor([&] { return server.hasPendingConnections(); }));
-    QTcpSocket *peer = server.nextPendingConnection();
+    QTcpSocket *peer = connectClient(*w, server);
+    QVERIFY(peer);
     peer->setReadBufferSize(1); // the peer takes (almost) nothing
+    const qint64 bound = qint64(64) << 20;
 
+    if (fileLength > 0) {
+        auto file = fileOf({}, fileLength);
+        QVERIFY(file);
+        QCOMPARE(w->SendFile(std::move(file), fileLength), fileLength);
+    }
     const QByteArray chunk(1 << 20, 'x');
     qint64 accepted = 0;
     int refusedAt = -1;
@@ -561,8 +702,10 @@ void tst_Winsock::sendQueueIsBounded()
             refusedAt = i;
         }
     }
-    QVERIFY2(refusedAt > 0, "sends were never refused");
-    QVERIFY(accepted <= (qint64(64) << 20) + chunk.size());
+    QVERIFY2(refusedAt >= 0, "sends were never refused");
+    QVERIFY(fileLength + accepted >= bound);
+    QVERIFY(accepted <= qMax(qint64(0), bound - fileLength) + chunk.size());
+    QVERIFY_THROWS_EXCEPTION(AppError, w->SendFile(fileOf("x"), 1));
     w->Close();
 }
 

@@ -203,7 +203,8 @@ private Q_SLOTS:
         QCOMPARE(seen.flags, 4);
         QVERIFY(seen.cancelError);
         QCOMPARE(rec->messages, QStringList{chosen});
-        QCOMPARE(w->SendTotal, 5 + qint32(bytes.size()));
+        // The total follows the file into the socket and ends at its length.
+        QTRY_COMPARE(w->SendTotal, 5 + qint32(bytes.size()));
         QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:") + QString::number(5 + bytes.size()));
         const QByteArray all = received();
         QCOMPARE(all.size(), bytes.size());
@@ -231,7 +232,6 @@ private Q_SLOTS:
         QVERIFY(connectTcp(false));
         w->sending->trigger();
         QCOMPARE(rec->messages, QStringList{chosen});
-        QCOMPARE(w->SendTotal, qint32(chunk * chunks));
 
         QCryptographicHash have(QCryptographicHash::Sha1);
         qint64 count = 0;
@@ -242,8 +242,85 @@ private Q_SLOTS:
             return count >= chunk * chunks;
         }, 120000));
         QCOMPARE(count, qint64(chunk * chunks));
+        QTRY_COMPARE(w->SendTotal, qint32(chunk * chunks));
         QCOMPARE(have.result(), want.result());
         QFile::remove(chosen);
+    }
+
+    // Texts sent before and after the file go out around it, in order, while the file
+    // streams; the total counts all three.
+    void sendsAroundTheFileKeepTheirOrder()
+    {
+        const QByteArray bytes = Noise(12 << 20, 3);
+        chosen = writeFile(QStringLiteral("middle.bin"), bytes);
+        QVERIFY(!chosen.isEmpty());
+        QVERIFY(connectTcp(false));
+        w->TxtSend->setPlainText(QStringLiteral("before"));
+        w->CmdSend->click();
+        w->sending->trigger();
+        // Far more than the socket takes at once is still queued from the file.
+        w->TxtSend->setPlainText(QStringLiteral("after"));
+        w->CmdSend->click();
+        QCOMPARE(rec->messages, QStringList{chosen});
+        const QByteArray all = received();
+        QCOMPARE(all.size(), 6 + bytes.size() + 5);
+        QVERIFY(all == "before" + bytes + "after");
+        QTRY_COMPARE(w->SendTotal, qint32(6 + bytes.size() + 5));
+        QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:") + QString::number(w->SendTotal));
+    }
+
+    // Closing the link right after the click lets the rest of the file go out; the total
+    // still ends at the file's length.
+    void closingLetsTheFileFinish()
+    {
+        const QByteArray bytes = Noise(24 << 20, 9);
+        chosen = writeFile(QStringLiteral("closing.bin"), bytes);
+        QVERIFY(!chosen.isEmpty());
+        QVERIFY(connectTcp(false));
+        w->sending->trigger();
+        w->CmdOpenPort->click();
+        QCOMPARE(w->Winsock1->State(), qint16(Winsock::sckClosed));
+        QVERIFY(WaitFor([&] {
+            got += peer->readAll();
+            return peer->state() == QAbstractSocket::UnconnectedState;
+        }, 30000));
+        got += peer->readAll();
+        QCOMPARE(got.size(), bytes.size());
+        QVERIFY(got == bytes);
+        QTRY_COMPARE(w->SendTotal, qint32(bytes.size()));
+        QCOMPARE(rec->messages, QStringList{chosen});
+    }
+
+    void readFailsMidFile_data()
+    {
+        QTest::addColumn<qint64>("truncateTo");
+        // Cut beyond what was handed to the socket at the click, and behind it.
+        QTest::newRow("cut ahead of the send") << qint64((8 << 20) + 123);
+        QTest::newRow("cut to nothing") << qint64(0);
+    }
+
+    // The file shrinks while it is being sent: the send stops where reading fails, the
+    // user is told how many bytes went, and the total counts exactly those.
+    void readFailsMidFile()
+    {
+        QFETCH(qint64, truncateTo);
+        const QByteArray bytes = Noise(32 << 20, 5);
+        chosen = writeFile(QStringLiteral("shrinks.bin"), bytes);
+        QVERIFY(!chosen.isEmpty());
+        QVERIFY(connectTcp(false));
+        w->sending->trigger();
+        QVERIFY(QFile::resize(chosen, truncateTo));
+        const QByteArray all = received();
+        QTRY_COMPARE(rec->messages.size(), 2);
+        const qint32 sent = w->SendTotal;
+        QCOMPARE(rec->messages.last(), MsgFileReadFailed(sent));
+        QVERIFY(sent >= truncateTo && sent < bytes.size());
+        QCOMPARE(all.size(), sent);
+        QVERIFY(all == bytes.left(sent));
+        // Nothing more is counted afterwards.
+        QTest::qWait(50);
+        QCOMPARE(w->SendTotal, sent);
+        QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:") + QString::number(sent));
     }
 
     void refusedOverUdp()
