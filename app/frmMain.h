@@ -154,7 +154,8 @@ public:
 
     // --- Send and receive (transfer/) ---
     // Converts and sends one text payload; returns the byte count for the sent total.
-    // Throws on a failure of the conversion (AppError) or of the socket (SendRefused).
+    // Throws on a failure of the conversion (AppError) or a refusal of the socket
+    // (SendRefused; a link that has just ended throws a plain AppError, its event follows).
     qint32 WinsockSend(QString &sendData);
     // The same conversion and send, but the count returned is the bytes the socket took for
     // sendData itself (the real-time send and the string repeater send their own text).
