@@ -10,6 +10,7 @@
 #include "app/Totals.h"
 #include "app/Twips.h"
 #include "app/IntervalTimer.h"
+#include "app/LongLineWrap.h"
 #include "app/WrapCheckBox.h"
 #include "codec/AppError.h"
 #include "dialogs/frmAbout.h"
@@ -207,6 +208,7 @@ QPlainTextEdit *DataBox(QWidget *parent, const char *name, const QString &label)
     t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     t->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     t->setTabChangesFocus(true); // Tab moves on, as in every other box of the window
+    LongLineWrap::Install(t);
     t->setAccessibleName(label.trimmed());
     return t;
 }

@@ -154,7 +154,8 @@ public:
 
     // --- Send and receive (transfer/) ---
     // Converts and sends one text payload; returns the byte count for the sent total.
-    // Throws on a failure of the conversion or the socket.
+    // Throws on a failure of the conversion (AppError) or a refusal of the socket
+    // (SendRefused; a link that has just ended throws a plain AppError, its event follows).
     qint32 WinsockSend(QString &sendData);
     // The same conversion and send, but the count returned is the bytes the socket took for
     // sendData itself (the real-time send and the string repeater send their own text).
@@ -174,6 +175,8 @@ public:
     void CmdClearS_Click();
     // The send area as the real-time send follows it, with what it has already sent.
     RealtimeText RealtimeState;
+    // The automatic send has told of a refused send in this run (it tells once per run).
+    bool AutoSendRefusalTold = false;
 
     // --- One-shot file send (transfer/) ---
     void sending_Click();

@@ -17,6 +17,14 @@
 
 #include <limits>
 
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 // Largest piece of a TCP stream handed to one DataArrival, and the most the socket reads
@@ -108,7 +116,7 @@ Failure describe(QAbstractSocket::SocketError e, const QString &qtText, const QS
     case QAbstractSocket::SocketResourceError:
         return failure(SocketFailure::OutOfResources);
     case QAbstractSocket::DatagramTooLargeError:
-        return failure(SocketFailure::DatagramRefused);
+        return failure(SocketFailure::DatagramRefused, {QString::number(kMaxDatagram)});
     case QAbstractSocket::AddressInUseError:
         return failure(SocketFailure::AddressInUse);
     case QAbstractSocket::SocketAddressNotAvailableError:
@@ -223,6 +231,7 @@ void Winsock::Close()
         m_pumpQueued = false;
         m_offerQueued = false;
         m_peerClosed = false;
+        m_peerReset = false;
         m_offerQueue.clear();
         dropSockets();
     } catch (...) {
@@ -255,6 +264,8 @@ void Winsock::retireTcp(QTcpSocket *s, SendQueue *queue)
 void Winsock::dropSockets()
 {
     if (m_tcp) {
+        // Before the socket goes: while the watch is open, closing the socket sends nothing.
+        endWatch();
         QTcpSocket *s = m_tcp;
         SendQueue *queue = m_sendQueue;
         m_tcp = nullptr;
@@ -407,6 +418,9 @@ void Winsock::Accept(qint32 requestID)
     m_remoteHostIP = r.ip;
     m_remotePort = r.port;
     m_peerClosed = gone;
+    m_peerReset = false;
+    if (!gone)
+        watchLink();
     setState(sckConnected);
     // What the client sent before the accept, and its close, follow as events.
     if (gone || s->bytesAvailable() > 0)
@@ -450,7 +464,8 @@ qint64 Winsock::SendData(const QByteArray &data)
     if (m_remotePort == 0)
         raise(SocketFailure::SendToPortZero);
     if (data.size() > kMaxDatagram)
-        raise(SocketFailure::DatagramTooLong, {QString::number(data.size()), QString::number(kMaxDatagram)});
+        raise(SocketFailure::DatagramTooLong,
+              {QString::number(data.size()), QString::number(kMaxDatagram)});
     m_inWrite = true;
     qint64 n = m_udp->writeDatagram(data, to, quint16(m_remotePort));
     // A port-unreachable notice left by an earlier datagram may be returned by this send
@@ -484,8 +499,11 @@ qint64 Winsock::SendFile(std::unique_ptr<QIODevice> file, qint64 length)
 // A TCP send needs an established connection and room in its queue.
 void Winsock::checkTcpSendable() const
 {
-    if (!m_tcp || m_state != sckConnected || m_tcp->state() != QAbstractSocket::ConnectedState)
+    if (!m_tcp || m_state != sckConnected)
         raise(SocketFailure::NotConnected);
+    // The link has ended; its Closed or Error event is on the way and tells of it.
+    if (m_tcp->state() != QAbstractSocket::ConnectedState)
+        raise(SocketFailure::LinkEnded);
     // A peer that stops reading must not make the queue grow without end: once this much
     // is still waiting to go, further sends are refused until it drains.
     const qint64 waiting = m_sendQueue->waiting();
@@ -580,6 +598,7 @@ void Winsock::onTcpConnected()
         return;
     m_remoteHostIP = displayAddress(m_tcp->peerAddress());
     m_remotePort = m_tcp->peerPort();
+    watchLink();
     setState(sckConnected);
     post([this] { Q_EMIT Connected(); });
 }
@@ -588,8 +607,44 @@ void Winsock::onTcpDisconnected()
 {
     if (m_state != sckConnected)
         return;
+    notePeerGone();
+}
+
+// The network layer has found the connection ended by the peer (it reports an orderly close
+// and a reset alike): the watch tells which, and the event follows the data still buffered.
+void Winsock::notePeerGone()
+{
+    if (!m_peerClosed)
+        m_peerReset = endWatch();
     m_peerClosed = true;
     schedulePump();
+}
+
+void Winsock::watchLink()
+{
+    endWatch();
+#ifdef Q_OS_LINUX
+    if (m_tcp && m_tcp->socketDescriptor() >= 0)
+        m_linkWatch = ::fcntl(int(m_tcp->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+#endif
+}
+
+// Gives the watch up; returns whether it shows the connection reset (a peer's orderly close
+// leaves it half open, as this end has not closed yet; a reset leaves it closed).
+bool Winsock::endWatch()
+{
+    bool reset = false;
+#ifdef Q_OS_LINUX
+    if (m_linkWatch >= 0) {
+        tcp_info info{};
+        socklen_t len = sizeof info;
+        if (::getsockopt(m_linkWatch, IPPROTO_TCP, TCP_INFO, &info, &len) == 0)
+            reset = info.tcpi_state == TCP_CLOSE;
+        ::close(m_linkWatch);
+        m_linkWatch = -1;
+    }
+#endif
+    return reset;
 }
 
 void Winsock::onSocketError(QAbstractSocket *s)
@@ -611,9 +666,7 @@ void Winsock::onSocketError(QAbstractSocket *s)
     if (s != m_tcp)
         return;
     if (e == QAbstractSocket::RemoteHostClosedError && m_state == sckConnected) {
-        // The peer closed (or reset) the link: Closed follows the data still buffered.
-        m_peerClosed = true;
-        schedulePump();
+        notePeerGone();
         return;
     }
     if (m_state == sckError || m_state == sckClosing)
@@ -624,8 +677,8 @@ void Winsock::onSocketError(QAbstractSocket *s)
 }
 
 // The link has failed (a connect that did not succeed, a broken connection): the socket is
-// no longer connected, so the window's error handler shows the closed look. Only failures
-// of the link itself arrive here; a peer's orderly close or reset is the Closed event.
+// no longer connected, so the window's error handler shows the closed look. A peer's reset
+// is such a failure; only its orderly close is the Closed event.
 void Winsock::failLink(qint16 number, const QString &description)
 {
     setState(sckError);
@@ -720,6 +773,12 @@ void Winsock::pump()
         return;
     }
     if (m_peerClosed && m_state == sckConnected) {
+        if (m_peerReset) {
+            const Failure f = failure(SocketFailure::ConnectionReset,
+                                      {endpoint(m_remoteHostIP, m_remotePort)});
+            failLink(f.number, f.description);
+            return;
+        }
         setState(sckClosing);
         Q_EMIT Closed();
     }

@@ -108,6 +108,9 @@ private:
     void attachTcp(QTcpSocket *s);
     void onTcpConnected();
     void onTcpDisconnected();
+    void notePeerGone();
+    void watchLink();
+    bool endWatch();
     void onSocketError(QAbstractSocket *s);
     void onNewConnection();
     void offerNext();
@@ -150,6 +153,11 @@ private:
     bool m_pumpQueued = false;
     bool m_offerQueued = false;
     bool m_peerClosed = false;         // the peer closed; Closed follows the last data
+    bool m_peerReset = false;          // ... by a reset; Error follows the last data instead
+    // A second descriptor of the connected TCP socket, where the system offers one: the
+    // network layer closes its own descriptor alike for a peer's orderly close and for its
+    // reset, and this one keeps the socket's end state readable to tell the two apart.
+    int m_linkWatch = -1;
     bool m_inWrite = false;            // a send reports its own failure by throwing
 
     QByteArray *m_arrival = nullptr;   // the bytes of the DataArrival being handled
@@ -173,4 +181,5 @@ inline constexpr int HostNotFound = 11001;
 inline constexpr int MessageTooLong = 10040;
 inline constexpr int AccessDenied = 10013;
 inline constexpr int NotConnected = 10057;     // WSAENOTCONN
+inline constexpr int Shutdown = 10058;         // the link has just ended; its event follows
 }

@@ -9,13 +9,13 @@ const QList<SocketFailureEntry> &SocketFailureTable()
 {
     static const QList<SocketFailureEntry> table {
         {F::ConnectionRefused, E::ConnectionRefused, "连接被拒绝（%1 没有程序在监听此端口）"},
-        {F::ConnectionReset, E::ConnectionReset, "连接被对方重置（%1）"},
+        {F::ConnectionReset, E::ConnectionReset, "连接被对方（%1）重置"},
         {F::HostNotFound, E::HostNotFound, "找不到主机“%1”：无法解析这个名称，请检查名称或直接输入IP地址"},
         {F::TimedOut, E::TimedOut, "连接 %1 超时：对方主机没有应答，请检查地址和网络"},
         {F::AccessDenied, E::AccessDenied, "系统不允许这个操作（权限不足）"},
         {F::OutOfResources, E::NoBufferSpace,
          "系统网络资源不足（打开的连接太多或缓冲区已满），请关闭其他连接后再试"},
-        {F::DatagramRefused, E::MessageTooLong, "数据报超过了网络允许的大小"},
+        {F::DatagramRefused, E::MessageTooLong, "数据报太大（最大%1字节）"},
         {F::AddressInUse, E::AddressInUse, "地址已被占用"},
         {F::AddressNotAvailable, E::AddressNotAvailable, "本机没有这个地址"},
         {F::NetworkUnreachable, E::NetworkUnreachable, "网络不可达：没有通往 %1 的路由，请检查网络设置"},
@@ -47,12 +47,13 @@ const QList<SocketFailureEntry> &SocketFailureTable()
         {F::FileOverUdp, E::NotConnected, "文件只能通过TCP连接发送"},
         {F::SendQueueFull, E::NoBufferSpace,
          "对方没有接收数据：还有 %1 字节等待发送，这些数据发出之前不再发送新的数据"},
+        {F::LinkEnded, E::Shutdown, "连接已经结束，不能再发送"},
         {F::UdpNotOpen, E::NotConnected, "UDP端口没有打开，请先打开再发送"},
         {F::RemoteHostNotAddress, E::AddressNotAvailable,
          "远程主机“%1”不是IP地址，请输入点分格式的地址，例如127.0.0.1"},
         {F::RemoteHostIPv6, E::AddressNotAvailable, "远程主机 %1 是IPv6地址，UDP只能发往IPv4地址"},
         {F::SendToPortZero, E::AddressNotAvailable, "不能发送到端口0，请输入1到65535之间的远程端口"},
-        {F::DatagramTooLong, E::MessageTooLong, "数据报有 %1 字节，超过了最大的 %2 字节"},
+        {F::DatagramTooLong, E::MessageTooLong, "数据报太大（%1字节，最大%2字节）"},
     };
     return table;
 }

@@ -42,6 +42,7 @@ enum class SocketFailure {
     ClientLeftBeforeAccept,
     // Sending
     NotConnected,
+    LinkEnded, // the link has just ended; its Closed or Error event follows
     FileOverUdp,
     SendQueueFull,
     UdpNotOpen,

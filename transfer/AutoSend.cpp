@@ -19,6 +19,7 @@
 #include <QTextCursor>
 
 #include <algorithm>
+#include <optional>
 
 bool ParseInterval(const QString &text, int &ms)
 {
@@ -124,6 +125,7 @@ void frmMain::CheckInterval_Click()
             return;
         }
         Timer3->setInterval(ms);
+        AutoSendRefusalTold = false; // a new run
         Timer3->setEnabled(true);
     });
 }
@@ -141,14 +143,25 @@ void frmMain::Timer3_Timer()
     }
     bool sent = false;
     qint32 n = 0;
+    std::optional<QString> refusal;
     ResumeNext([&] {
-        QString text = TextBoxText(TxtSend);
-        n = WinsockSend(text);
-        sent = true;
+        try {
+            QString text = TextBoxText(TxtSend);
+            n = WinsockSend(text);
+            sent = true;
+        } catch (const SendRefused &e) {
+            refusal = e.Description;
+        }
     });
     if (sent)
         ResumeNext([&] { AddToTotal(SendTotal, n); });
     ResumeNext([&] { RefreshSendPanel(); });
+    // A refusal is told once per run: the ticks go on (also while the message is open), and
+    // the user need not close the same message at every one.
+    if (refusal && !AutoSendRefusalTold) {
+        AutoSendRefusalTold = true;
+        ResumeNext([&] { MsgBox(MsgSendRefused(*refusal)); });
+    }
 }
 
 void frmMain::TxtSend_Change()

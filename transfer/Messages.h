@@ -1,5 +1,7 @@
 #pragma once
 // Messages of the send paths.
+#include "codec/AppError.h"
+
 #include <QString>
 
 inline const QString MsgNotConnected = QStringLiteral("网络通信没有建立，因此不能操作！请检查网络是否通畅。");
@@ -14,4 +16,20 @@ inline const QString MsgFileTooLong = QStringLiteral("文件太大（超过21474
 inline QString MsgFileReadFailed(qint64 sent)
 {
     return QStringLiteral("读取文件时出错，文件发送已中止。已发送 %1 字节。").arg(sent);
+}
+
+// A send that the socket refused, told apart from a failure before any socket call (a text
+// too long to count, say), which stays a plain AppError.
+struct SendRefused : AppError {
+    using AppError::AppError;
+};
+
+// What the user is told when the socket refuses a send: the socket's reason, and that
+// nothing was sent; for example "数据报太大（100000字节，最大65507字节），没有发送。".
+inline QString MsgSendRefused(const QString &reason)
+{
+    QString r = reason.trimmed();
+    while (!r.isEmpty() && QStringLiteral("。.！!；;，,").contains(r.back()))
+        r.chop(1);
+    return r + QStringLiteral("，没有发送。");
 }

@@ -15,6 +15,20 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+// Hands a payload to the socket; its refusal is raised as SendRefused. A link that has
+// just ended is not such a refusal: the socket's own event about it follows and tells.
+template <class Payload>
+static qint64 HandToSocket(frmMain &w, const Payload &payload)
+{
+    try {
+        return w.Winsock1->SendData(payload);
+    } catch (const AppError &e) {
+        if (e.Number == WinsockErr::Shutdown)
+            throw;
+        throw SendRefused(e.Number, e.Description);
+    }
+}
+
 // Converts by the hex option or the encoding mode and hands the bytes to the socket. A
 // text too long to count (CountBytes of `counted`) is not sent at all. Returns the count
 // for the sent total: with `wireCount` the bytes the socket took, otherwise the parsed
@@ -26,12 +40,12 @@ static qint32 SendConverted(frmMain &w, QString &sendData, const QString &counte
         const QByteArray bytes = ModPubFun::HexStrToBytes(sendData, count);
         if (count == 0)
             return 0;
-        const qint64 sent = w.Winsock1->SendData(bytes);
+        const qint64 sent = HandToSocket(w, bytes);
         return wireCount ? qint32(sent) : count;
     }
     const qint16 count = ModPubFun::CountBytes(counted);
-    const qint64 sent = EncodeMode == Encoding::GB ? w.Winsock1->SendData(sendData)
-                                                   : w.Winsock1->SendData(Encoding::ToUtf16LE(sendData));
+    const qint64 sent = EncodeMode == Encoding::GB ? HandToSocket(w, sendData)
+                                                   : HandToSocket(w, Encoding::ToUtf16LE(sendData));
     return wireCount ? qint32(sent) : count;
 }
 
@@ -65,6 +79,8 @@ void frmMain::CmdSend_Click()
         QString text = TextBoxText(TxtSend);
         n = WinsockSend(text);
         sent = true;
+    } catch (const SendRefused &e) {
+        ResumeNext([&] { MsgBox(MsgSendRefused(e.Description)); });
     } catch (const AppError &e) {
         // In text mode an overflow means the area was too long to count: nothing left, and
         // the user is told rather than left guessing.

@@ -243,8 +243,13 @@ private Q_SLOTS:
         link.drop();
         QVERIFY(WaitFor([&] { return dlg->State() != RunState::Running; }));
 
+        // The first tick after the drop halts the run, whichever it meets first: the link
+        // already down (not ready), or the socket that has just seen the close but not yet
+        // told the window (the send fails). Either way one halt message, and the failed send
+        // is not counted.
         QCOMPARE(dlg->State(), RunState::Halted);
-        QCOMPARE(rec->messages.count(MsgNoConnection), 1);
+        const qsizetype halts = rec->messages.count(MsgNoConnection) + rec->messages.count(RepeatRun::MsgSendFailed);
+        QCOMPARE(halts, qsizetype(1));
         const qint32 sends = 1000 - dlg->RemainCount();
         QVERIFY(sends >= 3 && sends < 1000);
         QCOMPARE(dlg->LblStatus->text(), QString::number(sends) + QStringLiteral("/1000"));

@@ -1,6 +1,7 @@
 // Connection control and socket events on a real main window with loopback peers.
 #include "support/TestSupport.h"
 
+#include "app/CommonDialog.h"
 #include "app/IpAddressEdit.h"
 #include "app/StatusBar.h"
 #include "app/IntervalTimer.h"
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUdpSocket>
@@ -243,6 +245,80 @@ private Q_SLOTS:
         QCOMPARE(w->Winsock1->State(), qint16(Winsock::sckClosed));
         QTest::qWait(100);
         QCOMPARE(rec->messages.size(), 1); // no second attempt
+    }
+
+    // A peer's reset is a broken link, not an orderly close: the error event reports it with
+    // the closed look, and nothing reopens by itself. The reset comes while the window sends
+    // a file (the peer has read a quarter of it) or while data arrives.
+    void peerResetIsReportedAndNotReopened_data()
+    {
+        QTest::addColumn<bool>("asServer");
+        QTest::addColumn<bool>("duringSend");
+        QTest::newRow("client, during send") << false << true;
+        QTest::newRow("client, during receive") << false << false;
+        QTest::newRow("server, during send") << true << true;
+        QTest::newRow("server, during receive") << true << false;
+    }
+
+    void peerResetIsReportedAndNotReopened()
+    {
+        QFETCH(bool, asServer);
+        QFETCH(bool, duringSend);
+        QTcpServer listener;
+        std::unique_ptr<QTcpSocket> client;
+        QTcpSocket *peer = nullptr;
+        if (asServer) {
+            selectMode(1);
+            const quint16 local = FreeTcpPort();
+            w->ComboPortLocal->setEditText(QString::number(local));
+            w->CmdOpenPort->click();
+            client = std::make_unique<QTcpSocket>();
+            client->connectToHost(QHostAddress::LocalHost, local);
+            peer = client.get();
+        } else {
+            QVERIFY(listener.listen(QHostAddress::LocalHost, 0));
+            w->ComboPort->setEditText(QString::number(listener.serverPort()));
+            w->CmdOpenPort->click();
+            QVERIFY(WaitFor([&] { return listener.hasPendingConnections(); }));
+            peer = listener.nextPendingConnection();
+        }
+        QVERIFY(WaitFor([&] { return w->Winsock1->State() == Winsock::sckConnected && w->sending->isEnabled(); }));
+
+        if (duringSend) {
+            QTemporaryDir dir;
+            QFile f(dir.filePath(QStringLiteral("one-megabyte.bin")));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.write(QByteArray(1 << 20, 'f')) == 1 << 20);
+            f.close();
+            CommonDialog::SetHook([&](const CommonDialog &) { return f.fileName(); });
+            peer->setReadBufferSize(64 * 1024);
+            w->sending->trigger();
+            CommonDialog::SetHook({});
+            qint64 read = 0;
+            QVERIFY(WaitFor([&] {
+                read += peer->read(256 * 1024 - read).size();
+                return read == 256 * 1024;
+            }));
+            QVERIFY(w->SendTotal >= read);
+        } else {
+            peer->write(QByteArray(64 * 1024, 'r'));
+            QVERIFY(WaitFor([&] { return w->RecvTotal > 0; }));
+        }
+        rec->clear();
+        ResetLink(peer);
+
+        QVERIFY(WaitFor([&] { return !rec->messages.isEmpty(); }));
+        QCOMPARE(rec->messages.size(), 1);
+        const QString text = rec->last();
+        QVERIFY2(text.startsWith(QStringLiteral("错误10054:连接被对方")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("重置")), qPrintable(text));
+        expectLook({text, asServer ? QStringLiteral("开始监听") : QStringLiteral("连接网络"), true, true, true, false, 1});
+        // Nothing was reopened: the socket stays closed, no second connection is made.
+        QCOMPARE(w->Winsock1->State(), qint16(Winsock::sckClosed));
+        QTest::qWait(100);
+        QCOMPARE(w->Winsock1->State(), qint16(Winsock::sckClosed));
+        QVERIFY(!listener.hasPendingConnections());
+        QCOMPARE(rec->messages.size(), 1);
     }
 
     void serverAcceptsOneClientAndListensAgain()

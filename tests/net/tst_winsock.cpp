@@ -33,6 +33,7 @@ struct Events {
     QStringList order;            // "data" and "closed"
     bool consumed = true;         // a second GetData in the same arrival gave nothing
     qint16 stateAtClosed = -1;
+    QString errorText;
 
     void attach(Winsock &w)
     {
@@ -49,6 +50,10 @@ struct Events {
         QObject::connect(&w, &Winsock::Closed, &w, [this, &w] {
             stateAtClosed = w.State();
             order << QStringLiteral("closed");
+        });
+        QObject::connect(&w, &Winsock::Error, &w, [this](qint16 number, const QString &text) {
+            order << QStringLiteral("error %1").arg(number);
+            errorText = text;
         });
     }
     QByteArray all() const { return chunks.join(); }
@@ -192,6 +197,7 @@ private Q_SLOTS:
     void tcpClientRoundTrip();
     void connectRefused();
     void peerCloseDeliversDataFirst();
+    void peerResetIsAnErrorAfterTheData();
     void closeRightAfterSendLetsTheBytesGo_data();
     void closeRightAfterSendLetsTheBytesGo();
     void fileGoesBetweenSends_data();
@@ -305,6 +311,30 @@ void tst_Winsock::peerCloseDeliversDataFirst()
     QCOMPARE(ev.stateAtClosed, qint16(Winsock::sckClosing));
     QCOMPARE(w->State(), qint16(Winsock::sckClosing));
     QVERIFY_THROWS_EXCEPTION(AppError, w->SendData(QByteArray("late")));
+}
+
+// A reset (no lingering, then close) is not an orderly close: the data that came before it
+// is delivered, then the Error event with 10054 instead of Closed.
+void tst_Winsock::peerResetIsAnErrorAfterTheData()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(Loopback, 0));
+    auto w = makeWinsock();
+    QTcpSocket *peer = connectClient(*w, server);
+    QVERIFY(peer);
+
+    Events ev;
+    ev.attach(*w);
+    peer->write("before the reset");
+    QVERIFY(WaitFor([&] { return ev.all() == "before the reset"; }));
+    ResetLink(peer);
+
+    QVERIFY(WaitFor([&] { return ev.order.size() > 1; }));
+    QCOMPARE(ev.order, QStringList({QStringLiteral("data"), QStringLiteral("error 10054")}));
+    QVERIFY2(ev.errorText.contains(QStringLiteral("127.0.0.1:%1").arg(server.serverPort())), qPrintable(ev.errorText));
+    QCOMPARE(w->State(), qint16(Winsock::sckError));
+    QTest::qWait(50);
+    QCOMPARE(ev.order.size(), 2);
 }
 
 void tst_Winsock::closeRightAfterSendLetsTheBytesGo_data()

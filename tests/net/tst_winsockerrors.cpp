@@ -26,7 +26,7 @@ private Q_SLOTS:
         };
         const QStringList peer{QStringLiteral("127.0.0.1:36649")};
         row("refused", F::ConnectionRefused, peer, 10061, "连接被拒绝（127.0.0.1:36649 没有程序在监听此端口）");
-        row("reset", F::ConnectionReset, peer, 10054, "连接被对方重置（127.0.0.1:36649）");
+        row("reset", F::ConnectionReset, peer, 10054, "连接被对方（127.0.0.1:36649）重置");
         row("timed out", F::TimedOut, peer, 10060, "连接 127.0.0.1:36649 超时：对方主机没有应答，请检查地址和网络");
         row("host not found", F::HostNotFound, {QStringLiteral("nohost")}, 11001,
             "找不到主机“nohost”：无法解析这个名称，请检查名称或直接输入IP地址");
@@ -47,15 +47,16 @@ private Q_SLOTS:
         row("connect while open", F::ConnectWhileOpen, {QStringLiteral("7")}, 40006,
             "网络尚未关闭，请先关闭再连接（当前状态为 7）");
         row("not connected", F::NotConnected, {}, 10057, "网络没有连接，请先连接再发送");
+        row("link ended", F::LinkEnded, {}, 10058, "连接已经结束，不能再发送");
         row("send queue full", F::SendQueueFull, {QStringLiteral("67108864")}, 10055,
             "对方没有接收数据：还有 67108864 字节等待发送，这些数据发出之前不再发送新的数据");
         row("not an address", F::RemoteHostNotAddress, {QStringLiteral("localhost")}, 10049,
             "远程主机“localhost”不是IP地址，请输入点分格式的地址，例如127.0.0.1");
         row("datagram too long", F::DatagramTooLong, {QStringLiteral("65508"), QStringLiteral("65507")}, 10040,
-            "数据报有 65508 字节，超过了最大的 65507 字节");
+            "数据报太大（65508字节，最大65507字节）");
         // A value is put in as it is, even when it looks like a place holder.
         row("value with %2", F::DatagramTooLong, {QStringLiteral("%2"), QStringLiteral("9")}, 10040,
-            "数据报有 %2 字节，超过了最大的 9 字节");
+            "数据报太大（%2字节，最大9字节）");
     }
 
     void numberAndText()

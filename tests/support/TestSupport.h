@@ -12,7 +12,10 @@
 #include <QPlainTextEdit>
 #include <QDeadlineTimer>
 #include <QStringList>
+#include <QTcpSocket>
 #include <QTest>
+
+#include <sys/socket.h>
 
 // Every test program runs loopback-only: the socket component then refuses any other host,
 // also when a test is run by hand outside ctest.
@@ -46,6 +49,15 @@ bool WaitFor(P pred, int timeoutMs = 5000)
         QTest::qWait(1);
     }
     return true;
+}
+
+// Ends a TCP link with a reset rather than an orderly close: with no lingering, closing the
+// socket sends RST.
+inline void ResetLink(QTcpSocket *s)
+{
+    const linger noLinger{1, 0};
+    ::setsockopt(int(s->socketDescriptor()), SOL_SOCKET, SO_LINGER, &noLinger, sizeof noLinger);
+    s->abort();
 }
 
 // The caption or text a control shows: a button's or frame's caption, a label's text, a

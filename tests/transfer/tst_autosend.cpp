@@ -25,6 +25,7 @@
 #include <QRadioButton>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QUdpSocket>
 #include <QtTest>
 #include <memory>
 
@@ -293,14 +294,50 @@ private Q_SLOTS:
             arrived += client.readAll();
             return arrived.size() >= 8;
         }));
-        client.disconnectFromHost();
-        QVERIFY(WaitFor([&] { return !w->CheckInterval->isChecked(); }));
+        // An orderly close that stays orderly: the client stops sending but goes on reading
+        // what the ticks still send. (Closing outright with unread bytes would be a reset,
+        // which the window reports as an error instead.)
+        QCOMPARE(::shutdown(int(client.socketDescriptor()), SHUT_WR), 0);
+        QVERIFY(WaitFor([&] {
+            client.readAll();
+            return !w->CheckInterval->isChecked();
+        }));
         QCOMPARE(rec->messages, QStringList{MsgNotConnected});
         QVERIFY(!w->Timer3->Enabled());
         QCOMPARE(w->Winsock1->State(), qint16(Winsock::sckListening)); // listening again
         QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:") + QString::number(w->SendTotal));
         QVERIFY(w->SendTotal >= 8);
         QCOMPARE(w->SendTotal % 4, 0);
+    }
+
+    // A refused send is told once per run of ticks, not at every tick; the run goes on, and
+    // the next run tells again.
+    void autoSendTellsARefusalOncePerRun()
+    {
+        QUdpSocket target;
+        QVERIFY(target.bind(QHostAddress::LocalHost, 0));
+        w->OptionUDP->setChecked(true);
+        w->ComboPortLocal->setEditText(QString::number(FreeTcpPort()));
+        w->ComboPort->setEditText(QString::number(target.localPort()));
+        w->CmdOpenPort->click();
+        QVERIFY(w->UdpOpen);
+        w->CheckSend->setChecked(true);
+        w->TxtSend->setPlainText(QStringLiteral("5A").repeated(70000));
+        const QString told = QStringLiteral("数据报太大（70000字节，最大65507字节），没有发送。");
+        int ticks = 0;
+        connect(w->Timer3, &IntervalTimer::Timer, this, [&] { ++ticks; });
+        w->TxtInterval->setText(QStringLiteral("2"));
+        for (int run = 1; run <= 2; ++run) {
+            ticks = 0;
+            w->CheckInterval->click();
+            QVERIFY(WaitFor([&] { return ticks >= 10; }));
+            QCOMPARE(rec->messages, QStringList(run, told));
+            QVERIFY(w->Timer3->Enabled());
+            w->CheckInterval->click();
+        }
+        QCOMPARE(w->SendTotal, 0);
+        QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:0"));
+        QVERIFY(!target.hasPendingDatagrams());
     }
 
     void autoSendWithoutLink()

@@ -402,6 +402,46 @@ private Q_SLOTS:
         QVERIFY(!first.hasPendingDatagrams());
     }
 
+    // A send the socket refuses is told, with its reason; nothing leaves and the total stays.
+    // The largest datagram still goes without a word.
+    void refusedSendIsTold_data()
+    {
+        QTest::addColumn<int>("datagramBytes");
+        QTest::addColumn<bool>("endpointFailed"); // an error event closed the endpoint before
+        QTest::addColumn<QString>("message");     // empty: none
+        QTest::newRow("datagram too big") << 65508 << false << QStringLiteral("数据报太大（65508字节，最大65507字节），没有发送。");
+        QTest::newRow("1 MB of hex") << (1 << 20) << false << QStringLiteral("数据报太大（1048576字节，最大65507字节），没有发送。");
+        QTest::newRow("largest datagram") << 65507 << false << QString();
+        QTest::newRow("endpoint closed by an error") << 1 << true << QStringLiteral("，没有发送。");
+    }
+    void refusedSendIsTold()
+    {
+        QFETCH(int, datagramBytes);
+        QFETCH(bool, endpointFailed);
+        QFETCH(QString, message);
+        QUdpSocket target;
+        QVERIFY(target.bind(QHostAddress::LocalHost, 0));
+        QVERIFY(openUdp(target.localPort()));
+        if (endpointFailed)
+            w->Winsock1_Error(10050, QStringLiteral("网络故障"));
+        rec->clear();
+        w->CheckSend->setChecked(true);
+        sendText(QString(QStringLiteral("5A")).repeated(datagramBytes));
+        if (message.isEmpty()) {
+            QVERIFY(rec->messages.isEmpty());
+            QVERIFY(WaitFor([&] { return target.hasPendingDatagrams(); }));
+            QCOMPARE(target.receiveDatagram().data(), QByteArray(datagramBytes, 'Z'));
+            QCOMPARE(w->SendTotal, datagramBytes);
+            return;
+        }
+        QCOMPARE(rec->messages.size(), 1);
+        QVERIFY2(rec->last().endsWith(message), qPrintable(rec->last()));
+        QCOMPARE(w->SendTotal, 0);
+        QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:0"));
+        QTest::qWait(20);
+        QVERIFY(!target.hasPendingDatagrams());
+    }
+
     void textTooLong_data()
     {
         QTest::addColumn<int>("mode");
