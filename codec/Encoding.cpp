@@ -3,6 +3,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <cstring>
+
 qint16 EncodeMode = Encoding::GB;
 
 namespace {
@@ -19,6 +21,27 @@ QStringDecoder MakeDecoder() { return QStringDecoder("GB18030", QStringConverter
 }
 
 namespace Encoding {
+
+namespace {
+// Whether every byte is below 0x80; eight at a time.
+bool IsAscii(const QByteArray &bytes)
+{
+    const char *p = bytes.constData();
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 word;
+        std::memcpy(&word, p + i, 8);
+        if (word & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; i < n; ++i) {
+        if (uchar(p[i]) & 0x80)
+            return false;
+    }
+    return true;
+}
+} // namespace
 
 // The converters are made once (making one costs more than converting a small arrival) and
 // are stateless, so nothing of one conversion carries over to the next.
@@ -66,9 +89,39 @@ QString DecodeArrival(const QByteArray &bytes, qint16 mode)
 {
     if (mode == Unicode)
         return FromUtf16LE(bytes);
+    // Copying the arrival only to replace zero bytes costs as much again as decoding it;
+    // most arrivals have none.
+    if (!bytes.contains('\0'))
+        return FromAnsi(bytes);
     QByteArray copy = bytes;
     copy.replace('\0', '\x01');
     return FromAnsi(copy);
+}
+
+std::optional<QString> DecodeArrivalWithin(const QByteArray &bytes, qint16 mode, qsizetype room)
+{
+    const qsizetype n = bytes.size();
+    if (mode == Unicode) {
+        if (n / 2 > room)
+            return std::nullopt;
+        return FromUtf16LE(bytes);
+    }
+    if (n > MaxGbBytes(room))
+        return std::nullopt;
+    if (IsAscii(bytes)) {
+        // One code unit per byte, the byte's own value; zero bytes show as U+0001.
+        if (n > room)
+            return std::nullopt;
+        QString text = QString::fromLatin1(bytes);
+        if (bytes.contains('\0'))
+            text.replace(QChar(u'\0'), QChar(u'\x01'));
+        return text;
+    }
+    // Other data may well fit: decoding it is cheaper than counting it first.
+    QString text = DecodeArrival(bytes, GB);
+    if (text.size() > room)
+        return std::nullopt;
+    return text;
 }
 
 } // namespace Encoding
