@@ -4,6 +4,9 @@
 #include <QStringEncoder>
 
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 qint16 EncodeMode = Encoding::GB;
 
@@ -23,16 +26,32 @@ QStringDecoder MakeDecoder() { return QStringDecoder("GB18030", QStringConverter
 namespace Encoding {
 
 namespace {
-// Whether every byte is below 0x80; eight at a time.
+// Whether every byte is below 0x80; many at a time.
 bool IsAscii(const QByteArray &bytes)
 {
+    constexpr quint64 high = 0x8080808080808080ULL;
     const char *p = bytes.constData();
     const qsizetype n = bytes.size();
     qsizetype i = 0;
+#ifdef __SSE2__
+    for (; i + 64 <= n; i += 64) {
+        const auto *v = reinterpret_cast<const __m128i *>(p + i);
+        const __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(v), _mm_loadu_si128(v + 1)),
+                                         _mm_or_si128(_mm_loadu_si128(v + 2), _mm_loadu_si128(v + 3)));
+        if (_mm_movemask_epi8(any) != 0)
+            return false;
+    }
+#endif
+    for (; i + 32 <= n; i += 32) {
+        quint64 w[4];
+        std::memcpy(w, p + i, sizeof w);
+        if ((w[0] | w[1] | w[2] | w[3]) & high)
+            return false;
+    }
     for (; i + 8 <= n; i += 8) {
         quint64 word;
         std::memcpy(&word, p + i, 8);
-        if (word & 0x8080808080808080ULL)
+        if (word & high)
             return false;
     }
     for (; i < n; ++i) {

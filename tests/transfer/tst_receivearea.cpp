@@ -21,7 +21,8 @@ QString Nul(const char *s, qsizetype n) { return QString::fromLatin1(s, n); }
 QString S(const char *s) { return QString::fromLatin1(s); }
 
 // Random arrivals of the kinds a link brings: ASCII text (with and without zero bytes and
-// line breaks), GB text of two- and four-byte characters, and any bytes at all.
+// line breaks, and with one byte above 0x7F anywhere), GB text of two- and four-byte
+// characters, and any bytes at all.
 QByteArray RandomArrival(QRandomGenerator &rng)
 {
     static const QByteArray cjk = Encoding::ToAnsi(QStringLiteral("数据接收区，"));
@@ -39,7 +40,11 @@ QByteArray RandomArrival(QRandomGenerator &rng)
         default: b.append(char(rng.bounded(256))); break;
         }
     }
-    return b.left(n);
+    b.truncate(n);
+    // ASCII but for one byte anywhere.
+    if (kind < 2 && n > 0 && rng.bounded(3) == 0)
+        b[qsizetype(rng.bounded(quint32(n)))] = char(0x80 | rng.bounded(0x80));
+    return b;
 }
 
 // Keys for the edit table: '\b' Backspace, '\x7f' Delete, '\n' Return, '\x01' Shift+Return,
