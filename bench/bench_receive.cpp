@@ -2,7 +2,7 @@
 // bare socket read loop that throws the data away) measured in the same run.
 //
 //   receive       TCP floods (big writes and 64-byte writes, ASCII and CJK GB text, text
-//                 and hex display; median of three), then UDP paced steadily at 1000/s,
+//                 and hex display; best and median of five), then UDP paced steadily at 1000/s,
 //                 10 000/s and 50 000/s in both displays: the share of datagrams shown and
 //                 counted, arrivals per second, the longest the event loop was held and
 //                 the peak memory.
@@ -43,7 +43,8 @@
 
 namespace {
 
-constexpr qint64 BigFloodBytes = 256LL << 20;
+constexpr qint64 BigFloodBytes = 1LL << 30;
+constexpr int Runs = 5;
 constexpr qint64 SmallFloodBytes = 16LL << 20;
 constexpr int SmallWrite = 64;
 constexpr int BigWrite = 1 << 20;
@@ -252,29 +253,56 @@ Figures WindowTcp(bool hex, qint64 total, int writeSize, const QByteArray &data)
     return f;
 }
 
-Figures Median(std::vector<Figures> runs)
+// The runs from fastest to slowest.
+std::vector<Figures> Sorted(std::vector<Figures> runs)
 {
-    std::sort(runs.begin(), runs.end(), [](const Figures &a, const Figures &b) { return a.seconds < b.seconds; });
-    return runs[runs.size() / 2];
+    std::sort(runs.begin(), runs.end(), [](const Figures &a, const Figures &b) {
+        return double(a.bytes) / a.seconds > double(b.bytes) / b.seconds;
+    });
+    return runs;
 }
 
+// Each reader in turn, five times over, so that all meet the same load of the machine; the
+// best run of each, and the median, are compared.
 void TcpRow(const char *label, qint64 total, int writeSize, bool cjk)
 {
     const QByteArray data = Pattern(cjk);
     std::vector<Figures> plain, text, hex;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < Runs; ++i) {
         plain.push_back(PlainTcp(total, writeSize, data));
         text.push_back(WindowTcp(false, total, writeSize, data));
         hex.push_back(WindowTcp(true, total, writeSize, data));
     }
-    const Figures p = Median(plain), t = Median(text), h = Median(hex);
+    plain = Sorted(plain);
+    text = Sorted(text);
+    hex = Sorted(hex);
     const auto rate = [](const Figures &f) { return f.seconds > 0 ? double(f.bytes) / 1e6 / f.seconds : 0.0; };
-    std::printf("  %-22s plain %7.0f MB/s | text %7.0f MB/s %5.2fx  stall %5.1f ms  +%5.1f MiB | "
-                "hex %7.0f MB/s %5.2fx  stall %5.1f ms  +%5.1f MiB\n",
-                label, rate(p), rate(t), rate(t) / rate(p), t.stallMs, t.peakMiB, rate(h), rate(h) / rate(p),
-                h.stallMs, h.peakMiB);
-    if (t.bytes < total || h.bytes < total)
-        std::printf("  %-22s (stopped at the time limit)\n", "");
+    const auto stall = [](const std::vector<Figures> &runs) {
+        double most = 0;
+        for (const Figures &f : runs)
+            most = qMax(most, f.stallMs);
+        return most;
+    };
+    const auto peak = [](const std::vector<Figures> &runs) {
+        double most = 0;
+        for (const Figures &f : runs)
+            most = qMax(most, f.peakMiB);
+        return most;
+    };
+    const Figures &p = plain.front(), &t = text.front(), &h = hex.front();
+    const Figures &pm = plain[Runs / 2], &tm = text[Runs / 2], &hm = hex[Runs / 2];
+    std::printf("  %-23s plain %6.0f MB/s | text %6.0f MB/s %5.2fx (median %5.2fx) stall %5.1f ms +%5.1f MiB | "
+                "hex %6.0f MB/s %5.2fx (median %5.2fx) stall %5.1f ms +%5.1f MiB\n",
+                label, rate(p), rate(t), rate(t) / rate(p), rate(tm) / rate(pm), stall(text), peak(text), rate(h),
+                rate(h) / rate(p), rate(hm) / rate(pm), stall(hex), peak(hex));
+    for (const auto *runs : {&text, &hex}) {
+        for (const Figures &f : *runs) {
+            if (f.bytes < total) {
+                std::printf("  %-23s (a run stopped at the time limit)\n", "");
+                break;
+            }
+        }
+    }
     std::fflush(stdout);
 }
 
@@ -431,10 +459,10 @@ void UdpRow(int rate, double seconds)
 }
 
 const BenchRegistrar registrar("receive", [] {
-    std::printf("  TCP: MB/s, ratio to the plain reader, longest event-loop stall, peak memory over idle "
-                "(median of 3)\n");
-    TcpRow("TCP 256 MiB/1 MiB ASCII", BigFloodBytes, BigWrite, false);
-    TcpRow("TCP 256 MiB/1 MiB CJK", BigFloodBytes, BigWrite, true);
+    std::printf("  TCP: best of 5 in MB/s, its ratio to the plain reader's best (and the medians' ratio), "
+                "longest event-loop stall, peak memory over idle\n");
+    TcpRow("TCP 1 GiB/1 MiB ASCII", BigFloodBytes, BigWrite, false);
+    TcpRow("TCP 1 GiB/1 MiB CJK", BigFloodBytes, BigWrite, true);
     TcpRow("TCP 16 MiB/64 B ASCII", SmallFloodBytes, SmallWrite, false);
     TcpRow("TCP 16 MiB/64 B CJK", SmallFloodBytes, SmallWrite, true);
     std::printf("  UDP: 64-byte datagrams paced steadily\n");
