@@ -92,6 +92,19 @@ std::unique_ptr<Winsock> makeWinsock(qint32 protocol = Winsock::sckTCPProtocol)
     return w;
 }
 
+// A UDP component bound to a system-chosen port (`local`) and aimed at `peer`, which is
+// bound too; null when either cannot be bound.
+std::unique_ptr<Winsock> boundUdp(QUdpSocket &peer, quint16 &local)
+{
+    if (!peer.bind(Loopback, 0))
+        return nullptr;
+    auto w = makeWinsock(Winsock::sckUDPProtocol);
+    w->setRemotePort(peer.localPort());
+    w->Bind(QStringLiteral("0"));
+    local = quint16(w->LocalPort());
+    return local != 0 ? std::move(w) : nullptr;
+}
+
 // Connects w to server as a client; returns the server's end of the link.
 QTcpSocket *connectClient(Winsock &w, QTcpServer &server)
 {
@@ -735,11 +748,9 @@ void tst_Winsock::udpRoundTrip()
 void tst_Winsock::udpBurstKeepsArriving()
 {
     QUdpSocket peer;
-    QVERIFY(peer.bind(Loopback, 0));
-    auto w = makeWinsock(Winsock::sckUDPProtocol);
-    w->setRemotePort(peer.localPort());
-    w->Bind(QStringLiteral("0"));
-    const quint16 local = quint16(w->LocalPort());
+    quint16 local = 0;
+    auto w = boundUdp(peer, local);
+    QVERIFY(w);
     Events ev;
     ev.attach(*w);
 
@@ -763,11 +774,9 @@ void tst_Winsock::udpBurstKeepsArriving()
 void tst_Winsock::udpArrivalBetweenReportAndRead()
 {
     QUdpSocket peer;
-    QVERIFY(peer.bind(Loopback, 0));
-    auto w = makeWinsock(Winsock::sckUDPProtocol);
-    w->setRemotePort(peer.localPort());
-    w->Bind(QStringLiteral("0"));
-    const quint16 local = quint16(w->LocalPort());
+    quint16 local = 0;
+    auto w = boundUdp(peer, local);
+    QVERIFY(w);
     Events ev;
     ev.attach(*w);
 
@@ -825,11 +834,9 @@ void tst_Winsock::udpSteadyStreamKeepsArriving()
 void tst_Winsock::udpNestedLoopKeepsArriving()
 {
     QUdpSocket peer;
-    QVERIFY(peer.bind(Loopback, 0));
-    auto w = makeWinsock(Winsock::sckUDPProtocol);
-    w->setRemotePort(peer.localPort());
-    w->Bind(QStringLiteral("0"));
-    const quint16 local = quint16(w->LocalPort());
+    quint16 local = 0;
+    auto w = boundUdp(peer, local);
+    QVERIFY(w);
     QList<QByteArray> got;
     bool nested = false;
     QObject::connect(w.get(), &Winsock::DataArrival, w.get(), [&](qint32) {
@@ -859,11 +866,9 @@ void tst_Winsock::udpNestedLoopKeepsArriving()
 void tst_Winsock::nestedArrivalKeepsItsOwnBytes()
 {
     QUdpSocket peer;
-    QVERIFY(peer.bind(Loopback, 0));
-    auto w = makeWinsock(Winsock::sckUDPProtocol);
-    w->setRemotePort(peer.localPort());
-    w->Bind(QStringLiteral("0"));
-    const quint16 local = quint16(w->LocalPort());
+    quint16 local = 0;
+    auto w = boundUdp(peer, local);
+    QVERIFY(w);
 
     // The first handler runs an event loop (as a message box would) until the second
     // arrival has been handled inside it, and only then fetches its own bytes.
@@ -893,11 +898,9 @@ void tst_Winsock::nestedArrivalKeepsItsOwnBytes()
 void tst_Winsock::noArrivalAfterClose()
 {
     QUdpSocket peer;
-    QVERIFY(peer.bind(Loopback, 0));
-    auto w = makeWinsock(Winsock::sckUDPProtocol);
-    w->setRemotePort(peer.localPort());
-    w->Bind(QStringLiteral("0"));
-    const quint16 local = quint16(w->LocalPort());
+    quint16 local = 0;
+    auto w = boundUdp(peer, local);
+    QVERIFY(w);
     int arrivals = 0;
     QObject::connect(w.get(), &Winsock::DataArrival, w.get(), [&](qint32) {
         ++arrivals;
