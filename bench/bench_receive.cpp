@@ -24,7 +24,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -50,26 +49,6 @@ constexpr int SmallWrite = 64;
 constexpr int BigWrite = 1 << 20;
 constexpr int DatagramBytes = 64;
 constexpr int TimeLimitMs = 120000;
-
-// Starts a fresh peak for the next figure (Linux: writing 5 resets VmHWM).
-void ResetPeakMemory()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-
-double CurrentMemoryMiB()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
 
 // The longest gap between ticks of a 1 ms timer: how long the event loop was held at most.
 class LoopProbe {
@@ -231,8 +210,8 @@ Figures WindowTcp(bool hex, qint64 total, int writeSize, const QByteArray &data)
     w.ComboPort->setEditText(QString::number(peer.port));
     QObject::connect(w.Winsock1, &Winsock::DataArrival, &w, [&] { ++f.arrivals; });
 
-    ResetPeakMemory();
-    const double baseMiB = CurrentMemoryMiB();
+    StartNewMemoryPeak();
+    const double baseMiB = ResidentMemoryMiB();
     LoopProbe probe;
     w.CmdOpenPort->click();
     QDeadlineTimer deadline(TimeLimitMs);
@@ -408,8 +387,8 @@ UdpFigures WindowUdp(bool hex, int rate, double seconds)
     }
     QObject::connect(w.Winsock1, &Winsock::DataArrival, &w, [&] { ++f.arrivals; });
 
-    ResetPeakMemory();
-    const double baseMiB = CurrentMemoryMiB();
+    StartNewMemoryPeak();
+    const double baseMiB = ResidentMemoryMiB();
     LoopProbe probe;
     probe.start();
     QElapsedTimer clock;
