@@ -330,6 +330,7 @@ struct UdpFigures {
     double seconds = 0;
     double stallMs = 0;
     double peakMiB = 0;
+    quint64 widgetWrites = 0;
 };
 
 // The plain reader for UDP: a blocking receive loop with a short timeout.
@@ -416,6 +417,7 @@ UdpFigures WindowUdp(bool hex, int rate, double seconds)
     f.stallMs = probe.maxGapMs();
     f.peakMiB = PeakMemoryMiB() - baseMiB;
     f.dropped = w.Winsock1->DatagramsDropped();
+    f.widgetWrites = w.RecvArea->WidgetWrites();
     if (w.RecvTotal != qint64(f.arrivals) * DatagramBytes)
         std::printf("  (counted %d bytes for %llu arrivals)\n", w.RecvTotal, static_cast<unsigned long long>(f.arrivals));
     return f;
@@ -429,10 +431,11 @@ void UdpRow(int rate, double seconds)
     for (bool hex : {false, true}) {
         const UdpFigures f = WindowUdp(hex, rate, seconds);
         std::printf("  %-22s %-5s %7.4f delivered (%llu of %lld, %llu dropped in the queue)  %7.0f arrivals/s  "
-                    "stall %5.1f ms  +%5.1f MiB\n",
+                    "stall %5.1f ms  +%5.1f MiB  %4.0f widget writes/s\n",
                     "", hex ? "hex" : "text", f.sent ? double(f.arrivals) / double(f.sent) : 0.0,
                     static_cast<unsigned long long>(f.arrivals), static_cast<long long>(f.sent),
-                    static_cast<unsigned long long>(f.dropped), double(f.arrivals) / f.seconds, f.stallMs, f.peakMiB);
+                    static_cast<unsigned long long>(f.dropped), double(f.arrivals) / f.seconds, f.stallMs, f.peakMiB,
+                    double(f.widgetWrites) / f.seconds);
         std::fflush(stdout);
     }
 }

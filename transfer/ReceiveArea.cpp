@@ -4,6 +4,7 @@
 #include "codec/ModPubFun.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -202,6 +203,8 @@ void ReceiveArea::Flush()
     m_refresh.stop();
     if (!widgetBehind() && !m_caretToEnd)
         return;
+    QElapsedTimer cost;
+    cost.start();
     m_writing = true;
     if (widgetBehind()) {
         QTextDocument *doc = m_edit->document();
@@ -230,6 +233,9 @@ void ReceiveArea::Flush()
         m_view.clear();
         m_viewAt.clear();
         ++m_widgetWrites;
+        // A long paragraph is laid out again as a whole at every write; while that is dear,
+        // writes come less often, so that they never take more than a quarter of the time.
+        m_refresh.setInterval(int(qBound(qint64(RefreshMs), 4 * cost.elapsed(), qint64(MaxRefreshMs))));
     }
     if (m_caretToEnd) {
         // The caret rests at the end and the view follows it to the newest data.

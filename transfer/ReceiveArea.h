@@ -40,8 +40,10 @@ class ReceiveArea : public QObject {
 public:
     // The longest text the area holds, in UTF-16 code units.
     static constexpr qsizetype Cap = 32767;
-    // Time between widget refreshes while text keeps coming (about one frame).
+    // Time between widget refreshes while text keeps coming (about one frame), and the most
+    // it grows to while the widget is slow to write.
     static constexpr int RefreshMs = 16;
+    static constexpr int MaxRefreshMs = 100;
 
     // Takes over the widget's content; the area starts empty.
     explicit ReceiveArea(QPlainTextEdit *edit, QObject *parent = nullptr);
