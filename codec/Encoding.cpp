@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <array>
 #include <cstring>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -60,6 +61,65 @@ bool IsAscii(const QByteArray &bytes)
     }
     return true;
 }
+
+// The character of every two-byte sequence whose first byte is above 0x7F and which the
+// code page decodes, on its own, to one character; 0 for the others. Built once from the
+// decoder itself.
+const std::array<char16_t, 0x8000> &PairTable()
+{
+    static const auto table = [] {
+        std::array<char16_t, 0x8000> t{};
+        for (int lead = 0x80; lead < 0x100; ++lead) {
+            for (int trail = 0; trail < 0x100; ++trail) {
+                const char pair[2] = {char(lead), char(trail)};
+                const QString one = FromAnsi(QByteArray(pair, 2));
+                if (one.size() == 1 && one.at(0) != QChar(QChar::ReplacementCharacter) && !one.at(0).isSurrogate())
+                    t[size_t(((lead - 0x80) << 8) | trail)] = one.at(0).unicode();
+            }
+        }
+        return t;
+    }();
+    return table;
+}
+
+enum class Quick { Decoded, Longer, Other };
+
+// Decodes GB bytes made only of ASCII (zero bytes shown as U+0001) and whole two-byte
+// characters, as the code page does: each such character is complete in itself, so it
+// decodes alike on its own and among others. Stops as soon as the text passes `room` code
+// units (the rest can only add to it), and at the first other sequence (the caller then
+// decodes the whole).
+Quick QuickGb(const QByteArray &bytes, qsizetype room, QString &text)
+{
+    const auto &table = PairTable();
+    const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    text.resize(qMax<qsizetype>(0, qMin(n, room + 1)));
+    char16_t *d = reinterpret_cast<char16_t *>(text.data());
+    qsizetype k = 0;
+    for (qsizetype i = 0; i < n;) {
+        if (k > room)
+            return Quick::Longer;
+        const uchar b = p[i];
+        if (b < 0x80) {
+            d[k++] = b == 0 ? u'\x01' : char16_t(b);
+            ++i;
+            continue;
+        }
+        if (i + 1 == n)
+            return Quick::Other;
+        const char16_t c = table[size_t(((b - 0x80) << 8) | p[i + 1])];
+        if (c == 0)
+            return Quick::Other;
+        d[k++] = c;
+        i += 2;
+    }
+    if (k > room)
+        return Quick::Longer;
+    text.truncate(k);
+    return Quick::Decoded;
+}
+
 } // namespace
 
 // The converters are made once (making one costs more than converting a small arrival) and
@@ -136,8 +196,18 @@ std::optional<QString> DecodeArrivalWithin(const QByteArray &bytes, qint16 mode,
             text.replace(QChar(u'\0'), QChar(u'\x01'));
         return text;
     }
-    // Other data may well fit: decoding it is cheaper than counting it first.
-    QString text = DecodeArrival(bytes, GB);
+    // Most other data is ASCII and two-byte characters, decoded here by table and only
+    // until it is known not to fit.
+    QString text;
+    switch (QuickGb(bytes, room, text)) {
+    case Quick::Decoded:
+        return text;
+    case Quick::Longer:
+        return std::nullopt;
+    case Quick::Other:
+        break;
+    }
+    text = DecodeArrival(bytes, GB);
     if (text.size() > room)
         return std::nullopt;
     return text;

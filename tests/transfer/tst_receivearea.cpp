@@ -21,8 +21,8 @@ QString Nul(const char *s, qsizetype n) { return QString::fromLatin1(s, n); }
 QString S(const char *s) { return QString::fromLatin1(s); }
 
 // Random arrivals of the kinds a link brings: ASCII text (with and without zero bytes and
-// line breaks, and with one byte above 0x7F anywhere), GB text of two- and four-byte
-// characters, and any bytes at all.
+// line breaks, and with one byte above 0x7F anywhere), GB text of two-byte characters
+// among ASCII, of four-byte characters, and any bytes at all.
 QByteArray RandomArrival(QRandomGenerator &rng)
 {
     static const QByteArray cjk = Encoding::ToAnsi(QStringLiteral("数据接收区，"));
@@ -35,7 +35,12 @@ QByteArray RandomArrival(QRandomGenerator &rng)
         switch (kind) {
         case 0: b.append(char(0x20 + rng.bounded(0x5F))); break;
         case 1: b.append("\0\r\nab\x7F"[rng.bounded(7)]); break;
-        case 2: b.append(cjk.mid(2 * qsizetype(rng.bounded(6)), 2)); break;
+        case 2:
+            if (rng.bounded(4) == 0)
+                b.append("\0\r\nA1 "[rng.bounded(6)]);
+            else
+                b.append(cjk.mid(2 * qsizetype(rng.bounded(6)), 2));
+            break;
         case 3: b.append(fourByte.mid(4 * qsizetype(rng.bounded(2)), qsizetype(rng.bounded(1, 5)))); break;
         default: b.append(char(rng.bounded(256))); break;
         }
