@@ -26,8 +26,10 @@
 #include <QTimer>
 #include <QUdpSocket>
 #include <QtTest>
+#include <chrono>
 #include <limits>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -193,6 +195,42 @@ private Q_SLOTS:
         w->about->trigger(); // returns when the box is closed
         QVERIFY(seen);
         QCOMPARE(w->RecvTotal, 13);
+    }
+
+    // A steady UDP stream while a modal dialog runs its own event loop: every datagram is
+    // shown and counted meanwhile, and the endpoint goes on receiving once it is closed.
+    void udpStreamUnderAModalDialog()
+    {
+        QUdpSocket target;
+        QVERIFY(target.bind(QHostAddress::LocalHost, 0));
+        QVERIFY(openUdp(target.localPort()));
+        const int stream = 500;
+        const quint16 to = udpLocal;
+        bool streamed = false;
+        QTimer::singleShot(0, this, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            std::thread sender([to] {
+                QUdpSocket s;
+                auto next = std::chrono::steady_clock::now();
+                for (int i = 0; i < stream; ++i) {
+                    s.writeDatagram(QByteArray("0123456789"), QHostAddress::LocalHost, to);
+                    next += std::chrono::milliseconds(1);
+                    std::this_thread::sleep_until(next);
+                }
+            });
+            streamed = WaitFor([&] { return w->RecvTotal == stream * 10; }, 10000);
+            sender.join();
+            if (!modal)
+                modal = QApplication::activeModalWidget();
+            if (modal)
+                modal->close();
+        });
+        w->about->trigger(); // returns when the box is closed
+        QVERIFY(streamed);
+        QUdpSocket last;
+        last.writeDatagram(QByteArray("end"), QHostAddress::LocalHost, udpLocal);
+        QVERIFY(WaitFor([&] { return w->RecvTotal == stream * 10 + 3 && !w->RecvArea->RefreshPending(); }));
+        QCOMPARE(w->RecvArea->Text(), QStringLiteral("0123456789").repeated(stream) + QStringLiteral("end"));
     }
 
     void hexSend_data()
