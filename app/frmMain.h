@@ -10,6 +10,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -161,7 +162,9 @@ public:
     // sendData itself (the real-time send and the string repeater send their own text).
     qint32 WinsockSendPayload(QString &sendData);
     void CmdSend_Click();
-    QString WinsockRecv(qint32 bytesTotal);
+    // Fetches one arrival and gives its display text, or nothing when that text is longer
+    // than the receive area has room for (the area is then emptied, the text never shown).
+    std::optional<QString> WinsockRecv(qint32 bytesTotal);
     void Winsock1_DataArrival(qint32 bytesTotal);
     void TxtRecv_Change();
     void CmdClearR_Click();

@@ -1,14 +1,21 @@
-// Floods a running main window over loopback and reports how fast it takes the data in,
-// how much memory it needed and how long its event loop was kept busy at a stretch.
+// How fast a running main window takes data in over loopback, against a plain reader (a
+// bare socket read loop that throws the data away) measured in the same run.
 //
-// TCP: a peer thread on 127.0.0.1 writes a fixed number of bytes, with text display and with
-// hex display: once as fast as the link takes them (arrivals of up to a megabyte, each past
-// the area's cap by itself), once in 64-byte writes (many small arrivals that are shown).
-// UDP: a peer thread sends many small datagrams, each its own arrival.
+//   receive       TCP floods (big writes and 64-byte writes, ASCII and CJK GB text, text
+//                 and hex display; best and median of five), then UDP paced steadily at 1000/s,
+//                 10 000/s and 50 000/s in both displays: the share of datagrams shown and
+//                 counted, arrivals per second, the longest the event loop was held and
+//                 the peak memory.
+//   receive-long  a steady 1000/s UDP stream for 60 s in text display: whether anything
+//                 is lost.
+//
+// Peers run in their own threads on plain sockets, so that they never share the window's
+// event loop.
 #include "Bench.h"
 
 #include "app/IpAddressEdit.h"
 #include "app/frmMain.h"
+#include "codec/Encoding.h"
 #include "net/Winsock.h"
 #include "transfer/ReceiveArea.h"
 
@@ -17,58 +24,31 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QThread>
 #include <QTimer>
-#include <QUdpSocket>
+
+#include <algorithm>
+#include <arpa/inet.h>
 #include <atomic>
-#include <sys/resource.h>
+#include <chrono>
 #include <cstdio>
-#include <future>
-#include <memory>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
-constexpr qint64 FloodBytes = 64LL * 1024 * 1024;
-constexpr qint64 SmallFloodBytes = 8LL * 1024 * 1024;
+constexpr qint64 BigFloodBytes = 1LL << 30;
+constexpr int Runs = 5;
+constexpr qint64 SmallFloodBytes = 16LL << 20;
 constexpr int SmallWrite = 64;
+constexpr int BigWrite = 1 << 20;
 constexpr int DatagramBytes = 64;
-constexpr int Datagrams = 200000;
-constexpr int TimeLimitMs = 180000;
-
-// Starts a fresh peak for the next figure (Linux: writing 5 resets VmHWM).
-void ResetPeakMemory()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-
-double CurrentMemoryMiB()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-// CPU time the calling thread has used, in seconds.
-double ThreadCpuSeconds()
-{
-    rusage u{};
-    if (getrusage(RUSAGE_THREAD, &u) != 0)
-        return 0;
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
+constexpr int TimeLimitMs = 120000;
 
 // The longest gap between ticks of a 1 ms timer: how long the event loop was held at most.
 class LoopProbe {
@@ -101,88 +81,137 @@ private:
     qint64 m_maxGap = 0;
 };
 
-// Data with line breaks, so that text display fills lines as a terminal log would.
-QByteArray Pattern()
+// 64 KiB of text with line breaks, as a device log would have: ASCII, or CJK in GB.
+QByteArray Pattern(bool cjk)
 {
-    QByteArray line = "0123456789 abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n";
+    const QByteArray line = cjk ? Encoding::ToAnsi(QStringLiteral("温度传感器读数正常，采样序号递增，数据接收区记录\r\n"))
+                                : QByteArray("0123456789 abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n");
     QByteArray chunk;
     while (chunk.size() < 64 * 1024)
         chunk += line;
-    chunk.truncate(64 * 1024);
     return chunk;
 }
 
-void Report(const char *label, qint64 bytes, double seconds, quint64 arrivals, const frmMain &w,
-            const LoopProbe &probe, double baseMiB, double cpuSeconds)
+sockaddr_in LoopbackAddress(quint16 port)
 {
-    std::printf("  %-24s %9.1f MB/s  %6.2f s  %8llu arrivals (%6.0f/s, mean %7.0f bytes)\n", label,
-                double(bytes) / 1e6 / seconds, seconds, static_cast<unsigned long long>(arrivals),
-                double(arrivals) / seconds, arrivals ? double(bytes) / double(arrivals) : 0.0);
-    std::printf("  %-24s peak %6.1f MiB (at start %6.1f MiB)  loop held at most %6.1f ms  "
-                "widget writes %llu (%4.0f/s)\n",
-                "", PeakMemoryMiB(), baseMiB, probe.maxGapMs(),
-                static_cast<unsigned long long>(w.RecvArea->WidgetWrites()),
-                double(w.RecvArea->WidgetWrites()) / seconds);
-    std::printf("  %-24s window thread busy %3.0f%% of the time\n", "", 100.0 * cpuSeconds / seconds);
-    std::fflush(stdout);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return a;
 }
 
-// total bytes from a TCP peer; writeSize 0 writes as fast as the link takes the data, any
-// other size hands each piece of that size to the link on its own (many small arrivals).
-void TcpFlood(const char *label, bool hex, qint64 total, int writeSize)
+quint16 PortOf(int fd)
 {
+    sockaddr_in a{};
+    socklen_t len = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len);
+    return ntohs(a.sin_port);
+}
+
+// A TCP peer on 127.0.0.1 that takes one connection and writes `total` bytes of `data` in
+// writes of `writeSize` bytes, then closes.
+class TcpPeer {
+public:
+    TcpPeer(qint64 total, int writeSize, const QByteArray &data)
+    {
+        m_listen = socket(AF_INET, SOCK_STREAM, 0);
+        const sockaddr_in a = LoopbackAddress(0);
+        bind(m_listen, reinterpret_cast<const sockaddr *>(&a), sizeof a);
+        listen(m_listen, 1);
+        port = PortOf(m_listen);
+        m_thread = std::thread([this, total, writeSize, data] {
+            const int c = accept(m_listen, nullptr, nullptr);
+            if (c < 0)
+                return;
+            const int one = 1;
+            setsockopt(c, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            // The data repeated to at least one write's length.
+            QByteArray block = data;
+            while (block.size() < writeSize)
+                block += data;
+            qint64 sent = 0;
+            qint64 at = 0;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeLimitMs);
+            while (sent < total && std::chrono::steady_clock::now() < deadline) {
+                const qint64 n = qMin<qint64>(writeSize, total - sent);
+                const qint64 from = at % (block.size() - n + 1);
+                const ssize_t w = ::send(c, block.constData() + from, size_t(n), MSG_NOSIGNAL);
+                if (w <= 0)
+                    break;
+                sent += w;
+                at += w;
+            }
+            ::shutdown(c, SHUT_WR);
+            // The reader closes first; then the connection goes.
+            char sink[256];
+            while (::recv(c, sink, sizeof sink, 0) > 0) {
+            }
+            ::close(c);
+        });
+    }
+    ~TcpPeer()
+    {
+        ::shutdown(m_listen, SHUT_RDWR);
+        m_thread.join();
+        ::close(m_listen);
+    }
+    quint16 port = 0;
+
+private:
+    int m_listen = -1;
+    std::thread m_thread;
+};
+
+struct Figures {
+    double seconds = 0;
+    double peakMiB = 0;
+    double stallMs = 0;
+    quint64 arrivals = 0;
+    qint64 bytes = 0;
+};
+
+// The plain reader: a blocking read loop into one buffer, the data thrown away.
+Figures PlainTcp(qint64 total, int writeSize, const QByteArray &data)
+{
+    TcpPeer peer(total, writeSize, data);
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    const sockaddr_in a = LoopbackAddress(peer.port);
+    Figures f;
+    if (::connect(fd, reinterpret_cast<const sockaddr *>(&a), sizeof a) != 0) {
+        ::close(fd);
+        return f;
+    }
+    std::vector<char> buffer(1 << 20);
+    QElapsedTimer clock;
+    clock.start();
+    while (f.bytes < total) {
+        const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
+        if (n <= 0)
+            break;
+        f.bytes += n;
+        ++f.arrivals;
+    }
+    f.seconds = double(clock.nsecsElapsed()) / 1e9;
+    ::close(fd);
+    return f;
+}
+
+// The window as TCP client, text or hex display, until it has counted `total` bytes.
+Figures WindowTcp(bool hex, qint64 total, int writeSize, const QByteArray &data)
+{
+    Figures f;
     frmMain w;
-    // Loopback only.
     w.ipHost->setText(QStringLiteral("127.0.0.1"));
     w.CheckRecv->setChecked(hex);
     w.show();
     QCoreApplication::processEvents();
+    TcpPeer peer(total, writeSize, data);
+    w.ComboPort->setEditText(QString::number(peer.port));
+    QObject::connect(w.Winsock1, &Winsock::DataArrival, &w, [&] { ++f.arrivals; });
 
-    std::promise<quint16> portPromise;
-    std::future<quint16> portFuture = portPromise.get_future();
-    std::atomic<bool> finished{false};
-    std::unique_ptr<QThread> peer(QThread::create([&] {
-        QTcpServer server;
-        if (!server.listen(QHostAddress::LocalHost, 0)) {
-            portPromise.set_value(0);
-            return;
-        }
-        portPromise.set_value(server.serverPort());
-        if (!server.waitForNewConnection(10000))
-            return;
-        QTcpSocket *s = server.nextPendingConnection();
-        s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        const QByteArray chunk = writeSize > 0 ? Pattern().left(writeSize) : Pattern();
-        qint64 sent = 0;
-        QDeadlineTimer deadline(TimeLimitMs);
-        while (sent < total && !deadline.hasExpired() && s->state() == QAbstractSocket::ConnectedState) {
-            const qint64 n = qMin<qint64>(chunk.size(), total - sent);
-            s->write(chunk.constData(), n);
-            sent += n;
-            const qint64 backlog = writeSize > 0 ? 0 : 1024 * 1024;
-            while (s->bytesToWrite() > backlog && !deadline.hasExpired())
-                s->waitForBytesWritten(100);
-        }
-        while (s->bytesToWrite() > 0 && !deadline.hasExpired())
-            s->waitForBytesWritten(100);
-        while (!finished && !deadline.hasExpired())
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        s->close();
-    }));
-    peer->start();
-
-    const quint16 port = portFuture.get();
-    if (port == 0) {
-        std::printf("  peer could not listen\n");
-        peer->wait();
-        return;
-    }
-    w.ComboPort->setEditText(QString::number(port));
-    quint64 arrivals = 0;
-    QObject::connect(w.Winsock1, &Winsock::DataArrival, &w, [&] { ++arrivals; });
-
-    ResetPeakMemory();
-    const double baseMiB = CurrentMemoryMiB();
+    StartNewMemoryPeak();
+    const double baseMiB = ResidentMemoryMiB();
     LoopProbe probe;
     w.CmdOpenPort->click();
     QDeadlineTimer deadline(TimeLimitMs);
@@ -190,107 +219,244 @@ void TcpFlood(const char *label, bool hex, qint64 total, int writeSize)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QElapsedTimer clock;
     clock.start();
-    const double cpu0 = ThreadCpuSeconds();
     probe.start();
     while (w.RecvTotal < total && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    w.RecvArea->Flush();
-    const double seconds = double(clock.nsecsElapsed()) / 1e9;
-    const double cpu = ThreadCpuSeconds() - cpu0;
+    f.seconds = double(clock.nsecsElapsed()) / 1e9;
     probe.stop();
-    finished = true;
-    peer->wait();
-
-    Report(label, w.RecvTotal, seconds, arrivals, w, probe, baseMiB, cpu);
-    if (w.RecvTotal < total)
-        std::printf("  (stopped at the time limit: %d of %lld bytes)\n", w.RecvTotal, total);
+    w.RecvArea->Flush();
+    f.bytes = w.RecvTotal;
+    f.peakMiB = PeakMemoryMiB() - baseMiB;
+    f.stallMs = probe.maxGapMs();
+    w.Winsock1->Close();
+    return f;
 }
 
-void UdpFlood(bool hex)
+// The runs from fastest to slowest.
+std::vector<Figures> Sorted(std::vector<Figures> runs)
 {
+    std::sort(runs.begin(), runs.end(), [](const Figures &a, const Figures &b) {
+        return double(a.bytes) / a.seconds > double(b.bytes) / b.seconds;
+    });
+    return runs;
+}
+
+// Each reader in turn, five times over, so that all meet the same load of the machine; the
+// best run of each, and the median, are compared.
+void TcpRow(const char *label, qint64 total, int writeSize, bool cjk)
+{
+    const QByteArray data = Pattern(cjk);
+    std::vector<Figures> plain, text, hex;
+    for (int i = 0; i < Runs; ++i) {
+        plain.push_back(PlainTcp(total, writeSize, data));
+        text.push_back(WindowTcp(false, total, writeSize, data));
+        hex.push_back(WindowTcp(true, total, writeSize, data));
+    }
+    plain = Sorted(plain);
+    text = Sorted(text);
+    hex = Sorted(hex);
+    const auto rate = [](const Figures &f) { return f.seconds > 0 ? double(f.bytes) / 1e6 / f.seconds : 0.0; };
+    const auto stall = [](const std::vector<Figures> &runs) {
+        double most = 0;
+        for (const Figures &f : runs)
+            most = qMax(most, f.stallMs);
+        return most;
+    };
+    const auto peak = [](const std::vector<Figures> &runs) {
+        double most = 0;
+        for (const Figures &f : runs)
+            most = qMax(most, f.peakMiB);
+        return most;
+    };
+    const Figures &p = plain.front(), &t = text.front(), &h = hex.front();
+    const Figures &pm = plain[Runs / 2], &tm = text[Runs / 2], &hm = hex[Runs / 2];
+    std::printf("  %-23s plain %6.0f MB/s | text %6.0f MB/s %5.2fx (median %5.2fx) stall %5.1f ms +%5.1f MiB | "
+                "hex %6.0f MB/s %5.2fx (median %5.2fx) stall %5.1f ms +%5.1f MiB\n",
+                label, rate(p), rate(t), rate(t) / rate(p), rate(tm) / rate(pm), stall(text), peak(text), rate(h),
+                rate(h) / rate(p), rate(hm) / rate(pm), stall(hex), peak(hex));
+    for (const auto *runs : {&text, &hex}) {
+        for (const Figures &f : *runs) {
+            if (f.bytes < total) {
+                std::printf("  %-23s (a run stopped at the time limit)\n", "");
+                break;
+            }
+        }
+    }
+    std::fflush(stdout);
+}
+
+// A UDP sender in its own thread: `rate` datagrams a second for `seconds`, sent as they
+// fall due on a 100 µs step, so the stream is steady rather than a flood.
+class UdpPacer {
+public:
+    UdpPacer(quint16 to, int rate, double seconds)
+    {
+        m_thread = std::thread([this, to, rate, seconds] {
+            const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+            const sockaddr_in a = LoopbackAddress(to);
+            const QByteArray datagram = Pattern(false).left(DatagramBytes);
+            const qint64 count = qint64(rate * seconds);
+            const auto start = std::chrono::steady_clock::now();
+            auto next = start;
+            qint64 i = 0;
+            while (i < count) {
+                const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                const qint64 due = qMin(count, qint64(elapsed * rate) + 1);
+                for (; i < due; ++i) {
+                    if (::sendto(fd, datagram.constData(), size_t(datagram.size()), 0,
+                                 reinterpret_cast<const sockaddr *>(&a), sizeof a)
+                        > 0)
+                        ++sent;
+                }
+                next += std::chrono::microseconds(100);
+                std::this_thread::sleep_until(next);
+            }
+            ::close(fd);
+            done = true;
+        });
+    }
+    ~UdpPacer() { m_thread.join(); }
+    std::atomic<qint64> sent{0};
+    std::atomic<bool> done{false};
+
+private:
+    std::thread m_thread;
+};
+
+struct UdpFigures {
+    qint64 sent = 0;
+    quint64 arrivals = 0;
+    quint64 dropped = 0;
+    double seconds = 0;
+    double stallMs = 0;
+    double peakMiB = 0;
+    quint64 widgetWrites = 0;
+};
+
+// The plain reader for UDP: a blocking receive loop with a short timeout.
+UdpFigures PlainUdp(int rate, double seconds)
+{
+    UdpFigures f;
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    const sockaddr_in a = LoopbackAddress(0);
+    bind(fd, reinterpret_cast<const sockaddr *>(&a), sizeof a);
+    const timeval timeout{0, 300000};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    char buffer[65536];
+    QElapsedTimer clock;
+    clock.start();
+    {
+        UdpPacer pacer(PortOf(fd), rate, seconds);
+        while (true) {
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n < 0) {
+                if (pacer.done)
+                    break;
+                continue;
+            }
+            ++f.arrivals;
+        }
+        f.sent = pacer.sent;
+    }
+    f.seconds = double(clock.nsecsElapsed()) / 1e9;
+    ::close(fd);
+    return f;
+}
+
+UdpFigures WindowUdp(bool hex, int rate, double seconds)
+{
+    UdpFigures f;
     frmMain w;
     w.ipHost->setText(QStringLiteral("127.0.0.1"));
     w.CheckRecv->setChecked(hex);
     w.OptionUDP->setChecked(true);
     w.show();
     QCoreApplication::processEvents();
-
-    quint16 local = 0;
-    {
-        QUdpSocket probeSocket;
-        probeSocket.bind(QHostAddress::LocalHost, 0);
-        local = probeSocket.localPort();
-    }
-    QUdpSocket target;   // where the window's own sends would go; nothing is sent here
-    target.bind(QHostAddress::LocalHost, 0);
+    // A free local port, and a target for the window's own sends (nothing is sent).
+    const int probeFd = socket(AF_INET, SOCK_DGRAM, 0);
+    const sockaddr_in any = LoopbackAddress(0);
+    bind(probeFd, reinterpret_cast<const sockaddr *>(&any), sizeof any);
+    const quint16 local = PortOf(probeFd);
+    ::close(probeFd);
     w.ComboPortLocal->setEditText(QString::number(local));
-    w.ComboPort->setEditText(QString::number(target.localPort()));
+    w.ComboPort->setEditText(QString::number(local));
     w.CmdOpenPort->click();
     QCoreApplication::processEvents();
     if (!w.UdpOpen) {
         std::printf("  UDP endpoint did not open\n");
-        return;
+        return f;
     }
+    QObject::connect(w.Winsock1, &Winsock::DataArrival, &w, [&] { ++f.arrivals; });
 
-    quint64 arrivals = 0;
-    QObject::connect(w.Winsock1, &Winsock::DataArrival, &w, [&] { ++arrivals; });
-    std::atomic<bool> senderDone{false};
-    std::atomic<qint64> senderDoneNs{0};
-    ResetPeakMemory();
-    const double baseMiB = CurrentMemoryMiB();
+    StartNewMemoryPeak();
+    const double baseMiB = ResidentMemoryMiB();
     LoopProbe probe;
+    probe.start();
     QElapsedTimer clock;
     clock.start();
-    const double cpu0 = ThreadCpuSeconds();
-    double cpuAtLast = cpu0;
-    probe.start();
-    std::unique_ptr<QThread> sender(QThread::create([&] {
-        QUdpSocket s;
-        const QByteArray datagram = Pattern().left(DatagramBytes);
-        for (int i = 0; i < Datagrams; ++i) {
-            s.writeDatagram(datagram, QHostAddress::LocalHost, local);
-            // A short pause now and then keeps loopback from dropping most of the flood.
-            if (i % 64 == 63)
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
+    {
+        UdpPacer pacer(local, rate, seconds);
+        QDeadlineTimer deadline(qint64(seconds * 1000) + TimeLimitMs);
+        QElapsedTimer quiet;
+        quiet.start();
+        quint64 last = 0;
+        while (!deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+            if (f.arrivals != last) {
+                last = f.arrivals;
+                quiet.restart();
+            } else if (pacer.done && (qint64(f.arrivals) >= pacer.sent || quiet.elapsed() > 500)) {
+                break;
+            }
         }
-        senderDoneNs = clock.nsecsElapsed();
-        senderDone = true;
-    }));
-    sender->start();
-    QDeadlineTimer deadline(TimeLimitMs);
-    QElapsedTimer quiet;
-    quiet.start();
-    qint32 lastTotal = 0;
-    qint64 lastArrivalNs = 0;
-    while (!deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (w.RecvTotal != lastTotal) {
-            lastTotal = w.RecvTotal;
-            lastArrivalNs = clock.nsecsElapsed();
-            cpuAtLast = ThreadCpuSeconds();
-            quiet.restart();
-        } else if (senderDone && quiet.elapsed() > 500) {
-            break;
-        }
+        f.sent = pacer.sent;
     }
-    w.RecvArea->Flush();
+    f.seconds = double(clock.nsecsElapsed()) / 1e9;
     probe.stop();
-    sender->wait();
-    const double seconds = qMax(double(lastArrivalNs) / 1e9, 1e-3);
-    Report(hex ? "UDP 64-byte, hex" : "UDP 64-byte, text", w.RecvTotal, seconds, arrivals, w, probe, baseMiB,
-           cpuAtLast - cpu0);
-    std::printf("  %-24s %llu of %d datagrams arrived; the last at %.2f s, the sender done at %.2f s\n", "",
-                static_cast<unsigned long long>(arrivals), Datagrams, double(lastArrivalNs) / 1e9,
-                double(senderDoneNs) / 1e9);
+    w.RecvArea->Flush();
+    f.stallMs = probe.maxGapMs();
+    f.peakMiB = PeakMemoryMiB() - baseMiB;
+    f.dropped = w.Winsock1->DatagramsDropped();
+    f.widgetWrites = w.RecvArea->WidgetWrites();
+    if (w.RecvTotal != qint64(f.arrivals) * DatagramBytes)
+        std::printf("  (counted %d bytes for %llu arrivals)\n", w.RecvTotal, static_cast<unsigned long long>(f.arrivals));
+    return f;
+}
+
+void UdpRow(int rate, double seconds)
+{
+    const UdpFigures p = PlainUdp(rate, seconds);
+    std::printf("  UDP %6d/s %4.0f s   plain  %7.4f delivered (%lld sent)\n", rate, seconds,
+                p.sent ? double(p.arrivals) / double(p.sent) : 0.0, static_cast<long long>(p.sent));
+    for (bool hex : {false, true}) {
+        const UdpFigures f = WindowUdp(hex, rate, seconds);
+        std::printf("  %-22s %-5s %7.4f delivered (%llu of %lld, %llu dropped in the queue)  %7.0f arrivals/s  "
+                    "stall %5.1f ms  +%5.1f MiB  %4.0f widget writes/s\n",
+                    "", hex ? "hex" : "text", f.sent ? double(f.arrivals) / double(f.sent) : 0.0,
+                    static_cast<unsigned long long>(f.arrivals), static_cast<long long>(f.sent),
+                    static_cast<unsigned long long>(f.dropped), double(f.arrivals) / f.seconds, f.stallMs, f.peakMiB,
+                    double(f.widgetWrites) / f.seconds);
+        std::fflush(stdout);
+    }
 }
 
 const BenchRegistrar registrar("receive", [] {
-    TcpFlood("TCP 64 MiB, text", false, FloodBytes, 0);
-    TcpFlood("TCP 64 MiB, hex", true, FloodBytes, 0);
-    TcpFlood("TCP 8 MiB/64 B, text", false, SmallFloodBytes, SmallWrite);
-    TcpFlood("TCP 8 MiB/64 B, hex", true, SmallFloodBytes, SmallWrite);
-    UdpFlood(false);
-    UdpFlood(true);
+    std::printf("  TCP: best of 5 in MB/s, its ratio to the plain reader's best (and the medians' ratio), "
+                "longest event-loop stall, peak memory over idle\n");
+    TcpRow("TCP 1 GiB/1 MiB ASCII", BigFloodBytes, BigWrite, false);
+    TcpRow("TCP 1 GiB/1 MiB CJK", BigFloodBytes, BigWrite, true);
+    TcpRow("TCP 16 MiB/64 B ASCII", SmallFloodBytes, SmallWrite, false);
+    TcpRow("TCP 16 MiB/64 B CJK", SmallFloodBytes, SmallWrite, true);
+    std::printf("  UDP: 64-byte datagrams paced steadily\n");
+    for (int rate : {1000, 10000, 50000})
+        UdpRow(rate, 5.0);
+});
+
+const BenchRegistrar longRegistrar("receive-long", [] {
+    const UdpFigures f = WindowUdp(false, 1000, 60.0);
+    std::printf("  UDP 1000/s for 60 s, text: %llu of %lld arrived (%lld lost), stall %.1f ms, +%.1f MiB\n",
+                static_cast<unsigned long long>(f.arrivals), static_cast<long long>(f.sent),
+                static_cast<long long>(f.sent - qint64(f.arrivals)), f.stallMs, f.peakMiB);
 });
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 
 // 0 = GB (the system's multi-byte code page), 1 = Unicode (UTF-16LE). Written only by the
 // two menu handlers of the main window.
@@ -22,4 +23,13 @@ QByteArray ToUtf16LE(const QString &text);
 QString FromUtf16LE(const QByteArray &bytes);
 // The display text of an arrival in text mode: GB replaces zero bytes by 0x01 first.
 QString DecodeArrival(const QByteArray &bytes, qint16 mode);
+// DecodeArrival's text when it is at most `room` UTF-16 code units long, nothing when it is
+// longer. The text is built only when it may fit: its length is known beforehand in
+// Unicode mode, for data that is all ASCII, and, as an upper bound on the bytes, for any
+// GB data.
+std::optional<QString> DecodeArrivalWithin(const QByteArray &bytes, qint16 mode, qsizetype room);
+// The most bytes a GB text of `units` UTF-16 code units can come from: every code unit
+// takes at most four bytes, and at most three bytes at the end (an unfinished character)
+// give none.
+constexpr qsizetype MaxGbBytes(qsizetype units) { return 4 * units + 3; }
 }

@@ -7,7 +7,7 @@
 #include "net/WinsockErrors.h"
 
 #include <QCoreApplication>
-#include <QNetworkDatagram>
+#include <QElapsedTimer>
 #include <QNetworkInterface>
 #include <QNetworkProxy>
 #include <QTcpServer>
@@ -35,8 +35,18 @@ constexpr qint64 kMaxDatagram = 65507;
 // Bytes that may wait in a TCP connection's send queue (files queued whole included) before
 // further sends are refused.
 constexpr qint64 kMaxQueuedSend = qint64(64) << 20;
-// Datagrams read ahead of the handlers at the most.
-constexpr qsizetype kMaxQueuedDatagrams = 4096;
+// Datagrams read ahead of the handlers at the most, and their bytes; past either bound a
+// datagram read from the socket is dropped, as the system drops one it has no room for.
+constexpr qsizetype kMaxQueuedDatagrams = 16384;
+constexpr qint64 kMaxQueuedDatagramBytes = kChunk * 8;
+// Datagrams read in answer to one report of the socket at the most; the last read asks
+// for the next report, which comes at once while more are waiting.
+constexpr int kMaxReadsPerReport = 4096;
+// The receive buffer asked of the system for a UDP endpoint.
+constexpr qint64 kReceiveBuffer = qint64(4) << 20;
+// Datagrams handed out by one queued call at the most, and the time it may take.
+constexpr int kDatagramsPerPump = 256;
+constexpr qint64 kPumpBudgetNs = 4'000'000;
 // How long a closed TCP link may go on sending what SendData had already accepted.
 constexpr int kLingerMs = 5000;
 
@@ -373,10 +383,10 @@ void Winsock::Bind(const QString &localPort)
             delete u;
             raise(f.number, f.description);
         }
-        connect(u, &QIODevice::readyRead, this, [this] {
-            readDatagrams();
-            schedulePump();
-        });
+        // Room for a few MiB of datagrams at the system level: the default holds only a
+        // few hundred small ones, which one slow frame of the window can overflow.
+        u->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, int(kReceiveBuffer));
+        connect(u, &QIODevice::readyRead, this, [this] { readDatagrams(); });
         connect(u, &QAbstractSocket::errorOccurred, this, [this, u] { onSocketError(u); });
         m_udp = u;
         m_localPort = u->localPort();
@@ -744,21 +754,7 @@ void Winsock::offerNext()
 void Winsock::pump()
 {
     if (m_udp) {
-        // One datagram per event; the sender becomes the remote end.
-        if (m_datagrams.isEmpty())
-            readDatagrams();
-        while (!m_datagrams.isEmpty()) {
-            const QNetworkDatagram d = m_datagrams.takeFirst();
-            m_datagramBytes -= d.data().size();
-            if (d.data().isEmpty())
-                continue;
-            m_remoteHostIP = displayAddress(d.senderAddress());
-            m_remotePort = d.senderPort();
-            if (!m_datagrams.isEmpty() || m_udp->hasPendingDatagrams())
-                schedulePump();
-            deliver(d.data());
-            return;
-        }
+        deliverDatagrams();
         return;
     }
     if (!m_tcp)
@@ -784,19 +780,69 @@ void Winsock::pump()
     }
 }
 
-// Takes the datagrams waiting at the socket into the queue. They must be read when the
-// socket reports them: a socket whose report went unanswered stops reporting. The queue is
-// bounded; beyond it datagrams wait in the system's buffer, which drops them as UDP does.
+// Hands out the datagrams already queued, oldest first, one DataArrival each; it never
+// reads the socket. A queued call runs before the reports of the same turn of the event
+// loop, so a pump that read the socket would leave the report that follows with nothing
+// to read, and a report that is not answered by a read is the socket's last.
+void Winsock::deliverDatagrams()
+{
+    if (m_datagrams.isEmpty())
+        return;
+    // The rest waits for the next turn of the loop, after what else is due.
+    schedulePump();
+    const quint64 session = m_session;
+    QPointer<Winsock> self(this);
+    QElapsedTimer clock;
+    clock.start();
+    for (int n = 0; n < kDatagramsPerPump && !m_datagrams.isEmpty(); ++n) {
+        // Several per turn keep the cost of a turn off each datagram, but never for long.
+        if (n > 0 && clock.nsecsElapsed() > kPumpBudgetNs)
+            break;
+        Datagram d = m_datagrams.takeFirst();
+        m_datagramBytes -= d.data.size();
+        if (d.data.isEmpty())
+            continue;
+        // The sender becomes the remote end.
+        if (d.sender != m_lastSender) {
+            m_lastSender = d.sender;
+            m_lastSenderText = displayAddress(d.sender);
+        }
+        m_remoteHostIP = m_lastSenderText;
+        m_remotePort = d.port;
+        deliver(d.data);
+        // A handler closed or reopened the socket, or deleted it.
+        if (!self || session != m_session || !m_udp)
+            return;
+    }
+}
+
+// Takes every datagram waiting at the socket into the queue. Only the socket's report
+// calls this, and every report is answered by at least one read: the socket stops
+// reporting after a report that found no read. Beyond the queue's bounds a datagram read
+// is dropped; leaving it in the socket would leave the next report unanswered.
 void Winsock::readDatagrams()
 {
-    while (m_udp && m_datagrams.size() < kMaxQueuedDatagrams && m_datagramBytes < kChunk * 8
-           && m_udp->hasPendingDatagrams()) {
-        QNetworkDatagram d = m_udp->receiveDatagram();
-        if (!d.isValid())
+    if (!m_udp)
+        return;
+    if (m_readBuffer.size() < kMaxDatagram + 1)
+        m_readBuffer.resize(kMaxDatagram + 1);
+    int reads = 0;
+    do {
+        QHostAddress sender;
+        quint16 port = 0;
+        const qint64 n = m_udp->readDatagram(m_readBuffer.data(), m_readBuffer.size(), &sender, &port);
+        if (n < 0)
             break;
-        m_datagramBytes += d.data().size();
-        m_datagrams.append(std::move(d));
-    }
+        ++reads;
+        if (m_datagrams.size() >= kMaxQueuedDatagrams || m_datagramBytes + n > kMaxQueuedDatagramBytes) {
+            ++m_datagramsDropped;
+            continue;
+        }
+        m_datagramBytes += n;
+        m_datagrams.append(Datagram{QByteArray(m_readBuffer.constData(), n), sender, port});
+    } while (m_udp && reads < kMaxReadsPerReport && m_udp->hasPendingDatagrams());
+    if (!m_datagrams.isEmpty())
+        schedulePump();
 }
 
 // Raises DataArrival for one arrival. The bytes live on this frame, so a nested arrival

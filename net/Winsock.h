@@ -12,7 +12,6 @@
 #include <QByteArray>
 #include <QHash>
 #include <QHostAddress>
-#include <QNetworkDatagram>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -81,6 +80,9 @@ public:
     qint64 SendFile(std::unique_ptr<QIODevice> file, qint64 length);
     // The bytes of the DataArrival being handled (all of them; they are consumed).
     void GetData(QByteArray &data);
+    // Datagrams read from the socket but dropped because too many waited to be handled
+    // (for measurements).
+    quint64 DatagramsDropped() const { return m_datagramsDropped; }
 
 Q_SIGNALS:
     void Connected();                       // the client's connection is established
@@ -116,6 +118,7 @@ private:
     void offerNext();
     void pump();
     void readDatagrams();
+    void deliverDatagrams();
     void deliver(const QByteArray &bytes);
     void failLink(qint16 number, const QString &description);
     // Events of a session are dropped once the socket is closed; the others are not.
@@ -140,9 +143,19 @@ private:
     qint64 m_fileBytesUnreported = 0;  // handed to a socket, fileSent not yet raised
     QTcpServer *m_server = nullptr;    // while bound/listening
     QUdpSocket *m_udp = nullptr;
+    // A datagram taken from the socket.
+    struct Datagram {
+        QByteArray data;
+        QHostAddress sender;
+        quint16 port = 0;
+    };
     // Datagrams taken from the socket, delivered one per DataArrival, oldest first.
-    QList<QNetworkDatagram> m_datagrams;
+    QList<Datagram> m_datagrams;
     qint64 m_datagramBytes = 0;
+    quint64 m_datagramsDropped = 0;    // read past the queue's bounds
+    QByteArray m_readBuffer;           // one datagram's room, reused for every read
+    QHostAddress m_lastSender;         // the last sender and its dotted form
+    QString m_lastSenderText;
     QHash<qint32, Request> m_requests; // offered or waiting to be offered, not yet accepted
     QList<qint32> m_offerQueue;        // request numbers still to be offered, oldest first
     qint32 m_nextRequest = 1;

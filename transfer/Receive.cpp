@@ -14,15 +14,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-QString frmMain::WinsockRecv(qint32 bytesTotal)
+std::optional<QString> frmMain::WinsockRecv(qint32 bytesTotal)
 {
     QByteArray data;
     Winsock1->GetData(data);
-    if (CheckRecv->checkState() != Qt::Unchecked)
-        return HexDumpLine(data, bytesTotal);
-    if (bytesTotal >= 0 && bytesTotal < data.size())
-        data.truncate(bytesTotal);
-    return Encoding::DecodeArrival(data, EncodeMode);
+    // Only a text that fits in the area is ever shown; one that does not empties the area
+    // whatever it says, so it is not built when its length can be told beforehand.
+    return ArrivalTextWithin(data, bytesTotal, CheckRecv->checkState() != Qt::Unchecked, EncodeMode,
+                             RecvArea->Room());
 }
 
 void frmMain::Winsock1_DataArrival(qint32 bytesTotal)
@@ -30,7 +29,7 @@ void frmMain::Winsock1_DataArrival(qint32 bytesTotal)
     // One guard for the whole routine: the first failure ends it silently and the steps
     // already done stay done.
     GuardRoutine([&] {
-        const QString shown = WinsockRecv(bytesTotal);
+        const std::optional<QString> shown = WinsockRecv(bytesTotal);
 
         // The sender's address, so that a later send or reopen aims at it. Rewriting an
         // unchanged entry would change nothing but cost a widget update per arrival.
@@ -48,7 +47,10 @@ void frmMain::Winsock1_DataArrival(qint32 bytesTotal)
         } catch (const AppError &) {
         }
 
-        RecvArea->Append(shown);
+        if (shown)
+            RecvArea->Append(*shown);
+        else
+            RecvArea->Overflow();
         TxtRecv_Change();
         // Panel 2 and the caret follow with the area's next refresh, within the frame: a
         // panel rewritten per arrival would be repainted per arrival. The caret goes to the

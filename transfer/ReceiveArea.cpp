@@ -1,8 +1,10 @@
 #include "transfer/ReceiveArea.h"
 
+#include "codec/Encoding.h"
 #include "codec/ModPubFun.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -75,6 +77,38 @@ QString HexDumpLine(const QByteArray &bytes, qint32 bytesTotal)
     return line;
 }
 
+qsizetype HexDumpLineLength(const QByteArray &bytes, qint32 bytesTotal)
+{
+    const qsizetype n = qBound(qsizetype(0), qsizetype(bytesTotal), bytes.size());
+    // The decimal digits of the count, and its sign.
+    qsizetype digits = bytesTotal < 0 ? 2 : 1;
+    for (qint64 v = qAbs(qint64(bytesTotal)); v >= 10; v /= 10)
+        ++digits;
+    return n * 3 + 3 + digits + 3;
+}
+
+QString ArrivalText(const QByteArray &bytes, qint32 bytesTotal, bool hex, qint16 mode)
+{
+    if (hex)
+        return HexDumpLine(bytes, bytesTotal);
+    if (bytesTotal >= 0 && bytesTotal < bytes.size())
+        return Encoding::DecodeArrival(bytes.left(bytesTotal), mode);
+    return Encoding::DecodeArrival(bytes, mode);
+}
+
+std::optional<QString> ArrivalTextWithin(const QByteArray &bytes, qint32 bytesTotal, bool hex, qint16 mode,
+                                         qsizetype room)
+{
+    if (hex) {
+        if (HexDumpLineLength(bytes, bytesTotal) > room)
+            return std::nullopt;
+        return HexDumpLine(bytes, bytesTotal);
+    }
+    if (bytesTotal >= 0 && bytesTotal < bytes.size())
+        return Encoding::DecodeArrivalWithin(bytes.left(bytesTotal), mode, room);
+    return Encoding::DecodeArrivalWithin(bytes, mode, room);
+}
+
 QString ReceiveArea::DisplayText(QStringView logical, bool afterCr, QChar lineBreak)
 {
     QString out;
@@ -122,14 +156,21 @@ ReceiveArea::ReceiveArea(QPlainTextEdit *edit, QObject *parent) : QObject(parent
 
 void ReceiveArea::Append(const QString &text)
 {
-    if (m_text.size() + text.size() > Cap) {
-        // The cap empties the area whole, so the text need not be joined on first.
-        m_text.clear();
-        m_shownLen = 0;
-        m_pendingReset = true;
-    } else {
-        m_text += text;
+    if (text.size() > Room()) {
+        Overflow();
+        return;
     }
+    m_text += text;
+    m_caretToEnd = true;
+    scheduleRefresh();
+}
+
+void ReceiveArea::Overflow()
+{
+    // The cap empties the area whole, so the text need not be joined on first.
+    m_text.clear();
+    m_shownLen = 0;
+    m_pendingReset = true;
     m_caretToEnd = true;
     scheduleRefresh();
 }
@@ -162,6 +203,8 @@ void ReceiveArea::Flush()
     m_refresh.stop();
     if (!widgetBehind() && !m_caretToEnd)
         return;
+    QElapsedTimer cost;
+    cost.start();
     m_writing = true;
     if (widgetBehind()) {
         QTextDocument *doc = m_edit->document();
@@ -190,6 +233,9 @@ void ReceiveArea::Flush()
         m_view.clear();
         m_viewAt.clear();
         ++m_widgetWrites;
+        // A long paragraph is laid out again as a whole at every write; while that is dear,
+        // writes come less often, so that they never take more than a quarter of the time.
+        m_refresh.setInterval(int(qBound(qint64(RefreshMs), 4 * cost.elapsed(), qint64(MaxRefreshMs))));
     }
     if (m_caretToEnd) {
         // The caret rests at the end and the view follows it to the newest data.

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QtGlobal>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QPlainTextEdit;
@@ -22,14 +23,27 @@ class QPlainTextEdit;
 // One hex dump line of an arrival: each of the first bytesTotal bytes as two upper-case
 // digits and a blank, then "  (", the decimal count, ")" and CR LF.
 QString HexDumpLine(const QByteArray &bytes, qint32 bytesTotal);
+// The length of that line, worked out without building it.
+qsizetype HexDumpLineLength(const QByteArray &bytes, qint32 bytesTotal);
+
+// The display text of an arrival: its hex dump line, or its first bytesTotal bytes decoded
+// by the encoding mode.
+QString ArrivalText(const QByteArray &bytes, qint32 bytesTotal, bool hex, qint16 mode);
+// The same text when it is at most `room` code units long, nothing when it is longer. A
+// text that cannot fit is mostly not built at all: an arrival that the area would only
+// empty itself for then costs next to nothing.
+std::optional<QString> ArrivalTextWithin(const QByteArray &bytes, qint32 bytesTotal, bool hex, qint16 mode,
+                                         qsizetype room);
 
 class ReceiveArea : public QObject {
     Q_OBJECT
 public:
     // The longest text the area holds, in UTF-16 code units.
     static constexpr qsizetype Cap = 32767;
-    // Time between widget refreshes while text keeps coming (about one frame).
+    // Time between widget refreshes while text keeps coming (about one frame), and the most
+    // it grows to while the widget is slow to write.
     static constexpr int RefreshMs = 16;
+    static constexpr int MaxRefreshMs = 100;
 
     // Takes over the widget's content; the area starts empty.
     explicit ReceiveArea(QPlainTextEdit *edit, QObject *parent = nullptr);
@@ -41,6 +55,10 @@ public:
     // Appends at the end. When the result would be longer than Cap the whole content goes
     // instead, the new text included, as the cap would do right after.
     void Append(const QString &text);
+    // How many code units can still be appended without going past Cap.
+    qsizetype Room() const { return Cap - m_text.size(); }
+    // What Append does with a text longer than Room(), for a text never built.
+    void Overflow();
     // Replaces the whole text.
     void SetText(const QString &text);
     // Empties the area when its text is longer than Cap; returns whether it did.

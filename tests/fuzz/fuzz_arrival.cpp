@@ -10,6 +10,7 @@
 //   GB18030 differ). Always: no U+0000 comes out, and bytes
 //   below 0x80 read as themselves.
 // - Each arrival is decoded by itself: what came before changes nothing.
+// - The text built only when it fits a room is the full text, and fits as the full one does.
 // - Byte count: the text's UTF-16LE bytes, an even-numbered byte counting 1 and an odd one
 //   1 when it is not zero (GB), or 2 per code unit (Unicode); past 32767 it is an overflow.
 // - Totals: a sum that stays within 32 bits is taken; any other leaves the total as it was
@@ -71,6 +72,19 @@ bool SameGb(const QString &gotText, const QString &wantText)
         if (got[i] != want[i] && !PrivateUse(got[i]) && !PrivateUse(want[i]))
             return false;
     return true;
+}
+
+// The text built only when it fits is the full text, and fits exactly when the full one
+// does, for rooms at, just under and just over its length and one from the input.
+void CheckWithin(const QByteArray &arrival, qint16 mode, qsizetype room)
+{
+    const QString full = Encoding::DecodeArrival(arrival, mode);
+    for (qsizetype r : {full.size() - 1, full.size(), full.size() + 1, room}) {
+        const std::optional<QString> within = Encoding::DecodeArrivalWithin(arrival, mode, r);
+        FUZZ_CHECK(within.has_value() == (full.size() <= r) && (!within || *within == full),
+                   "arrival of %d bytes in mode %d, room %d: not as the full text of %d units", int(arrival.size()),
+                   mode, int(r), int(full.size()));
+    }
 }
 
 void CheckGb(const QByteArray &arrival, const QString &got)
@@ -146,6 +160,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(Encoding::DecodeArrival(a, Encoding::Unicode) == ModelUnicode(a), "Unicode arrival of %d bytes",
                    int(a.size()));
         CheckGb(a, Encoding::DecodeArrival(a, Encoding::GB));
+        CheckWithin(a, Encoding::GB, pad % 40000);
+        CheckWithin(a, Encoding::Unicode, pad % 40000);
     }
     const QString alone = Encoding::DecodeArrival(second, Encoding::GB);
     (void)Encoding::DecodeArrival(first, Encoding::GB);

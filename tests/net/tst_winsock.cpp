@@ -12,8 +12,12 @@
 #include <QTemporaryFile>
 #include <QTest>
 #include <QUdpSocket>
+#include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <memory>
 
 using Call = std::function<void(Winsock &)>;
@@ -91,6 +95,19 @@ std::unique_ptr<Winsock> makeWinsock(qint32 protocol = Winsock::sckTCPProtocol)
     w->setRemoteHost(LoopbackText);
     w->setProtocol(protocol);
     return w;
+}
+
+// A UDP component bound to a system-chosen port (`local`) and aimed at `peer`, which is
+// bound too; null when either cannot be bound.
+std::unique_ptr<Winsock> boundUdp(QUdpSocket &peer, quint16 &local)
+{
+    if (!peer.bind(Loopback, 0))
+        return nullptr;
+    auto w = makeWinsock(Winsock::sckUDPProtocol);
+    w->setRemotePort(peer.localPort());
+    w->Bind(QStringLiteral("0"));
+    local = quint16(w->LocalPort());
+    return local != 0 ? std::move(w) : nullptr;
 }
 
 // Connects w to server as a client; returns the server's end of the link.
@@ -216,6 +233,9 @@ private Q_SLOTS:
     void sendQueueIsBounded();
     void udpRoundTrip();
     void udpBurstKeepsArriving();
+    void udpArrivalBetweenReportAndRead();
+    void udpSteadyStreamKeepsArriving();
+    void udpNestedLoopKeepsArriving();
     void nestedArrivalKeepsItsOwnBytes();
     void noArrivalAfterClose();
 };
@@ -758,11 +778,9 @@ void tst_Winsock::udpRoundTrip()
 void tst_Winsock::udpBurstKeepsArriving()
 {
     QUdpSocket peer;
-    QVERIFY(peer.bind(Loopback, 0));
-    auto w = makeWinsock(Winsock::sckUDPProtocol);
-    w->setRemotePort(peer.localPort());
-    w->Bind(QStringLiteral("0"));
-    const quint16 local = quint16(w->LocalPort());
+    quint16 local = 0;
+    auto w = boundUdp(peer, local);
+    QVERIFY(w);
     Events ev;
     ev.attach(*w);
 
@@ -778,14 +796,109 @@ void tst_Winsock::udpBurstKeepsArriving()
     QCOMPARE(ev.chunks.last(), QByteArray("after"));
 }
 
+// A datagram that arrives between the system's report of it and the reading of the
+// socket: the endpoint must go on answering reports afterwards. The first datagram waits
+// at the socket when the event loop starts; a queued call queues the send of the second,
+// which so comes after the loop has looked at the socket and before the first is handed
+// out; a third comes later on its own.
+void tst_Winsock::udpArrivalBetweenReportAndRead()
+{
+    QUdpSocket peer;
+    quint16 local = 0;
+    auto w = boundUdp(peer, local);
+    QVERIFY(w);
+    Events ev;
+    ev.attach(*w);
+
+    peer.writeDatagram(QByteArray("one"), Loopback, local);
+    QMetaObject::invokeMethod(
+        &peer,
+        [&] {
+            QMetaObject::invokeMethod(
+                &peer, [&] { peer.writeDatagram(QByteArray("two"), Loopback, local); }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    QVERIFY(WaitFor([&] { return ev.chunks.size() == 2; }));
+    QTimer::singleShot(200, &peer, [&] { peer.writeDatagram(QByteArray("three"), Loopback, local); });
+    QVERIFY(WaitFor([&] { return ev.chunks.size() == 3; }, 3000));
+    QCOMPARE(ev.chunks, (QList<QByteArray>{"one", "two", "three"}));
+}
+
+// A steady stream, one datagram a millisecond from another thread, that each turn of the
+// event loop finds only partly arrived: every datagram arrives, and so does one sent after
+// the stream.
+void tst_Winsock::udpSteadyStreamKeepsArriving()
+{
+    auto w = makeWinsock(Winsock::sckUDPProtocol);
+    w->Bind(QStringLiteral("0"));
+    const quint16 local = quint16(w->LocalPort());
+    Events ev;
+    ev.attach(*w);
+
+    const int stream = 2000;
+    std::atomic<bool> done{false};
+    std::thread sender([&] {
+        QUdpSocket s;
+        auto next = std::chrono::steady_clock::now();
+        for (int i = 0; i < stream; ++i) {
+            s.writeDatagram(QByteArray::number(i), Loopback, local);
+            next += std::chrono::milliseconds(1);
+            std::this_thread::sleep_until(next);
+        }
+        done = true;
+    });
+    const bool streamed = WaitFor([&] { return done && ev.chunks.size() >= stream; }, 15000);
+    sender.join();
+    QVERIFY2(streamed, qPrintable(QStringLiteral("%1 of %2 arrived").arg(ev.chunks.size()).arg(stream)));
+    QUdpSocket peer;
+    peer.writeDatagram(QByteArray("last"), Loopback, local);
+    QVERIFY(WaitFor([&] { return ev.chunks.size() == stream + 1; }, 3000));
+    QCOMPARE(ev.chunks.last(), QByteArray("last"));
+    for (int i = 0; i < stream; ++i)
+        QCOMPARE(ev.chunks[i], QByteArray::number(i));
+}
+
+// A handler that runs its own event loop (as a message box does) while datagrams keep
+// coming: those that come meanwhile arrive inside it, and the endpoint goes on receiving
+// after it returns.
+void tst_Winsock::udpNestedLoopKeepsArriving()
+{
+    QUdpSocket peer;
+    quint16 local = 0;
+    auto w = boundUdp(peer, local);
+    QVERIFY(w);
+    QList<QByteArray> got;
+    bool nested = false;
+    QObject::connect(w.get(), &Winsock::DataArrival, w.get(), [&](qint32) {
+        QByteArray d;
+        w->GetData(d);
+        got << d;
+        if (d == "open") {
+            nested = true;
+            // Datagrams sent one by one from inside the nested loop, each after the
+            // previous one has arrived.
+            for (int i = 0; i < 50; ++i) {
+                const qsizetype before = got.size();
+                peer.writeDatagram(QByteArray::number(i), Loopback, local);
+                if (!WaitFor([&] { return got.size() > before; }, 2000))
+                    break;
+            }
+            nested = false;
+        }
+    });
+    peer.writeDatagram(QByteArray("open"), Loopback, local);
+    QVERIFY(WaitFor([&] { return got.size() == 51 && !nested; }, 10000));
+    peer.writeDatagram(QByteArray("after"), Loopback, local);
+    QVERIFY(WaitFor([&] { return got.size() == 52; }, 3000));
+    QCOMPARE(got.last(), QByteArray("after"));
+}
+
 void tst_Winsock::nestedArrivalKeepsItsOwnBytes()
 {
     QUdpSocket peer;
-    QVERIFY(peer.bind(Loopback, 0));
-    auto w = makeWinsock(Winsock::sckUDPProtocol);
-    w->setRemotePort(peer.localPort());
-    w->Bind(QStringLiteral("0"));
-    const quint16 local = quint16(w->LocalPort());
+    quint16 local = 0;
+    auto w = boundUdp(peer, local);
+    QVERIFY(w);
 
     // The first handler runs an event loop (as a message box would) until the second
     // arrival has been handled inside it, and only then fetches its own bytes.
@@ -815,11 +928,9 @@ void tst_Winsock::nestedArrivalKeepsItsOwnBytes()
 void tst_Winsock::noArrivalAfterClose()
 {
     QUdpSocket peer;
-    QVERIFY(peer.bind(Loopback, 0));
-    auto w = makeWinsock(Winsock::sckUDPProtocol);
-    w->setRemotePort(peer.localPort());
-    w->Bind(QStringLiteral("0"));
-    const quint16 local = quint16(w->LocalPort());
+    quint16 local = 0;
+    auto w = boundUdp(peer, local);
+    QVERIFY(w);
     int arrivals = 0;
     QObject::connect(w.get(), &Winsock::DataArrival, w.get(), [&](qint32) {
         ++arrivals;

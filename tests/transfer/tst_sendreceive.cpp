@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QNetworkDatagram>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -26,8 +27,10 @@
 #include <QTimer>
 #include <QUdpSocket>
 #include <QtTest>
+#include <chrono>
 #include <limits>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -195,6 +198,42 @@ private Q_SLOTS:
         QCOMPARE(w->RecvTotal, 13);
     }
 
+    // A steady UDP stream while a modal dialog runs its own event loop: every datagram is
+    // shown and counted meanwhile, and the endpoint goes on receiving once it is closed.
+    void udpStreamUnderAModalDialog()
+    {
+        QUdpSocket target;
+        QVERIFY(target.bind(QHostAddress::LocalHost, 0));
+        QVERIFY(openUdp(target.localPort()));
+        const int stream = 500;
+        const quint16 to = udpLocal;
+        bool streamed = false;
+        QTimer::singleShot(0, this, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            std::thread sender([to] {
+                QUdpSocket s;
+                auto next = std::chrono::steady_clock::now();
+                for (int i = 0; i < stream; ++i) {
+                    s.writeDatagram(QByteArray("0123456789"), QHostAddress::LocalHost, to);
+                    next += std::chrono::milliseconds(1);
+                    std::this_thread::sleep_until(next);
+                }
+            });
+            streamed = WaitFor([&] { return w->RecvTotal == stream * 10; }, 10000);
+            sender.join();
+            if (!modal)
+                modal = QApplication::activeModalWidget();
+            if (modal)
+                modal->close();
+        });
+        w->about->trigger(); // returns when the box is closed
+        QVERIFY(streamed);
+        QUdpSocket last;
+        last.writeDatagram(QByteArray("end"), QHostAddress::LocalHost, udpLocal);
+        QVERIFY(WaitFor([&] { return w->RecvTotal == stream * 10 + 3 && !w->RecvArea->RefreshPending(); }));
+        QCOMPARE(w->RecvArea->Text(), QStringLiteral("0123456789").repeated(stream) + QStringLiteral("end"));
+    }
+
     void hexSend_data()
     {
         QTest::addColumn<QString>("text");
@@ -337,6 +376,68 @@ private Q_SLOTS:
         arrive("xy");
         QCOMPARE(w->RecvArea->Text(), QStringLiteral("xy"));
         QCOMPARE(w->RecvTotal, 32802);
+    }
+
+    // An arrival whose display text is just as long as the room left in the area, or one
+    // code unit longer, in each display and mode: the area ends as the full text, the cap
+    // rule and the count say, with the caret at the end. `slack` is the room left beyond
+    // the arrival's text. One datagram per arrival, so each arrives whole.
+    void arrivalAtRoomBoundary_data()
+    {
+        QTest::addColumn<bool>("hex");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("slack");
+        const int gb = Encoding::GB, uni = Encoding::Unicode;
+        const QByteArray ascii(3000, 'a');
+        QByteArray zeros = ascii;
+        zeros[0] = zeros[1500] = zeros[2999] = '\0';
+        const QByteArray cjk = Encoding::ToAnsi(QString(1500, Cjk.at(0)));
+        // Characters of four bytes each and an unfinished one: the most bytes a GB text of
+        // this many code units can take.
+        const QByteArray four = Encoding::ToAnsi(QString(1000, QChar(0x80)));
+        const QByteArray fourAtBound = four + four.left(3);
+        for (int slack : {0, -1}) {
+            const QByteArray tag = slack == 0 ? " fits" : " one over";
+            QTest::newRow("GB ASCII" + tag) << false << gb << ascii << slack;
+            QTest::newRow("GB ASCII with zero bytes" + tag) << false << gb << zeros << slack;
+            QTest::newRow("GB CJK" + tag) << false << gb << cjk << slack;
+            QTest::newRow("GB four-byte at the byte bound" + tag) << false << gb << fourAtBound << slack;
+            QTest::newRow("GB four-byte past the byte bound" + tag) << false << gb << (four + four.left(4)) << slack;
+            QTest::newRow("Unicode even" + tag) << false << uni << cjk << slack;
+            QTest::newRow("Unicode odd" + tag) << false << uni << ascii.left(2999) << slack;
+            QTest::newRow("hex" + tag) << true << gb << cjk << slack;
+            QTest::newRow("hex 999 bytes" + tag) << true << uni << ascii.left(999) << slack;
+        }
+    }
+    void arrivalAtRoomBoundary()
+    {
+        QFETCH(bool, hex);
+        QFETCH(int, mode);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, slack);
+        QUdpSocket sender;
+        QVERIFY(sender.bind(QHostAddress::LocalHost, 0));
+        QVERIFY(openUdp(sender.localPort()));
+        const QString full = ArrivalText(bytes, qint32(bytes.size()), hex, qint16(mode));
+        // The area is filled first so that exactly the room wanted is left.
+        const QString before(ReceiveArea::Cap - full.size() - slack, u'f');
+        QCOMPARE(sender.writeDatagram(before.toLatin1(), QHostAddress::LocalHost, udpLocal), qint64(before.size()));
+        QVERIFY(WaitFor([&] { return w->RecvTotal == before.size(); }));
+        QCOMPARE(w->RecvArea->Room(), full.size() + slack);
+
+        w->CheckRecv->setChecked(hex);
+        EncodeMode = qint16(mode);
+        QCOMPARE(sender.writeDatagram(bytes, QHostAddress::LocalHost, udpLocal), qint64(bytes.size()));
+        const qint32 total = qint32(before.size() + bytes.size());
+        QVERIFY(WaitFor([&] { return w->RecvTotal == total && !w->RecvArea->RefreshPending(); }));
+        // The cap rule on the full text: appended when it fits, the area emptied otherwise.
+        const QString expected = before.size() + full.size() > ReceiveArea::Cap ? QString() : before + full;
+        QCOMPARE(w->RecvArea->Text().size(), expected.size());
+        QVERIFY(w->RecvArea->Text() == expected);
+        QVERIFY(shownText() == ReceiveArea::DisplayText(expected));
+        QCOMPARE(w->StatusBar1->PanelText(2), RecvPanelText(total));
+        QVERIFY(caretAtEnd());
     }
 
     // A text that counts more than 32767 bytes but holds fewer units: the caret still ends at
