@@ -2,7 +2,7 @@
 #include "codec/Encoding.h"
 #include "codec/AppError.h"
 #include "net/Winsock.h"
-#include "support/TestSupport.h"
+#include "support/CoreSupport.h"
 
 #include <QNetworkDatagram>
 #include <QRandomGenerator>
@@ -944,5 +944,5 @@ void tst_Winsock::noArrivalAfterClose()
     QCOMPARE(w->State(), qint16(Winsock::sckClosed));
 }
 
-QTEST_MAIN(tst_Winsock)
+QTEST_GUILESS_MAIN(tst_Winsock)
 #include "tst_winsock.moc"
