@@ -4,6 +4,7 @@
 
 #include "codec/Encoding.h"
 #include "codec/AppError.h"
+#include "codec/WholeNumber.h"
 #include "net/WinsockErrors.h"
 
 #include <QCoreApplication>
@@ -867,17 +868,9 @@ void Winsock::deliver(const QByteArray &bytes)
 
 quint16 Winsock::parsePort(const QString &text)
 {
-    const QString t = text.trimmed();
-    bool ok = !t.isEmpty();
-    quint32 value = 0;
-    for (QChar c : t) {
-        if (c < u'0' || c > u'9' || value > 65535) {
-            ok = false;
-            break;
-        }
-        value = value * 10 + quint32(c.unicode() - u'0');
-    }
-    if (!ok || value > 65535)
+    // Blanks around it, then decimal digits only: no sign.
+    const std::optional<qint64> value = ParseWholeNumber(text, false);
+    if (!value || *value > 65535)
         raise(SocketFailure::NotAPort, {text});
-    return quint16(value);
+    return quint16(*value);
 }

@@ -588,6 +588,7 @@ void tst_Winsock::bindPortText_data()
     QTest::newRow("blanks around") << QStringLiteral("  0 ") << true;
     QTest::newRow("tab before") << QStringLiteral("\t0") << true;
     QTest::newRow("leading zeros") << QStringLiteral("000") << true;
+    QTest::newRow("more zeros than a 64-bit number has digits") << QString(25, u'0') << true;
     QTest::newRow("empty") << QString() << false;
     QTest::newRow("only blanks") << QStringLiteral("   ") << false;
     QTest::newRow("letters") << QStringLiteral("abc") << false;
