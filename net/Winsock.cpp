@@ -61,12 +61,13 @@ constexpr int kLingerMs = 5000;
     throw AppError(SocketFailureNumber(f), SocketFailureText(f, values));
 }
 
-// The test suite sets BRISKLANE_LOOPBACK_ONLY so that no test, whatever it does, can reach
-// a host other than this machine's loopback: a connect or datagram elsewhere is refused.
+// Set by the tests and benchmarks so that none of them, whatever it does, can reach a host
+// other than this machine's loopback: a connect or datagram elsewhere is refused.
+bool g_loopbackOnly = false;
+
 void checkLoopbackOnly(const QString &host)
 {
-    static const bool loopbackOnly = qEnvironmentVariableIsSet("BRISKLANE_LOOPBACK_ONLY");
-    if (!loopbackOnly)
+    if (!g_loopbackOnly)
         return;
     const QHostAddress a(host.trimmed());
     if (a.isLoopback() || host.trimmed().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
@@ -312,6 +313,10 @@ void Winsock::dropSockets()
         it = m_requests.erase(it);
     }
 }
+
+void Winsock::setLoopbackOnly(bool on) { g_loopbackOnly = on; }
+
+bool Winsock::loopbackOnly() { return g_loopbackOnly; }
 
 void Winsock::Connect()
 {

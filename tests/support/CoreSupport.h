@@ -7,10 +7,6 @@
 
 #include <sys/socket.h>
 
-// Every test program runs loopback-only: the socket component then refuses any other host,
-// also when a test is run by hand outside ctest.
-inline const bool LoopbackOnlyForTests = qputenv("BRISKLANE_LOOPBACK_ONLY", "1");
-
 // Processes events until pred() holds or timeoutMs passes; returns pred().
 template <class P>
 bool WaitFor(P pred, int timeoutMs = 5000)
