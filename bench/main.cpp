@@ -1,6 +1,7 @@
 #include "Bench.h"
 
 #include "app/MsgBox.h"
+#include "net/Winsock.h"
 
 #include <QApplication>
 #include <QFile>
@@ -39,7 +40,7 @@ void StartNewMemoryPeak()
 int main(int argc, char **argv)
 {
     // Benchmarks talk to this machine only.
-    qputenv("BRISKLANE_LOOPBACK_ONLY", "1");
+    Winsock::setLoopbackOnly(true);
     QApplication app(argc, argv);
     // Message boxes never block a benchmark; they are printed instead.
     SetMsgBoxHook([](const QString &t) { std::printf("  [message] %s\n", qPrintable(t)); });

@@ -1,6 +1,5 @@
 #include "codec/ModPubFun.h"
 
-#include "app/MsgBox.h"
 #include "codec/Encoding.h"
 #include "codec/AppError.h"
 
@@ -80,13 +79,14 @@ qint16 HexPairToByte(QString &pair)
     return qint16(hi * 16 + lo);
 }
 
-QByteArray HexStrToBytes(QString &text, qint32 &count)
+QByteArray HexStrToBytes(QString &text, qint32 &count, QString &message)
 {
     count = 0;
+    message.clear();
     UpperCaseInPlace(text);
     const qsizetype len = text.size();
     if (len < 2) {
-        MsgBox(MsgHexTooShort);
+        message = MsgHexTooShort;
         return {};
     }
 
@@ -110,7 +110,7 @@ QByteArray HexStrToBytes(QString &text, qint32 &count)
             continue;
         } else {
             // Any other character, or a blank splitting a pair: nothing parsed is kept.
-            MsgBox(MsgHexBad);
+            message = MsgHexBad;
             return {};
         }
     }

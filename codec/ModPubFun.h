@@ -14,11 +14,11 @@ QString ByteToHex(qint16 value);
 // digits throws AppError(InvalidProcedureCall).
 qint16 HexPairToByte(QString &pair);
 
-// Parses blank-separated hex pairs. On return `text` holds the upper-cased input and
-// `count` the number of bytes. Bad input shows one of the two codec messages and gives
-// count 0 and an empty array. Never throws. Texts longer than 32767 characters are parsed
-// like any other.
-QByteArray HexStrToBytes(QString &text, qint32 &count);
+// Parses blank-separated hex pairs. On return `text` holds the upper-cased input, `count`
+// the number of bytes and `message` is empty. Bad input gives count 0, an empty array and
+// one of the two codec messages in `message`, for the caller to show. Shows nothing and
+// never throws. Texts longer than 32767 characters are parsed like any other.
+QByteArray HexStrToBytes(QString &text, qint32 &count, QString &message);
 
 // Byte count of a text under the given mode (0 GB, 1 Unicode). Throws AppError(Overflow)
 // past 32767.

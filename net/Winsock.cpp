@@ -4,6 +4,7 @@
 
 #include "codec/Encoding.h"
 #include "codec/AppError.h"
+#include "codec/WholeNumber.h"
 #include "net/WinsockErrors.h"
 
 #include <QCoreApplication>
@@ -60,12 +61,13 @@ constexpr int kLingerMs = 5000;
     throw AppError(SocketFailureNumber(f), SocketFailureText(f, values));
 }
 
-// The test suite sets BRISKLANE_LOOPBACK_ONLY so that no test, whatever it does, can reach
-// a host other than this machine's loopback: a connect or datagram elsewhere is refused.
+// Set by the tests and benchmarks so that none of them, whatever it does, can reach a host
+// other than this machine's loopback: a connect or datagram elsewhere is refused.
+bool g_loopbackOnly = false;
+
 void checkLoopbackOnly(const QString &host)
 {
-    static const bool loopbackOnly = qEnvironmentVariableIsSet("BRISKLANE_LOOPBACK_ONLY");
-    if (!loopbackOnly)
+    if (!g_loopbackOnly)
         return;
     const QHostAddress a(host.trimmed());
     if (a.isLoopback() || host.trimmed().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
@@ -311,6 +313,10 @@ void Winsock::dropSockets()
         it = m_requests.erase(it);
     }
 }
+
+void Winsock::setLoopbackOnly(bool on) { g_loopbackOnly = on; }
+
+bool Winsock::loopbackOnly() { return g_loopbackOnly; }
 
 void Winsock::Connect()
 {
@@ -867,17 +873,9 @@ void Winsock::deliver(const QByteArray &bytes)
 
 quint16 Winsock::parsePort(const QString &text)
 {
-    const QString t = text.trimmed();
-    bool ok = !t.isEmpty();
-    quint32 value = 0;
-    for (QChar c : t) {
-        if (c < u'0' || c > u'9' || value > 65535) {
-            ok = false;
-            break;
-        }
-        value = value * 10 + quint32(c.unicode() - u'0');
-    }
-    if (!ok || value > 65535)
+    // Blanks around it, then decimal digits only: no sign.
+    const std::optional<qint64> value = ParseWholeNumber(text, false);
+    if (!value || *value > 65535)
         raise(SocketFailure::NotAPort, {text});
-    return quint16(value);
+    return quint16(*value);
 }

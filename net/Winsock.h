@@ -46,6 +46,12 @@ public:
     explicit Winsock(QObject *parent = nullptr);
     ~Winsock() override;
 
+    // Loopback only: every component from then on refuses to connect or send to a host other
+    // than this machine's loopback (127.0.0.1, ::1, localhost), before any socket is made.
+    // Off in the program; the tests and benchmarks turn it on before they open anything.
+    static void setLoopbackOnly(bool on);
+    static bool loopbackOnly();
+
     qint32 Protocol() const { return m_protocol; }
     // Allowed only while closed; throws otherwise or for a value other than 0 and 1.
     void setProtocol(qint32 p);

@@ -25,7 +25,7 @@ artifacts="$dir/fuzz-artifacts"
 mkdir -p "$work" "$logs" "$artifacts"
 # shellcheck disable=SC2046
 export $(sh scripts/sanitizer-env.sh "$dir")
-export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 BRISKLANE_LOOPBACK_ONLY=1
+export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
 
 targets=$(find "$dir/tests/fuzz" -maxdepth 1 -type f -name 'fuzz_*' -perm -u+x | sort)
 [ -n "$targets" ] || { echo "no fuzz targets in $dir/tests/fuzz" >&2; exit 1; }

@@ -37,7 +37,10 @@ static qint32 SendConverted(frmMain &w, QString &sendData, const QString &counte
 {
     if (w.CheckSend->checkState() != Qt::Unchecked) {
         qint32 count = 0;
-        const QByteArray bytes = ModPubFun::HexStrToBytes(sendData, count);
+        QString message;
+        const QByteArray bytes = ModPubFun::HexStrToBytes(sendData, count, message);
+        if (!message.isEmpty())
+            MsgBox(message);
         if (count == 0)
             return 0;
         const qint64 sent = HandToSocket(w, bytes);

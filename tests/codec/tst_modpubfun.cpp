@@ -2,7 +2,6 @@
 #include "codec/Encoding.h"
 #include "codec/ModPubFun.h"
 #include "codec/AppError.h"
-#include "support/TestSupport.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -152,13 +151,13 @@ void TstModPubFun::hexStrToBytes()
     QFETCH(QString, message);
     QFETCH(QString, upper);
 
-    MsgRecorder rec;
     qint32 count = 99;
-    const QByteArray out = HexStrToBytes(input, count);
+    QString told = QStringLiteral("left from before");
+    const QByteArray out = HexStrToBytes(input, count, told);
     QCOMPARE(out, bytes);
     QCOMPARE(count, qint32(bytes.size()));
     QCOMPARE(input, upper);
-    QCOMPARE(rec.messages, message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(told, message);
 }
 
 void TstModPubFun::hexStrToBytesLongText()
@@ -171,11 +170,11 @@ void TstModPubFun::hexStrToBytesLongText()
         expected += char(i % 256);
     }
     QVERIFY(text.size() > 32767);
-    MsgRecorder rec;
     qint32 count = 0;
-    QCOMPARE(HexStrToBytes(text, count), expected);
+    QString message;
+    QCOMPARE(HexStrToBytes(text, count, message), expected);
     QCOMPARE(count, 20000);
-    QVERIFY(rec.messages.isEmpty());
+    QVERIFY(message.isEmpty());
     QCOMPARE(text, text.toUpper());
 }
 
@@ -187,9 +186,10 @@ void TstModPubFun::hexRoundTrip()
         text += ByteToHex(qint16(v));
         all += char(v);
     }
-    MsgRecorder rec;
     qint32 count = 0;
-    QCOMPARE(HexStrToBytes(text, count), all);
+    QString message;
+    QCOMPARE(HexStrToBytes(text, count, message), all);
+    QVERIFY(message.isEmpty());
     QCOMPARE(count, 256);
 }
 

@@ -42,5 +42,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_WholeNumber)
+QTEST_GUILESS_MAIN(tst_WholeNumber)
 #include "tst_wholenumber.moc"

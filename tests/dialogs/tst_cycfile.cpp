@@ -1,7 +1,7 @@
 // The cyclic file sender on a real offscreen dialog over a real main window, sending to a
 // loopback peer.
-#include "LoopbackLink.h"
-#include "support/TestSupport.h"
+#include "support/LoopbackLink.h"
+#include "support/RepeatDialogFixture.h"
 
 #include "app/CommonDialog.h"
 #include "app/StatusBar.h"
@@ -53,24 +53,12 @@ struct FileChooser {
 
 } // namespace
 
-class tst_CycFile : public QObject {
+class tst_CycFile : public QObject, RepeatDialogFixture<frmCycFile> {
     Q_OBJECT
 
 private:
-    std::unique_ptr<MsgRecorder> rec;
-    std::unique_ptr<frmMain> w;
-    std::unique_ptr<frmCycFile> dlg;
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<FileChooser> chooser;
-    QStringList labels;    // LblStatus after each tick
-
-    void makeDialog()
-    {
-        dlg = std::make_unique<frmCycFile>(w.get());
-        labels.clear();
-        connect(dlg->Timer1, &IntervalTimer::Timer, dlg.get(), [this] { labels << dlg->LblStatus->text(); });
-        dlg->show();
-    }
 
     QString writeFile(const QString &name, const QByteArray &content)
     {
@@ -94,33 +82,22 @@ private:
         dlg->TxtCount->setText(QString::fromLatin1(count));
     }
 
-    bool runToEnd()
-    {
-        dlg->CmdStartFile->click();
-        return WaitFor([&] { return dlg->State() != RunState::Running; }, 10000);
-    }
+    bool runToEnd() { return runUntilStopped(dlg->CmdStartFile, 10000); }
 
 private Q_SLOTS:
     void init()
     {
-        rec = std::make_unique<MsgRecorder>();
         chooser = std::make_unique<FileChooser>();
         dir = std::make_unique<QTemporaryDir>();
         QVERIFY(dir->isValid());
-        w = std::make_unique<frmMain>();
-        w->ipHost->setText(QStringLiteral("127.0.0.1"));
-        w->show();
-        makeDialog();
+        openWindowAndDialog();
     }
 
     void cleanup()
     {
-        dlg.reset();
-        w.reset();
+        closeWindowAndDialog();
         chooser.reset();
         dir.reset();
-        rec.reset();
-        EncodeMode = Encoding::GB;
     }
 
     void designPlaces_data()

@@ -1,7 +1,7 @@
 // The cyclic string sender on a real offscreen dialog over a real main window, sending to
 // a loopback peer.
-#include "LoopbackLink.h"
-#include "support/TestSupport.h"
+#include "support/LoopbackLink.h"
+#include "support/RepeatDialogFixture.h"
 
 #include "app/StatusBar.h"
 #include "app/Twips.h"
@@ -35,48 +35,15 @@ const QStringList FiveLabels{QStringLiteral("1/5"), QStringLiteral("2/5"), QStri
 
 } // namespace
 
-class tst_SendStr : public QObject {
+class tst_SendStr : public QObject, RepeatDialogFixture<frmSendStr> {
     Q_OBJECT
 
 private:
-    std::unique_ptr<MsgRecorder> rec;
-    std::unique_ptr<frmMain> w;
-    std::unique_ptr<frmSendStr> dlg;
-    QStringList labels;    // LblStatus after each tick
-
-    void makeDialog()
-    {
-        dlg = std::make_unique<frmSendStr>(w.get());
-        labels.clear();
-        // Connected after the dialog's own handler, so it sees the label each tick leaves.
-        connect(dlg->Timer1, &IntervalTimer::Timer, dlg.get(), [this] { labels << dlg->LblStatus->text(); });
-        dlg->show();
-    }
-
-    // Starts a run and waits until it is no longer running.
-    bool runToEnd(int timeoutMs = 10000)
-    {
-        dlg->CmdStartStr->click();
-        return WaitFor([&] { return dlg->State() != RunState::Running; }, timeoutMs);
-    }
+    bool runToEnd(int timeoutMs = 10000) { return runUntilStopped(dlg->CmdStartStr, timeoutMs); }
 
 private Q_SLOTS:
-    void init()
-    {
-        rec = std::make_unique<MsgRecorder>();
-        w = std::make_unique<frmMain>();
-        w->ipHost->setText(QStringLiteral("127.0.0.1"));
-        w->show();
-        makeDialog();
-    }
-
-    void cleanup()
-    {
-        dlg.reset();
-        w.reset();
-        rec.reset();
-        EncodeMode = Encoding::GB;
-    }
+    void init() { openWindowAndDialog(); }
+    void cleanup() { closeWindowAndDialog(); }
 
     void designPlaces_data()
     {

@@ -4,11 +4,10 @@
 // The model of the parser: the text is accepted when it holds only hex digits (either case)
 // and blanks, and every blank has an even number of digits before it (a blank never splits
 // a pair); the bytes are then the digits taken two by two, a lone last digit dropped. A
-// text shorter than two characters is refused as too short. Either refusal shows its one
-// message and gives nothing.
+// text shorter than two characters is refused as too short. Either refusal gives its one
+// message and no bytes.
 #include "FuzzInput.h"
 
-#include "app/MsgBox.h"
 #include "codec/ModPubFun.h"
 #include "transfer/ReceiveArea.h"
 
@@ -17,8 +16,6 @@
 #include <string>
 
 namespace {
-
-QStringList g_messages;
 
 int HexValue(char16_t c)
 {
@@ -91,7 +88,6 @@ const std::vector<char16_t> HexAlphabet = {
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    SetMsgBoxHook([](const QString &t) { g_messages << t; });
     for (int v = 0; v < 256; ++v) {
         char want[3];
         std::snprintf(want, sizeof want, "%02X", unsigned(v));
@@ -109,13 +105,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QString text = (how & 1) ? in.restAsUtf16() : in.textFrom(HexAlphabet, 255);
     const QString original = text;
     const Parsed want = Model(original);
-    g_messages.clear();
     qint32 count = -1;
-    const QByteArray got = ModPubFun::HexStrToBytes(text, count);
+    QString message = QStringLiteral("left from before");
+    const QByteArray got = ModPubFun::HexStrToBytes(text, count, message);
     FUZZ_CHECK(got == want.bytes && count == want.bytes.size(), "text \"%s\": %d bytes, want %d",
                Visible(original).c_str(), int(count), int(want.bytes.size()));
-    FUZZ_CHECK(want.ok ? g_messages.isEmpty() : g_messages == QStringList{want.message},
-               "text \"%s\": %d messages", Visible(original).c_str(), int(g_messages.size()));
+    FUZZ_CHECK(want.ok ? message.isEmpty() : message == want.message, "text \"%s\": message \"%s\"",
+               Visible(original).c_str(), Visible(message).c_str());
     // The caller's text is left upper-cased, one character for one, and no other character
     // turns into an ASCII hex digit or blank.
     FUZZ_CHECK(text.size() == original.size(), "upper-casing changed the length");

@@ -2,7 +2,8 @@
 #include "codec/Encoding.h"
 #include "codec/AppError.h"
 #include "net/Winsock.h"
-#include "support/TestSupport.h"
+#include "net/WinsockErrors.h"
+#include "support/CoreSupport.h"
 
 #include <QNetworkDatagram>
 #include <QRandomGenerator>
@@ -227,6 +228,8 @@ private Q_SLOTS:
     void bindPortInUse();
     void bindPortText_data();
     void bindPortText();
+    void loopbackOnlyRefusesOtherHosts_data();
+    void loopbackOnlyRefusesOtherHosts();
     void callsThatCannotBeCarriedOut_data();
     void callsThatCannotBeCarriedOut();
     void sendQueueIsBounded_data();
@@ -580,6 +583,48 @@ void tst_Winsock::bindPortInUse()
     QCOMPARE(w->State(), qint16(Winsock::sckClosed));
 }
 
+// The guard every test program installs: a connect or datagram to any host but loopback is
+// refused before a socket is made for it (192.0.2.1 is a documentation address; nothing is
+// ever sent to it).
+void tst_Winsock::loopbackOnlyRefusesOtherHosts_data()
+{
+    QTest::addColumn<qint32>("protocol");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("refused"); // the host the refusal names
+    const QString other = QStringLiteral("192.0.2.1");
+    QTest::newRow("tcp connect") << qint32(Winsock::sckTCPProtocol) << other << other;
+    QTest::newRow("tcp connect, blanks around") << qint32(Winsock::sckTCPProtocol) << QStringLiteral(" 192.0.2.1 ") << other;
+    QTest::newRow("udp datagram") << qint32(Winsock::sckUDPProtocol) << other << other;
+    QTest::newRow("udp datagram, mapped IPv4") << qint32(Winsock::sckUDPProtocol) << QStringLiteral("::ffff:192.0.2.1") << other;
+}
+
+void tst_Winsock::loopbackOnlyRefusesOtherHosts()
+{
+    QFETCH(qint32, protocol);
+    QFETCH(QString, host);
+    QFETCH(QString, refused);
+    QVERIFY(Winsock::loopbackOnly());
+    auto w = makeWinsock(protocol);
+    w->setRemotePort(9);
+    if (protocol == Winsock::sckUDPProtocol)
+        w->Bind(QStringLiteral("0"));
+    const qint16 stateBefore = w->State();
+    const qsizetype socketsBefore = w->findChildren<QAbstractSocket *>().size();
+    w->setRemoteHost(host);
+    QString description;
+    const int number = thrownNumber([&] {
+        if (protocol == Winsock::sckTCPProtocol)
+            w->Connect();
+        else
+            w->SendData(QByteArrayLiteral("x"));
+    }, &description);
+    QCOMPARE(number, SocketFailureNumber(SocketFailure::LoopbackOnly));
+    QCOMPARE(description, SocketFailureText(SocketFailure::LoopbackOnly, {refused}));
+    QCOMPARE(w->State(), stateBefore);
+    QCOMPARE(w->findChildren<QAbstractSocket *>().size(), socketsBefore);
+    w->Close();
+}
+
 void tst_Winsock::bindPortText_data()
 {
     QTest::addColumn<QString>("text");
@@ -588,6 +633,7 @@ void tst_Winsock::bindPortText_data()
     QTest::newRow("blanks around") << QStringLiteral("  0 ") << true;
     QTest::newRow("tab before") << QStringLiteral("\t0") << true;
     QTest::newRow("leading zeros") << QStringLiteral("000") << true;
+    QTest::newRow("more zeros than a 64-bit number has digits") << QString(25, u'0') << true;
     QTest::newRow("empty") << QString() << false;
     QTest::newRow("only blanks") << QStringLiteral("   ") << false;
     QTest::newRow("letters") << QStringLiteral("abc") << false;
@@ -944,5 +990,5 @@ void tst_Winsock::noArrivalAfterClose()
     QCOMPARE(w->State(), qint16(Winsock::sckClosed));
 }
 
-QTEST_MAIN(tst_Winsock)
+QTEST_GUILESS_MAIN(tst_Winsock)
 #include "tst_winsock.moc"

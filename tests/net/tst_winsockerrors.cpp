@@ -1,5 +1,5 @@
 // The socket component's failures: their numbers and Chinese descriptions.
-#include "support/TestSupport.h"
+#include "support/CoreSupport.h"
 
 #include "net/Winsock.h"
 #include "net/WinsockErrors.h"
@@ -91,5 +91,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_WinsockErrors)
+QTEST_GUILESS_MAIN(tst_WinsockErrors)
 #include "tst_winsockerrors.moc"

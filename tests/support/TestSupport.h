@@ -1,25 +1,19 @@
 #pragma once
-// Shared test helpers: a recorder that takes the place of message boxes, and bounded waits.
+// Shared test helpers of the window tests: a recorder that takes the place of message boxes,
+// and walks over the controls; with the bounded waits of CoreSupport.h.
+#include "support/CoreSupport.h"
+
 #include "app/MsgBox.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QDeadlineTimer>
 #include <QStringList>
-#include <QTcpSocket>
 #include <QTest>
-
-#include <sys/socket.h>
-
-// Every test program runs loopback-only: the socket component then refuses any other host,
-// also when a test is run by hand outside ctest.
-inline const bool LoopbackOnlyForTests = qputenv("BRISKLANE_LOOPBACK_ONLY", "1");
 
 // While alive, every message box is recorded instead of shown.
 class MsgRecorder {
@@ -36,29 +30,6 @@ public:
     void clear() { messages.clear(); }
     QString last() const { return messages.isEmpty() ? QString() : messages.last(); }
 };
-
-// Processes events until pred() holds or timeoutMs passes; returns pred().
-template <class P>
-bool WaitFor(P pred, int timeoutMs = 5000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!pred()) {
-        if (deadline.hasExpired())
-            return pred();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QTest::qWait(1);
-    }
-    return true;
-}
-
-// Ends a TCP link with a reset rather than an orderly close: with no lingering, closing the
-// socket sends RST.
-inline void ResetLink(QTcpSocket *s)
-{
-    const linger noLinger{1, 0};
-    ::setsockopt(int(s->socketDescriptor()), SOL_SOCKET, SO_LINGER, &noLinger, sizeof noLinger);
-    s->abort();
-}
 
 // The caption or text a control shows: a button's or frame's caption, a label's text, a
 // text box's or combo box's text; empty for anything else.

@@ -1,5 +1,6 @@
 // Automatic and real-time send on a real main window with loopback peers, and the pure
 // pieces behind them (the interval text, following the send area's edits).
+#include "support/LoopbackLink.h"
 #include "support/TestSupport.h"
 
 #include "app/IpAddressEdit.h"
@@ -65,14 +66,8 @@ private:
     bool connectClient()
     {
         server = std::make_unique<QTcpServer>();
-        if (!server->listen(QHostAddress::LocalHost, 0))
-            return false;
-        w->ComboPort->setEditText(QString::number(server->serverPort()));
-        w->CmdOpenPort->click();
-        if (!WaitFor([&] { return w->Winsock1->State() == Winsock::sckConnected && server->hasPendingConnections(); }))
-            return false;
-        peer = server->nextPendingConnection();
-        return true;
+        peer = ConnectAsClient(*w, *server);
+        return peer != nullptr;
     }
 
     // Everything the peer has received so far, closed by a marker sent after it.

@@ -1,5 +1,6 @@
 // The one-shot file send on a real main window with loopback peers; the file dialog is
 // replaced through its test hook.
+#include "support/LoopbackLink.h"
 #include "support/TestSupport.h"
 
 #include "app/CommonDialog.h"
@@ -104,18 +105,9 @@ private:
             return WaitFor([&] { return w->Winsock1->State() == Winsock::sckConnected && w->sending->isEnabled(); });
         }
         server = std::make_unique<QTcpServer>();
-        if (!server->listen(QHostAddress::LocalHost, 0))
-            return false;
-        w->ComboPort->setEditText(QString::number(server->serverPort()));
-        w->CmdOpenPort->click();
         // Connected, and the connected look (the menu item enabled) shown.
-        if (!WaitFor([&] {
-                return w->Winsock1->State() == Winsock::sckConnected && w->sending->isEnabled()
-                       && server->hasPendingConnections();
-            }))
-            return false;
-        peer = server->nextPendingConnection();
-        return true;
+        peer = ConnectAsClient(*w, *server, [&] { return w->sending->isEnabled(); });
+        return peer != nullptr;
     }
 
     // Everything the TCP peer has received so far, closed by a marker sent after it.

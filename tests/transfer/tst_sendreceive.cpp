@@ -1,6 +1,7 @@
 // Sending and receiving on a real main window with loopback peers: the manual send in hex
 // and text, arrivals in hex and text, the receive area's cap and clear button, the totals,
 // and UDP replies going to the last sender.
+#include "support/LoopbackLink.h"
 #include "support/TestSupport.h"
 
 #include "app/IpAddressEdit.h"
@@ -68,13 +69,7 @@ private:
     bool openTcp()
     {
         server = std::make_unique<QTcpServer>();
-        if (!server->listen(QHostAddress::LocalHost, 0))
-            return false;
-        w->ComboPort->setEditText(QString::number(server->serverPort()));
-        w->CmdOpenPort->click();
-        if (!WaitFor([&] { return w->Winsock1->State() == Winsock::sckConnected && server->hasPendingConnections(); }))
-            return false;
-        peer = server->nextPendingConnection();
+        peer = ConnectAsClient(*w, *server);
         return peer != nullptr;
     }
 

@@ -1,7 +1,6 @@
 #pragma once
-// A main window linked to a peer on 127.0.0.1, for the repeat-dialog tests: the window as
-// a TCP client of a listening peer, or as a UDP endpoint aimed at a peer socket. The peer
-// records everything that arrives.
+// A main window linked to a peer on 127.0.0.1: the window as a TCP client of a listening
+// peer, or as a UDP endpoint aimed at a peer socket.
 #include "support/TestSupport.h"
 
 #include "app/IpAddressEdit.h"
@@ -15,7 +14,26 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUdpSocket>
+#include <functional>
 
+// The window as TCP client of `server`, which starts listening on 127.0.0.1: opens the link
+// and waits until it is connected and `alsoReady()` holds. Returns the accepted peer socket
+// (owned by the server, nothing read from it), or null when the link did not come up.
+inline QTcpSocket *ConnectAsClient(frmMain &w, QTcpServer &server,
+                                   const std::function<bool()> &alsoReady = [] { return true; })
+{
+    if (!server.listen(QHostAddress::LocalHost, 0))
+        return nullptr;
+    w.ComboPort->setEditText(QString::number(server.serverPort()));
+    w.CmdOpenPort->click();
+    if (!WaitFor([&] {
+            return w.Winsock1->State() == Winsock::sckConnected && alsoReady() && server.hasPendingConnections();
+        }))
+        return nullptr;
+    return server.nextPendingConnection();
+}
+
+// The peer records everything that arrives.
 class LoopbackLink {
 public:
     enum Kind { Tcp, Udp };
