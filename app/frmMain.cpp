@@ -7,7 +7,7 @@
 #include "app/Lamps.h"
 #include "app/MsgBox.h"
 #include "app/StatusBar.h"
-#include "app/Totals.h"
+#include "app/StatusCounters.h"
 #include "app/Twips.h"
 #include "app/IntervalTimer.h"
 #include "app/LongLineWrap.h"
@@ -279,6 +279,8 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     Winsock1->setObjectName(QStringLiteral("Winsock1"));
     CommonDialog1.DialogTitle = QStringLiteral("请选择文件");
 
+    m_counters = new StatusCounters(StatusBar1, Timer1, this);
+
     wireApp();
     wireNet();
     wireTransfer();
@@ -474,8 +476,6 @@ void frmMain::wireApp()
     connect(about, &QAction::triggered, this, &frmMain::about_Click);
     connect(strData, &QAction::triggered, this, &frmMain::strData_Click);
     connect(fileData, &QAction::triggered, this, &frmMain::fileData_Click);
-    connect(StatusBar1, &StatusBar::PanelClick, this, &frmMain::StatusBar1_PanelClick);
-    connect(Timer1, &IntervalTimer::Timer, this, &frmMain::Timer1_Timer);
     // Qt flips a checkable action before reporting the trigger; the menu handlers decide
     // the check marks themselves, so the flip is undone first.
     connect(GBCode, &QAction::triggered, this, [this](bool checked) {
@@ -494,8 +494,7 @@ void frmMain::Form_Load()
     // the window always comes up.
     ResumeNext([&] { InitPara(); });
     ResumeNext([&] { ShowLamp(1); });
-    RecvTotal = 0;
-    SendTotal = 0;
+    m_counters->clear();
     LastSendLen = 0;
     sending->setEnabled(false);
     repeatSend->setEnabled(false);
@@ -512,8 +511,6 @@ void frmMain::ShowLamp(int image)
 }
 
 void frmMain::SetStatusText(const QString &text) { StatusBar1->setPanelText(1, text); }
-void frmMain::RefreshRecvPanel() { StatusBar1->setPanelText(2, RecvPanelText(RecvTotal)); }
-void frmMain::RefreshSendPanel() { StatusBar1->setPanelText(3, SendPanelText(SendTotal)); }
 
 bool frmMain::LinkReady() const
 {
@@ -593,26 +590,4 @@ void frmMain::changeEvent(QEvent *event)
     if (m_shownOnce && event->type() == QEvent::WindowStateChange
         && (static_cast<QWindowStateChangeEvent *>(event)->oldState() & Qt::WindowMinimized) && !isMinimized())
         Form_Resize();
-}
-
-void frmMain::StatusBar1_PanelClick(int index)
-{
-    GuardRoutine([&] {
-        if (index == 1)
-            MsgBox(StatusBar1->PanelText(1));
-        if (index == 4) {
-            RecvTotal = 0;
-            SendTotal = 0;
-            StatusBar1->setPanelText(2, RecvPanelText(0));
-            StatusBar1->setPanelText(3, SendPanelText(0));
-            StatusBar1->Panel(4)->setBevel(StatusPanel::Inset);
-            Timer1->setEnabled(true);
-        }
-    });
-}
-
-void frmMain::Timer1_Timer()
-{
-    StatusBar1->Panel(4)->setBevel(StatusPanel::Raised);
-    Timer1->setEnabled(false);
 }

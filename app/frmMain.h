@@ -6,6 +6,7 @@
 //   codec/     (the encoding-mode menu handlers live in transfer/EncodingMenu.cpp)
 //   transfer/  send and receive paths, automatic and real-time send, file send
 #include "app/CommonDialog.h"
+#include "app/StatusCounters.h"
 #include "transfer/AutoSend.h"
 
 #include <QMainWindow>
@@ -100,8 +101,6 @@ public:
     CommonDialog CommonDialog1;
 
     // --- Program-wide values ---
-    qint32 RecvTotal = 0;
-    qint32 SendTotal = 0;
     qint32 LastSendLen = 0;
     bool UdpOpen = false;
     bool BlinkOn = false;
@@ -111,8 +110,9 @@ public:
     int LampShown() const { return m_lamp; }
     // Rewrites status panel 1, 2 or 3.
     void SetStatusText(const QString &text);
-    void RefreshRecvPanel();
-    void RefreshSendPanel();
+
+    // The received and sent totals with their panels.
+    StatusCounters &counters() { return *m_counters; }
 
     // The link-ready test: connected, or UDP and UdpOpen.
     bool LinkReady() const;
@@ -127,10 +127,6 @@ public:
 
     // --- Resizing (app/) ---
     void Form_Resize();
-
-    // --- Status bar (app/) ---
-    void StatusBar1_PanelClick(int index);
-    void Timer1_Timer();
 
     // --- Connection control (net/) ---
     void InitPara();
@@ -201,6 +197,7 @@ private:
     void wireAutoSend();
     void wireFileSend();
 
+    StatusCounters *m_counters = nullptr;
     int m_lamp = 0;
     bool m_shownOnce = false;
 };

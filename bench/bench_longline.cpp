@@ -192,13 +192,13 @@ void ArrivalIntoReceiveArea()
         t.start();
         w.CmdOpenPort->click();
         QDeadlineTimer deadline(120000);
-        while (w.RecvTotal < line.size() && !deadline.hasExpired())
+        while (w.counters().recvTotal() < line.size() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         w.RecvArea->Flush();
         Settle(w.TxtRecv);
         areaSeconds = double(t.nsecsElapsed()) / 1e9;
-        if (w.RecvTotal < line.size())
-            std::printf("  (time limit: %d of %lld bytes)\n", w.RecvTotal, static_cast<long long>(line.size()));
+        if (w.counters().recvTotal() < line.size())
+            std::printf("  (time limit: %d of %lld bytes)\n", w.counters().recvTotal(), static_cast<long long>(line.size()));
     }
     // The same arrivals into a bare edit, appended at the end, emptied past the same cap.
     double bareSeconds = 0;

@@ -220,12 +220,12 @@ Figures WindowTcp(bool hex, qint64 total, int writeSize, const QByteArray &data)
     QElapsedTimer clock;
     clock.start();
     probe.start();
-    while (w.RecvTotal < total && !deadline.hasExpired())
+    while (w.counters().recvTotal() < total && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     f.seconds = double(clock.nsecsElapsed()) / 1e9;
     probe.stop();
     w.RecvArea->Flush();
-    f.bytes = w.RecvTotal;
+    f.bytes = w.counters().recvTotal();
     f.peakMiB = PeakMemoryMiB() - baseMiB;
     f.stallMs = probe.maxGapMs();
     w.Winsock1->Close();
@@ -418,8 +418,8 @@ UdpFigures WindowUdp(bool hex, int rate, double seconds)
     f.peakMiB = PeakMemoryMiB() - baseMiB;
     f.dropped = w.Winsock1->DatagramsDropped();
     f.widgetWrites = w.RecvArea->WidgetWrites();
-    if (w.RecvTotal != qint64(f.arrivals) * DatagramBytes)
-        std::printf("  (counted %d bytes for %llu arrivals)\n", w.RecvTotal, static_cast<unsigned long long>(f.arrivals));
+    if (w.counters().recvTotal() != qint64(f.arrivals) * DatagramBytes)
+        std::printf("  (counted %d bytes for %llu arrivals)\n", w.counters().recvTotal(), static_cast<unsigned long long>(f.arrivals));
     return f;
 }
 

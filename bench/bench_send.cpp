@@ -198,7 +198,7 @@ FileSendFigure BrisklaneSend(qint64 size)
     f.whole = RunUntil([&] { return reader.received() >= size; }, 120000);
     f.ms = t.nsecsElapsed() / 1e6;
     f.memoryMiB = PeakMemoryMiB() - idle;
-    f.whole = f.whole && w->SendTotal == size;
+    f.whole = f.whole && w->counters().sendTotal() == size;
     w->CmdOpenPort->click(); // closes the link, which ends the reader
     RunUntil([&] { return reader.finished(); }, 5000);
     return f;
@@ -318,7 +318,7 @@ void BenchAutoSend()
         RunEventLoopFor(seconds * 1000);
         link.w.CheckInterval->click();
         const double elapsed = t.nsecsElapsed() / 1e9;
-        const qint64 sends = link.w.SendTotal; // one byte per send
+        const qint64 sends = link.w.counters().sendTotal(); // one byte per send
         link.drainUntil(sends, 5000);
         const double nominal = 1000.0 / interval;
         const double rate = sends / elapsed;

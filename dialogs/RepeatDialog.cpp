@@ -2,7 +2,7 @@
 
 #include "app/Controls.h"
 #include "app/MsgBox.h"
-#include "app/Totals.h"
+#include "app/StatusCounters.h"
 #include "app/IntervalTimer.h"
 #include "app/frmMain.h"
 #include "codec/AppError.h"
@@ -120,8 +120,7 @@ void RepeatDialog::armTimer(qint16 interval)
 
 void RepeatDialog::countSend(qint64 bytes)
 {
-    const bool counted = ResumeNext([&] { AddToTotal(m_owner->SendTotal, bytes); });
-    ResumeNext([&] { m_owner->RefreshSendPanel(); });
+    const bool counted = m_owner->counters().addSent(bytes);
     LblStatus->setText(Run.sendDone());
     showProgress();
     if (Run.RemainCount <= 0)

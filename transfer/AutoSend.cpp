@@ -2,7 +2,7 @@
 #include "transfer/AutoSend.h"
 
 #include "app/MsgBox.h"
-#include "app/Totals.h"
+#include "app/StatusCounters.h"
 #include "app/TextBoxText.h"
 #include "app/IntervalTimer.h"
 #include "app/frmMain.h"
@@ -153,9 +153,7 @@ void frmMain::Timer3_Timer()
             refusal = e.Description;
         }
     });
-    if (sent)
-        ResumeNext([&] { AddToTotal(SendTotal, n); });
-    ResumeNext([&] { RefreshSendPanel(); });
+    m_counters->addSent(sent ? n : 0);
     // A refusal is told once per run: the ticks go on (also while the message is open), and
     // the user need not close the same message at every one.
     if (refusal && !AutoSendRefusalTold) {
@@ -207,9 +205,7 @@ void frmMain::TxtSend_Change()
         n = WinsockSendPayload(payload);
         sent = true;
     });
-    if (sent)
-        ResumeNext([&] { AddToTotal(SendTotal, n); });
-    ResumeNext([&] { RefreshSendPanel(); });
+    m_counters->addSent(sent ? n : 0);
     ResumeNext([&] {
         QTextCursor c = TxtSend->textCursor();
         c.movePosition(QTextCursor::End);

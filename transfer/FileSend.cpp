@@ -3,7 +3,7 @@
 // is not held and the file is never in memory whole.
 #include "app/CommonDialog.h"
 #include "app/MsgBox.h"
-#include "app/Totals.h"
+#include "app/StatusCounters.h"
 #include "app/frmMain.h"
 #include "codec/AppError.h"
 #include "net/Winsock.h"
@@ -18,10 +18,7 @@ void frmMain::wireFileSend()
     connect(sending, &QAction::triggered, this, &frmMain::sending_Click);
     // The total grows by each block of the file handed to the socket.
     connect(Winsock1, &Winsock::fileSent, this, [this](qint64 bytes) {
-        GuardRoutine([&] {
-            AddToTotal(SendTotal, bytes);
-            RefreshSendPanel();
-        });
+        m_counters->addSent(bytes);
     });
     connect(Winsock1, &Winsock::fileSendFailed, this,
             [](qint64 sent) { GuardRoutine([&] { MsgBox(MsgFileReadFailed(sent)); }); });

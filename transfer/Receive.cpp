@@ -3,7 +3,7 @@
 #include "app/frmMain.h"
 
 #include "app/IpAddressEdit.h"
-#include "app/Totals.h"
+#include "app/StatusCounters.h"
 #include "codec/Encoding.h"
 #include "codec/AppError.h"
 #include "net/Winsock.h"
@@ -43,7 +43,7 @@ void frmMain::Winsock1_DataArrival(qint32 bytesTotal)
         // A total that can grow no further keeps its value, but the data is still shown:
         // hiding every later arrival would take it from the user's view.
         try {
-            AddToTotal(RecvTotal, bytesTotal);
+            m_counters->addReceived(bytesTotal);
         } catch (const AppError &) {
         }
 
@@ -77,7 +77,7 @@ void frmMain::CmdClearR_Click()
 void frmMain::wireTransfer()
 {
     RecvArea = new ReceiveArea(TxtRecv, this);
-    RecvArea->SetRefreshHook([this] { ResumeNext([&] { RefreshRecvPanel(); }); });
+    RecvArea->SetRefreshHook([this] { m_counters->refreshRecvPanel(); });
     connect(CmdSend, &QPushButton::clicked, this, &frmMain::CmdSend_Click);
     connect(CmdClearR, &QPushButton::clicked, this, &frmMain::CmdClearR_Click);
     connect(Winsock1, &Winsock::DataArrival, this, &frmMain::Winsock1_DataArrival);

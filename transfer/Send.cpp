@@ -3,7 +3,7 @@
 
 #include "app/IpAddressEdit.h"
 #include "app/MsgBox.h"
-#include "app/Totals.h"
+#include "app/StatusCounters.h"
 #include "app/TextBoxText.h"
 #include "codec/Encoding.h"
 #include "codec/ModPubFun.h"
@@ -88,7 +88,6 @@ void frmMain::CmdSend_Click()
             ResumeNext([&] { MsgBox(MsgTextTooLong); });
     } catch (...) {
     }
-    if (sent)
-        ResumeNext([&] { AddToTotal(SendTotal, n); });
-    ResumeNext([&] { RefreshSendPanel(); });
+    // Nothing sent adds nothing; the panel is rewritten all the same.
+    m_counters->addSent(sent ? n : 0);
 }

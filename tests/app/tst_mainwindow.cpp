@@ -321,14 +321,14 @@ private Q_SLOTS:
         one->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(rec.messages, QStringList{QStringLiteral("本地IP：127.0.0.1 无连接")});
 
-        w.RecvTotal = 5;
-        w.RefreshRecvPanel();
+        w.counters().addReceived(5);
+        w.counters().refreshRecvPanel();
         QAccessibleInterface *four = QAccessible::queryAccessibleInterface(w.StatusBar1->Panel(4));
         QVERIFY(four && four->actionInterface());
         QCOMPARE(four->role(), QAccessible::Button);
         QCOMPARE(four->text(QAccessible::Name), QStringLiteral("计数器清零"));
         four->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        QCOMPARE(w.RecvTotal, 0);
+        QCOMPARE(w.counters().recvTotal(), 0);
         QCOMPARE(w.StatusBar1->PanelText(2), QStringLiteral("收到:0"));
         QVERIFY(WaitFor([&] { return w.StatusBar1->Panel(4)->bevel() == StatusPanel::Raised; }, 3000));
         // Neither look nor Tab order changes.
@@ -355,14 +355,15 @@ private Q_SLOTS:
     {
         MsgRecorder rec;
         frmMain w;
-        w.RecvTotal = 7;
-        w.SendTotal = 9;
-        w.RefreshRecvPanel();
-        w.RefreshSendPanel();
+        w.counters().addReceived(7);
+        w.counters().refreshRecvPanel();
+        w.counters().addSent(9);
+        QCOMPARE(w.StatusBar1->PanelText(2), QStringLiteral("收到:7"));
+        QCOMPARE(w.StatusBar1->PanelText(3), QStringLiteral("发送:9"));
         QCOMPARE(w.StatusBar1->Panel(4)->bevel(), StatusPanel::Raised);
         Q_EMIT w.StatusBar1->PanelClick(4);
-        QCOMPARE(w.RecvTotal, 0);
-        QCOMPARE(w.SendTotal, 0);
+        QCOMPARE(w.counters().recvTotal(), 0);
+        QCOMPARE(w.counters().sendTotal(), 0);
         QCOMPARE(w.StatusBar1->PanelText(2), QStringLiteral("收到:0"));
         QCOMPARE(w.StatusBar1->PanelText(3), QStringLiteral("发送:0"));
         QCOMPARE(w.StatusBar1->Panel(4)->bevel(), StatusPanel::Inset);

@@ -299,10 +299,10 @@ private Q_SLOTS:
                 read += peer->read(256 * 1024 - read).size();
                 return read == 256 * 1024;
             }));
-            QVERIFY(w->SendTotal >= read);
+            QVERIFY(w->counters().sendTotal() >= read);
         } else {
             peer->write(QByteArray(64 * 1024, 'r'));
-            QVERIFY(WaitFor([&] { return w->RecvTotal > 0; }));
+            QVERIFY(WaitFor([&] { return w->counters().recvTotal() > 0; }));
         }
         rec->clear();
         ResetLink(peer);

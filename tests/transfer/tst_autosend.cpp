@@ -271,7 +271,7 @@ private Q_SLOTS:
         QCOMPARE(i, all.size());
         QVERIFY(first >= 3);
         QVERIFY(second >= 2);
-        QCOMPARE(w->SendTotal, qint32(all.size()));
+        QCOMPARE(w->counters().sendTotal(), qint32(all.size()));
         QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:") + QString::number(all.size()));
         QVERIFY(rec->messages.isEmpty());
     }
@@ -305,9 +305,9 @@ private Q_SLOTS:
         QCOMPARE(rec->messages, QStringList{MsgNotConnected});
         QVERIFY(!w->Timer3->Enabled());
         QCOMPARE(w->Winsock1->State(), qint16(Winsock::sckListening)); // listening again
-        QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:") + QString::number(w->SendTotal));
-        QVERIFY(w->SendTotal >= 8);
-        QCOMPARE(w->SendTotal % 4, 0);
+        QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:") + QString::number(w->counters().sendTotal()));
+        QVERIFY(w->counters().sendTotal() >= 8);
+        QCOMPARE(w->counters().sendTotal() % 4, 0);
     }
 
     // A refused send is told once per run of ticks, not at every tick; the run goes on, and
@@ -335,7 +335,7 @@ private Q_SLOTS:
             QVERIFY(w->Timer3->Enabled());
             w->CheckInterval->click();
         }
-        QCOMPARE(w->SendTotal, 0);
+        QCOMPARE(w->counters().sendTotal(), 0);
         QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:0"));
         QVERIFY(!target.hasPendingDatagrams());
     }
@@ -348,7 +348,7 @@ private Q_SLOTS:
         QVERIFY(WaitFor([&] { return !w->CheckInterval->isChecked(); }));
         QCOMPARE(rec->messages, QStringList{MsgNotConnected});
         QVERIFY(!w->Timer3->Enabled());
-        QCOMPARE(w->SendTotal, 0);
+        QCOMPARE(w->counters().sendTotal(), 0);
     }
 
     void badIntervalIsRefused_data()
@@ -378,7 +378,7 @@ private Q_SLOTS:
         QVERIFY(!w->Timer3->Enabled());
         QCOMPARE(w->Timer3->Interval(), 25);
         QCOMPARE(w->TxtInterval->text(), text);
-        QCOMPARE(w->SendTotal, 0);
+        QCOMPARE(w->counters().sendTotal(), 0);
     }
 
     void intervalZeroNeverFires()
@@ -392,7 +392,7 @@ private Q_SLOTS:
         QCOMPARE(w->Timer3->Interval(), 0);
         QTest::qWait(100);
         QCOMPARE(received(), QByteArray());
-        QCOMPARE(w->SendTotal, 0);
+        QCOMPARE(w->counters().sendTotal(), 0);
         QVERIFY(rec->messages.isEmpty());
         QVERIFY(w->CheckInterval->isChecked());
     }
@@ -421,7 +421,7 @@ private Q_SLOTS:
         w->CmdClearS->click();
         QCOMPARE(w->TxtSend->toPlainText(), QString());
         QCOMPARE(rec->messages, QStringList{MsgNotConnectedRealtime});
-        QCOMPARE(w->SendTotal, 0);
+        QCOMPARE(w->counters().sendTotal(), 0);
     }
 
     // Typed, input-method, pasted and mid-text additions each arrive once, as the text
@@ -470,7 +470,7 @@ private Q_SLOTS:
             total += ModPubFun::CountBytes(p, qint16(mode));
         }
         QCOMPARE(received(), expected);
-        QCOMPARE(w->SendTotal, total);
+        QCOMPARE(w->counters().sendTotal(), total);
         QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:") + QString::number(total));
         QCOMPARE(w->LastSendLen, qint32(ModPubFun::CountBytes(TextBoxText(w->TxtSend), qint16(mode))));
         QVERIFY(rec->messages.isEmpty());
@@ -487,7 +487,7 @@ private Q_SLOTS:
         const QByteArray wire = Encoding::ToAnsi(QStringLiteral("é한"));
         QCOMPARE(wire.size(), 6);
         QCOMPARE(received(), wire);
-        QCOMPARE(w->SendTotal, 6);
+        QCOMPARE(w->counters().sendTotal(), 6);
     }
 
     void textAddedWhileOffGoesWithTheFirstChange()
@@ -495,10 +495,10 @@ private Q_SLOTS:
         QVERIFY(connectClient());
         QTest::keyClicks(w->TxtSend, QStringLiteral("ab"));
         w->Check1->click();
-        QCOMPARE(w->SendTotal, 0);
+        QCOMPARE(w->counters().sendTotal(), 0);
         QTest::keyClicks(w->TxtSend, QStringLiteral("c"));
         QCOMPARE(received(), QByteArray("abc"));
-        QCOMPARE(w->SendTotal, 3);
+        QCOMPARE(w->counters().sendTotal(), 3);
 
         // Added at both ends while off: only that goes, never the text already sent
         // between.
@@ -511,7 +511,7 @@ private Q_SLOTS:
         QTest::keyClicks(w->TxtSend, QStringLiteral("d"));
         QCOMPARE(w->TxtSend->toPlainText(), QStringLiteral("XabcYd"));
         QCOMPARE(received(), QByteArray("XYd"));
-        QCOMPARE(w->SendTotal, 6);
+        QCOMPARE(w->counters().sendTotal(), 6);
         QCOMPARE(w->LastSendLen, 6);
     }
 
@@ -520,10 +520,10 @@ private Q_SLOTS:
         QVERIFY(connectClient());
         w->Check1->click();
         QTest::keyClicks(w->TxtSend, QStringLiteral("abc"));
-        QCOMPARE(w->SendTotal, 3);
+        QCOMPARE(w->counters().sendTotal(), 3);
         QTest::keyClick(w->TxtSend, Qt::Key_Backspace);
         QCOMPARE(w->TxtSend->toPlainText(), QStringLiteral("ab"));
-        QCOMPARE(w->SendTotal, 3);
+        QCOMPARE(w->counters().sendTotal(), 3);
         QCOMPARE(w->LastSendLen, 2);
         QCOMPARE(received(), QByteArray("abc"));
 
@@ -532,30 +532,30 @@ private Q_SLOTS:
         QTest::keyClick(w->TxtSend, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(w->TxtSend, QStringLiteral("x"));
         QCOMPARE(w->TxtSend->toPlainText(), QStringLiteral("x"));
-        QCOMPARE(w->SendTotal, 3);
+        QCOMPARE(w->counters().sendTotal(), 3);
         QCOMPARE(w->LastSendLen, 1);
         QTest::keyClicks(w->TxtSend, QStringLiteral("y"));
         QCOMPARE(received(), QByteArray("xy"));
-        QCOMPARE(w->SendTotal, 5);
+        QCOMPARE(w->counters().sendTotal(), 5);
 
         // Overtyping a selected letter keeps the length: nothing goes yet.
         QTest::keyClick(w->TxtSend, Qt::Key_Left, Qt::ShiftModifier);
         QTest::keyClicks(w->TxtSend, QStringLiteral("z"));
         QCOMPARE(w->TxtSend->toPlainText(), QStringLiteral("xz"));
-        QCOMPARE(w->SendTotal, 5);
+        QCOMPARE(w->counters().sendTotal(), 5);
         QCOMPARE(w->LastSendLen, 2);
         QTest::keyClicks(w->TxtSend, QStringLiteral("w"));
         QCOMPARE(received(), QByteArray("zw"));
-        QCOMPARE(w->SendTotal, 7);
+        QCOMPARE(w->counters().sendTotal(), 7);
 
         // Clearing is a shrink: nothing sent, the count brought in line.
         w->CmdClearS->click();
         QCOMPARE(w->TxtSend->toPlainText(), QString());
         QCOMPARE(w->LastSendLen, 0);
-        QCOMPARE(w->SendTotal, 7);
+        QCOMPARE(w->counters().sendTotal(), 7);
         QTest::keyClicks(w->TxtSend, QStringLiteral("v"));
         QCOMPARE(received(), QByteArray("v"));
-        QCOMPARE(w->SendTotal, 8);
+        QCOMPARE(w->counters().sendTotal(), 8);
         QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:8"));
         QVERIFY(rec->messages.isEmpty());
     }
@@ -566,14 +566,14 @@ private Q_SLOTS:
         w->CheckSend->click();
         w->Check1->click();
         paste(QStringLiteral("41 42"));
-        QCOMPARE(w->SendTotal, 2);
+        QCOMPARE(w->counters().sendTotal(), 2);
         QTest::keyClicks(w->TxtSend, QStringLiteral("4"));
         QCOMPARE(rec->messages, QStringList{ModPubFun::MsgHexTooShort});
-        QCOMPARE(w->SendTotal, 2);
+        QCOMPARE(w->counters().sendTotal(), 2);
         QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:2"));
         paste(QStringLiteral(" 0a"));
         QCOMPARE(received(), QByteArray("\x41\x42\x0A"));
-        QCOMPARE(w->SendTotal, 3);
+        QCOMPARE(w->counters().sendTotal(), 3);
         QCOMPARE(w->TxtSend->toPlainText(), QStringLiteral("41 424 0a")); // the area itself is left as typed
     }
 };

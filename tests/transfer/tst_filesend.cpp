@@ -136,7 +136,7 @@ private:
     void expectNothingSent()
     {
         QCOMPARE(received(), QByteArray());
-        QCOMPARE(w->SendTotal, 0);
+        QCOMPARE(w->counters().sendTotal(), 0);
         QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:0"));
     }
 
@@ -192,7 +192,7 @@ private Q_SLOTS:
             w->CheckSend->click();
             w->Unicode->trigger();
         }
-        w->SendTotal = 5;
+        QVERIFY(w->counters().addSent(5 - w->counters().sendTotal()));
         QVERIFY(w->sending->isEnabled());
         w->sending->trigger();
 
@@ -204,7 +204,7 @@ private Q_SLOTS:
         QVERIFY(seen.cancelError);
         QCOMPARE(rec->messages, QStringList{chosen});
         // The total follows the file into the socket and ends at its length.
-        QTRY_COMPARE(w->SendTotal, 5 + qint32(bytes.size()));
+        QTRY_COMPARE(w->counters().sendTotal(), 5 + qint32(bytes.size()));
         QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:") + QString::number(5 + bytes.size()));
         const QByteArray all = received();
         QCOMPARE(all.size(), bytes.size());
@@ -242,7 +242,7 @@ private Q_SLOTS:
             return count >= chunk * chunks;
         }, 120000));
         QCOMPARE(count, qint64(chunk * chunks));
-        QTRY_COMPARE(w->SendTotal, qint32(chunk * chunks));
+        QTRY_COMPARE(w->counters().sendTotal(), qint32(chunk * chunks));
         QCOMPARE(have.result(), want.result());
         QFile::remove(chosen);
     }
@@ -265,8 +265,8 @@ private Q_SLOTS:
         const QByteArray all = received();
         QCOMPARE(all.size(), 6 + bytes.size() + 5);
         QVERIFY(all == "before" + bytes + "after");
-        QTRY_COMPARE(w->SendTotal, qint32(6 + bytes.size() + 5));
-        QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:") + QString::number(w->SendTotal));
+        QTRY_COMPARE(w->counters().sendTotal(), qint32(6 + bytes.size() + 5));
+        QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:") + QString::number(w->counters().sendTotal()));
     }
 
     // Closing the link right after the click lets the rest of the file go out; the total
@@ -287,7 +287,7 @@ private Q_SLOTS:
         got += peer->readAll();
         QCOMPARE(got.size(), bytes.size());
         QVERIFY(got == bytes);
-        QTRY_COMPARE(w->SendTotal, qint32(bytes.size()));
+        QTRY_COMPARE(w->counters().sendTotal(), qint32(bytes.size()));
         QCOMPARE(rec->messages, QStringList{chosen});
     }
 
@@ -312,14 +312,14 @@ private Q_SLOTS:
         QVERIFY(QFile::resize(chosen, truncateTo));
         const QByteArray all = received();
         QTRY_COMPARE(rec->messages.size(), 2);
-        const qint32 sent = w->SendTotal;
+        const qint32 sent = w->counters().sendTotal();
         QCOMPARE(rec->messages.last(), MsgFileReadFailed(sent));
         QVERIFY(sent >= truncateTo && sent < bytes.size());
         QCOMPARE(all.size(), sent);
         QVERIFY(all == bytes.left(sent));
         // Nothing more is counted afterwards.
         QTest::qWait(50);
-        QCOMPARE(w->SendTotal, sent);
+        QCOMPARE(w->counters().sendTotal(), sent);
         QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:") + QString::number(sent));
     }
 
@@ -336,7 +336,7 @@ private Q_SLOTS:
         QVERIFY(w->sending->isEnabled());
         w->sending->trigger();
         QCOMPARE(rec->messages, (QStringList{chosen, MsgNoConnection}));
-        QCOMPARE(w->SendTotal, 0);
+        QCOMPARE(w->counters().sendTotal(), 0);
         QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:0"));
         // The first datagram to arrive is the marker sent after the refusal.
         w->Winsock1->SendData(Marker);

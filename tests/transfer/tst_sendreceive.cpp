@@ -92,10 +92,10 @@ private:
     // Sends from the TCP peer and waits until the window has counted and shown it.
     void arrive(const QByteArray &bytes)
     {
-        const qint32 before = w->RecvTotal;
+        const qint32 before = w->counters().recvTotal();
         peer->write(bytes);
         peer->flush();
-        QVERIFY(WaitFor([&] { return w->RecvTotal == before + bytes.size(); }));
+        QVERIFY(WaitFor([&] { return w->counters().recvTotal() == before + bytes.size(); }));
         QVERIFY(WaitFor([&] { return !w->RecvArea->RefreshPending(); }));
     }
 
@@ -118,11 +118,11 @@ private:
     {
         const Qt::CheckState hex = w->CheckSend->checkState();
         w->CheckSend->setChecked(true);
-        const qint32 total = w->SendTotal;
+        const qint32 total = w->counters().sendTotal();
         sendText(QStringLiteral("FF"));
         QCOMPARE(receive(1), QByteArray("\xFF"));
         QCOMPARE(peer->bytesAvailable(), qint64(0));
-        QCOMPARE(w->SendTotal, total + 1);
+        QCOMPARE(w->counters().sendTotal(), total + 1);
         w->CheckSend->setCheckState(hex);
     }
 
@@ -162,14 +162,14 @@ private Q_SLOTS:
         w->CheckSend->setChecked(true);
         sendText(QStringLiteral("01 02 0A"));
         QCOMPARE(receive(3), Bytes({0x01, 0x02, 0x0A}));
-        QCOMPARE(w->SendTotal, 3);
+        QCOMPARE(w->counters().sendTotal(), 3);
         QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:3"));
 
         w->CheckRecv->setChecked(true);
         arrive(Bytes({0x06, 0x15}));
         QCOMPARE(w->RecvArea->Text(), QStringLiteral("06 15   (2)\r\n"));
         QCOMPARE(shownText(), QStringLiteral("06 15   (2)\n"));
-        QCOMPARE(w->RecvTotal, 2);
+        QCOMPARE(w->counters().recvTotal(), 2);
         QCOMPARE(w->StatusBar1->PanelText(2), QStringLiteral("收到:2"));
         QCOMPARE(w->ipHost->Text(), QStringLiteral("127.0.0.1"));
         QCOMPARE(w->ComboPort->currentText(), QString::number(server->serverPort()));
@@ -195,7 +195,7 @@ private Q_SLOTS:
         });
         w->about->trigger(); // returns when the box is closed
         QVERIFY(seen);
-        QCOMPARE(w->RecvTotal, 13);
+        QCOMPARE(w->counters().recvTotal(), 13);
     }
 
     // A steady UDP stream while a modal dialog runs its own event loop: every datagram is
@@ -219,7 +219,7 @@ private Q_SLOTS:
                     std::this_thread::sleep_until(next);
                 }
             });
-            streamed = WaitFor([&] { return w->RecvTotal == stream * 10; }, 10000);
+            streamed = WaitFor([&] { return w->counters().recvTotal() == stream * 10; }, 10000);
             sender.join();
             if (!modal)
                 modal = QApplication::activeModalWidget();
@@ -230,7 +230,7 @@ private Q_SLOTS:
         QVERIFY(streamed);
         QUdpSocket last;
         last.writeDatagram(QByteArray("end"), QHostAddress::LocalHost, udpLocal);
-        QVERIFY(WaitFor([&] { return w->RecvTotal == stream * 10 + 3 && !w->RecvArea->RefreshPending(); }));
+        QVERIFY(WaitFor([&] { return w->counters().recvTotal() == stream * 10 + 3 && !w->RecvArea->RefreshPending(); }));
         QCOMPARE(w->RecvArea->Text(), QStringLiteral("0123456789").repeated(stream) + QStringLiteral("end"));
     }
 
@@ -256,7 +256,7 @@ private Q_SLOTS:
         sendText(text);
         if (!wire.isEmpty())
             QCOMPARE(receive(wire.size()), wire);
-        QCOMPARE(w->SendTotal, qint32(wire.size()));
+        QCOMPARE(w->counters().sendTotal(), qint32(wire.size()));
         QCOMPARE(w->StatusBar1->PanelText(3), SendPanelText(qint32(wire.size())));
         QCOMPARE(rec->messages, message.isEmpty() ? QStringList() : QStringList{message});
         expectNothingSentBefore();
@@ -267,7 +267,7 @@ private Q_SLOTS:
         const QString hostBefore = w->Winsock1->RemoteHost();
         sendText(QStringLiteral("abc"));
         QCOMPARE(rec->messages, QStringList{MsgNotConnected});
-        QCOMPARE(w->SendTotal, 0);
+        QCOMPARE(w->counters().sendTotal(), 0);
         QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:0"));
         QCOMPARE(w->Winsock1->RemoteHost(), hostBefore);
     }
@@ -288,13 +288,13 @@ private Q_SLOTS:
         QVERIFY(openTcp());
         sendText(QStringLiteral("ab") + Cjk);
         QCOMPARE(receive(wire.size()), wire);
-        QCOMPARE(w->SendTotal, qint32(wire.size()));
+        QCOMPARE(w->counters().sendTotal(), qint32(wire.size()));
         QCOMPARE(w->StatusBar1->PanelText(3), SendPanelText(qint32(wire.size())));
 
         arrive(wire);
         QCOMPARE(w->RecvArea->Text(), QStringLiteral("ab") + Cjk);
         QCOMPARE(shownText(), QStringLiteral("ab") + Cjk);
-        QCOMPARE(w->RecvTotal, qint32(wire.size()));
+        QCOMPARE(w->counters().recvTotal(), qint32(wire.size()));
         QCOMPARE(w->StatusBar1->PanelText(2), RecvPanelText(qint32(wire.size())));
     }
 
@@ -308,7 +308,7 @@ private Q_SLOTS:
         QTest::keyClicks(w->TxtSend, QStringLiteral("OK"));
         w->CmdSend->click();
         QCOMPARE(receive(6), QByteArray("AT\r\nOK"));
-        QCOMPARE(w->SendTotal, 6);
+        QCOMPARE(w->counters().sendTotal(), 6);
     }
 
     // Arrivals one after another; `hex` tells for each whether hex display is on.
@@ -356,7 +356,7 @@ private Q_SLOTS:
         }
         QTEST(w->RecvArea->Text(), "text");
         QTEST(shownText(), "shown");
-        QCOMPARE(w->RecvTotal, total);
+        QCOMPARE(w->counters().recvTotal(), total);
         QCOMPARE(w->StatusBar1->PanelText(2), RecvPanelText(total));
         QVERIFY(caretAtEnd());
     }
@@ -370,12 +370,12 @@ private Q_SLOTS:
         QVERIFY(w->RecvArea->Text().isEmpty());
         QVERIFY(shownText().isEmpty());
         QCOMPARE(w->TxtRecv->textCursor().position(), 0);
-        QCOMPARE(w->RecvTotal, 32800);
+        QCOMPARE(w->counters().recvTotal(), 32800);
         QCOMPARE(w->StatusBar1->PanelText(2), QStringLiteral("收到:32800"));
         QVERIFY(mostShown <= ReceiveArea::Cap);
         arrive("xy");
         QCOMPARE(w->RecvArea->Text(), QStringLiteral("xy"));
-        QCOMPARE(w->RecvTotal, 32802);
+        QCOMPARE(w->counters().recvTotal(), 32802);
     }
 
     // An arrival whose display text is just as long as the room left in the area, or one
@@ -423,14 +423,14 @@ private Q_SLOTS:
         // The area is filled first so that exactly the room wanted is left.
         const QString before(ReceiveArea::Cap - full.size() - slack, u'f');
         QCOMPARE(sender.writeDatagram(before.toLatin1(), QHostAddress::LocalHost, udpLocal), qint64(before.size()));
-        QVERIFY(WaitFor([&] { return w->RecvTotal == before.size(); }));
+        QVERIFY(WaitFor([&] { return w->counters().recvTotal() == before.size(); }));
         QCOMPARE(w->RecvArea->Room(), full.size() + slack);
 
         w->CheckRecv->setChecked(hex);
         EncodeMode = qint16(mode);
         QCOMPARE(sender.writeDatagram(bytes, QHostAddress::LocalHost, udpLocal), qint64(bytes.size()));
         const qint32 total = qint32(before.size() + bytes.size());
-        QVERIFY(WaitFor([&] { return w->RecvTotal == total && !w->RecvArea->RefreshPending(); }));
+        QVERIFY(WaitFor([&] { return w->counters().recvTotal() == total && !w->RecvArea->RefreshPending(); }));
         // The cap rule on the full text: appended when it fits, the area emptied otherwise.
         const QString expected = before.size() + full.size() > ReceiveArea::Cap ? QString() : before + full;
         QCOMPARE(w->RecvArea->Text().size(), expected.size());
@@ -450,7 +450,7 @@ private Q_SLOTS:
         const QString text(17000, Cjk.at(0));
         const QByteArray wire = Encoding::ToAnsi(text);
         QCOMPARE(sender.writeDatagram(wire, QHostAddress::LocalHost, udpLocal), qint64(wire.size()));
-        QVERIFY(WaitFor([&] { return w->RecvTotal == wire.size() && !w->RecvArea->RefreshPending(); }));
+        QVERIFY(WaitFor([&] { return w->counters().recvTotal() == wire.size() && !w->RecvArea->RefreshPending(); }));
         QCOMPARE(w->RecvArea->Text(), text);
         QVERIFY(caretAtEnd());
     }
@@ -462,7 +462,7 @@ private Q_SLOTS:
         w->CmdClearR->click();
         QVERIFY(w->RecvArea->Text().isEmpty());
         QVERIFY(shownText().isEmpty());
-        QCOMPARE(w->RecvTotal, 3);
+        QCOMPARE(w->counters().recvTotal(), 3);
         QCOMPARE(w->StatusBar1->PanelText(2), QStringLiteral("收到:3"));
         arrive("de");
         QCOMPARE(w->RecvArea->Text(), QStringLiteral("de"));
@@ -473,12 +473,12 @@ private Q_SLOTS:
     {
         QVERIFY(openTcp());
         const qint32 nearMax = std::numeric_limits<qint32>::max() - 1;
-        w->RecvTotal = nearMax;
+        w->counters().addReceived(nearMax - w->counters().recvTotal());
         peer->write("abc");
         peer->flush();
         QVERIFY(WaitFor([&] { return w->RecvArea->Text() == QStringLiteral("abc"); }));
         QVERIFY(WaitFor([&] { return shownText() == QStringLiteral("abc"); }));
-        QCOMPARE(w->RecvTotal, nearMax);
+        QCOMPARE(w->counters().recvTotal(), nearMax);
         QCOMPARE(w->StatusBar1->PanelText(2), RecvPanelText(nearMax));
     }
 
@@ -490,7 +490,7 @@ private Q_SLOTS:
         QVERIFY(second.bind(QHostAddress::LocalHost, 0));
         QVERIFY(openUdp(first.localPort()));
         QCOMPARE(second.writeDatagram("hi", QHostAddress::LocalHost, udpLocal), qint64(2));
-        QVERIFY(WaitFor([&] { return w->RecvTotal == 2; }));
+        QVERIFY(WaitFor([&] { return w->counters().recvTotal() == 2; }));
         QCOMPARE(w->ipHost->Text(), QStringLiteral("127.0.0.1"));
         QCOMPARE(w->ComboPort->currentText(), QString::number(second.localPort()));
 
@@ -499,7 +499,7 @@ private Q_SLOTS:
         QByteArray got(int(second.pendingDatagramSize()), '\0');
         second.readDatagram(got.data(), got.size());
         QCOMPARE(got, QByteArray("reply"));
-        QCOMPARE(w->SendTotal, 5);
+        QCOMPARE(w->counters().sendTotal(), 5);
         QVERIFY(!first.hasPendingDatagrams());
     }
 
@@ -532,12 +532,12 @@ private Q_SLOTS:
             QVERIFY(rec->messages.isEmpty());
             QVERIFY(WaitFor([&] { return target.hasPendingDatagrams(); }));
             QCOMPARE(target.receiveDatagram().data(), QByteArray(datagramBytes, 'Z'));
-            QCOMPARE(w->SendTotal, datagramBytes);
+            QCOMPARE(w->counters().sendTotal(), datagramBytes);
             return;
         }
         QCOMPARE(rec->messages.size(), 1);
         QVERIFY2(rec->last().endsWith(message), qPrintable(rec->last()));
-        QCOMPARE(w->SendTotal, 0);
+        QCOMPARE(w->counters().sendTotal(), 0);
         QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:0"));
         QTest::qWait(20);
         QVERIFY(!target.hasPendingDatagrams());
@@ -558,7 +558,7 @@ private Q_SLOTS:
         QVERIFY(openTcp());
         sendText(QString(units, u'a'));
         QCOMPARE(rec->messages, QStringList{MsgTextTooLong});
-        QCOMPARE(w->SendTotal, 0);
+        QCOMPARE(w->counters().sendTotal(), 0);
         QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:0"));
         expectNothingSentBefore();
     }
