@@ -282,7 +282,12 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     m_counters = new StatusCounters(StatusBar1, Timer1, this);
 
     wireApp();
-    wireNet();
+    m_connection = new Connection({.OptionTCPC = OptionTCPC, .OptionTCPS = OptionTCPS, .OptionUDP = OptionUDP,
+                                   .ipHost = ipHost, .ComboPort = ComboPort, .ComboPortLocal = ComboPortLocal,
+                                   .CmdOpenPort = CmdOpenPort, .PicState = PicState, .sending = sending,
+                                   .repeatSend = repeatSend, .Timer2 = Timer2, .StatusBar1 = StatusBar1,
+                                   .Winsock1 = Winsock1},
+                                  this);
     wireTransfer();
     wireAutoSend();
     wireFileSend();
@@ -492,30 +497,13 @@ void frmMain::Form_Load()
 {
     // Load runs before the window is first shown; each step is guarded on its own so that
     // the window always comes up.
-    ResumeNext([&] { InitPara(); });
-    ResumeNext([&] { ShowLamp(1); });
+    ResumeNext([&] { m_connection->InitPara(); });
+    ResumeNext([&] { m_connection->showLamp(1); });
     m_counters->clear();
     LastSendLen = 0;
     sending->setEnabled(false);
     repeatSend->setEnabled(false);
-    ResumeNext([&] { SetStatusText(QStringLiteral("本地IP：") + Winsock1->LocalIP() + QStringLiteral(" 无连接")); });
-}
-
-void frmMain::ShowLamp(int image)
-{
-    PicState->setPixmap(LampImage(image, devicePixelRatioF()));
-    PicState->resize(16, 16);
-    // Screen readers hear the lamp's state as it changes.
-    PicState->setAccessibleName(image == 2 ? QStringLiteral("状态：活动") : QStringLiteral("状态：空闲"));
-    m_lamp = image;
-}
-
-void frmMain::SetStatusText(const QString &text) { StatusBar1->setPanelText(1, text); }
-
-bool frmMain::LinkReady() const
-{
-    return Winsock1->State() == Winsock::sckConnected
-           || (Winsock1->Protocol() == Winsock::sckUDPProtocol && UdpOpen);
+    ResumeNext([&] { m_connection->setStatusText(QStringLiteral("本地IP：") + Winsock1->LocalIP() + QStringLiteral(" 无连接")); });
 }
 
 void frmMain::CmdExit_Click() { close(); }
@@ -576,9 +564,8 @@ bool frmMain::event(QEvent *event)
 {
     const bool done = QMainWindow::event(event);
     // Moved to a screen of another pixel density: the lamp is drawn again for it.
-    if (event->type() == QEvent::ScreenChangeInternal && m_lamp != 0
-        && !qFuzzyCompare(PicState->pixmap().devicePixelRatio(), devicePixelRatioF()))
-        ResumeNext([&] { ShowLamp(m_lamp); });
+    if (event->type() == QEvent::ScreenChangeInternal)
+        m_connection->redrawLamp();
     return done;
 }
 

@@ -7,6 +7,7 @@
 //   transfer/  send and receive paths, automatic and real-time send, file send
 #include "app/CommonDialog.h"
 #include "app/StatusCounters.h"
+#include "net/Connection.h"
 #include "transfer/AutoSend.h"
 
 #include <QMainWindow>
@@ -102,20 +103,13 @@ public:
 
     // --- Program-wide values ---
     qint32 LastSendLen = 0;
-    bool UdpOpen = false;
-    bool BlinkOn = false;
 
-    // Shows image 1 (idle) or 2 (active) of the image list in PicState.
-    void ShowLamp(int image);
-    int LampShown() const { return m_lamp; }
-    // Rewrites status panel 1, 2 or 3.
-    void SetStatusText(const QString &text);
 
     // The received and sent totals with their panels.
     StatusCounters &counters() { return *m_counters; }
 
-    // The link-ready test: connected, or UDP and UdpOpen.
-    bool LinkReady() const;
+    // Connection control and the socket's events; answers whether the link is ready.
+    Connection &connection() { return *m_connection; }
 
     // --- Start-up and leaving (app/) ---
     void Form_Load();
@@ -127,23 +121,6 @@ public:
 
     // --- Resizing (app/) ---
     void Form_Resize();
-
-    // --- Connection control (net/) ---
-    void InitPara();
-    void OpenNetwork();
-    void CloseNetwork();
-    void CmdOpenPort_Click();
-    void OptionTCPC_Click();
-    void OptionTCPS_Click();
-    void OptionUDP_Click();
-    void ComboPort_Click();
-    void Timer2_Timer();
-
-    // --- Socket events (net/) ---
-    void Winsock1_Connect();
-    void Winsock1_ConnectionRequest(qint32 requestID);
-    void Winsock1_Close();
-    void Winsock1_Error(qint16 number, const QString &description);
 
     // --- Encoding mode (transfer/EncodingMenu.cpp) ---
     void GBCode_Click();
@@ -192,12 +169,11 @@ private:
     void buildMenus();
     // Each subsystem connects its own handlers.
     void wireApp();
-    void wireNet();
     void wireTransfer();
     void wireAutoSend();
     void wireFileSend();
 
     StatusCounters *m_counters = nullptr;
-    int m_lamp = 0;
+    Connection *m_connection = nullptr;
     bool m_shownOnce = false;
 };

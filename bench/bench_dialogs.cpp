@@ -64,7 +64,7 @@ bool OpenUdp(frmMain &w, Sink &sink)
     w.ComboPort->setEditText(QString::number(sink.socket.localPort()));
     w.ComboPortLocal->setEditText(QString::number(local));
     w.CmdOpenPort->click();
-    return w.LinkReady();
+    return w.connection().linkReady();
 }
 
 // Starts one run of `dlg`, records each tick's time, and prints the figures.

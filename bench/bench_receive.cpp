@@ -382,7 +382,7 @@ UdpFigures WindowUdp(bool hex, int rate, double seconds)
     w.ComboPort->setEditText(QString::number(local));
     w.CmdOpenPort->click();
     QCoreApplication::processEvents();
-    if (!w.UdpOpen) {
+    if (!w.connection().udpOpen()) {
         std::printf("  UDP endpoint did not open\n");
         return f;
     }

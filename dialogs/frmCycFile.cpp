@@ -145,7 +145,7 @@ void frmCycFile::Timer1_Timer()
     GuardRoutine([&] {
         if (Run.RemainCount <= 0)
             return;
-        if (!m_owner->LinkReady()) {
+        if (!m_owner->connection().linkReady()) {
             halt(MsgNoConnection);
             return;
         }

@@ -104,7 +104,7 @@ void frmSendStr::Timer1_Timer()
     GuardRoutine([&] {
         if (Run.RemainCount <= 0)
             return;
-        if (!m_owner->LinkReady()) {
+        if (!m_owner->connection().linkReady()) {
             halt(MsgNoConnection);
             return;
         }

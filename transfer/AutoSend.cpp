@@ -134,7 +134,7 @@ void frmMain::Timer3_Timer()
 {
     // Each step is guarded on its own: a failing step is skipped and the next one runs.
     bool ready = false;
-    ResumeNext([&] { ready = LinkReady(); });
+    ResumeNext([&] { ready = m_connection->linkReady(); });
     if (!ready) {
         ResumeNext([&] { MsgBox(MsgNotConnected); });
         // Unticking runs the box's handler, which stops the timer.
@@ -172,7 +172,7 @@ void frmMain::TxtSend_Change()
         return;
 
     bool ready = false;
-    ResumeNext([&] { ready = LinkReady(); });
+    ResumeNext([&] { ready = m_connection->linkReady(); });
     if (!ready) {
         ResumeNext([&] { MsgBox(MsgNotConnectedRealtime); });
         return;

@@ -67,7 +67,7 @@ void frmMain::CmdSend_Click()
 {
     // Each step is guarded on its own: a failing step is skipped and the next one runs.
     bool ready = false;
-    ResumeNext([&] { ready = LinkReady(); });
+    ResumeNext([&] { ready = m_connection->linkReady(); });
     if (!ready) {
         ResumeNext([&] { MsgBox(MsgNotConnected); });
         return;

@@ -44,7 +44,7 @@ private Q_SLOTS:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         for (int image : {2, 1}) {
-            w.ShowLamp(image);
+            w.connection().showLamp(image);
             const QPixmap pm = w.PicState->pixmap();
             QCOMPARE(pm.devicePixelRatio(), 2.0);
             QCOMPARE(pm.size(), QSize(32, 32));

@@ -299,9 +299,9 @@ private Q_SLOTS:
         frmMain w;
         QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w.PicState);
         QCOMPARE(a->text(QAccessible::Name), QStringLiteral("状态：空闲"));
-        w.ShowLamp(2);
+        w.connection().showLamp(2);
         QCOMPARE(a->text(QAccessible::Name), QStringLiteral("状态：活动"));
-        w.ShowLamp(1);
+        w.connection().showLamp(1);
         QCOMPARE(a->text(QAccessible::Name), QStringLiteral("状态：空闲"));
     }
 
@@ -313,7 +313,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         const Qt::FocusPolicy before1 = w.StatusBar1->Panel(1)->focusPolicy();
         const Qt::FocusPolicy before4 = w.StatusBar1->Panel(4)->focusPolicy();
-        w.SetStatusText(QStringLiteral("本地IP：127.0.0.1 无连接"));
+        w.connection().setStatusText(QStringLiteral("本地IP：127.0.0.1 无连接"));
         QAccessibleInterface *one = QAccessible::queryAccessibleInterface(w.StatusBar1->Panel(1));
         QVERIFY(one && one->actionInterface());
         QVERIFY(one->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
@@ -342,7 +342,7 @@ private Q_SLOTS:
         MsgRecorder rec;
         frmMain w;
         const QString text = QStringLiteral("正在连接到 127.0.0.1：1234 and a long tail that the panel cuts off");
-        w.SetStatusText(text);
+        w.connection().setStatusText(text);
         Q_EMIT w.StatusBar1->PanelClick(1);
         QCOMPARE(rec.messages, QStringList{text});
         Q_EMIT w.StatusBar1->PanelClick(2);

@@ -56,7 +56,7 @@ public:
             w.ComboPortLocal->setEditText(QString::number(local));
         }
         w.CmdOpenPort->click();
-        return WaitFor([&] { return w.LinkReady() && (kind == Udp || peer); });
+        return WaitFor([&] { return w.connection().linkReady() && (kind == Udp || peer); });
     }
 
     // The peer goes away for good: it closes the connection and listens no more, so the

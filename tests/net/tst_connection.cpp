@@ -67,7 +67,7 @@ private:
         QCOMPARE(w->OptionUDP->isEnabled(), l.udp);
         QCOMPARE(w->sending->isEnabled(), l.menus);
         QCOMPARE(w->repeatSend->isEnabled(), l.menus);
-        QCOMPARE(w->LampShown(), l.lamp);
+        QCOMPARE(w->connection().lampShown(), l.lamp);
     }
 
     void selectMode(int mode)
@@ -103,7 +103,7 @@ private Q_SLOTS:
         QVERIFY(fresh.ipHost->isEnabled());
         QVERIFY(fresh.ComboPort->isEnabled());
         QVERIFY(!fresh.ComboPortLocal->isEnabled());
-        QCOMPARE(fresh.LampShown(), 1);
+        QCOMPARE(fresh.connection().lampShown(), 1);
         QVERIFY(!fresh.sending->isEnabled());
         QVERIFY(!fresh.repeatSend->isEnabled());
         QVERIFY(!fresh.config->isEnabled());
@@ -116,7 +116,7 @@ private Q_SLOTS:
         QCOMPARE(fresh.StatusBar1->PanelText(4), QStringLiteral("计数器清零"));
         QCOMPARE(fresh.CmdOpenPort->text(), QStringLiteral("连接网络"));
         QVERIFY(!fresh.Timer2->Enabled());
-        QVERIFY(!fresh.UdpOpen);
+        QVERIFY(!fresh.connection().udpOpen());
         QCOMPARE(fresh.Winsock1->State(), qint16(Winsock::sckClosed));
     }
 
@@ -187,15 +187,15 @@ private Q_SLOTS:
             {QStringLiteral("UDP通信 ") + host + QStringLiteral("：") + port, openCaption, false, false, true, true, 2},
         };
         expectLook(open[mode]);
-        QCOMPARE(w->UdpOpen, mode == 2);
-        QCOMPARE(w->LinkReady(), mode == 2);
+        QCOMPARE(w->connection().udpOpen(), mode == 2);
+        QCOMPARE(w->connection().linkReady(), mode == 2);
         if (mode == 1)
             QCOMPARE(w->Winsock1->State(), qint16(Winsock::sckListening));
 
         w->CmdOpenPort->click();
         expectLook({closeText, closedCaption, true, true, true, false, 1});
         QCOMPARE(w->Winsock1->State(), qint16(Winsock::sckClosed));
-        QVERIFY(!w->UdpOpen);
+        QVERIFY(!w->connection().udpOpen());
         QVERIFY(!w->Timer2->Enabled());
         QVERIFY(rec->messages.isEmpty());
     }
@@ -221,7 +221,7 @@ private Q_SLOTS:
         w->CmdOpenPort->click();
         QVERIFY(WaitFor([&] { return w->Winsock1->State() == Winsock::sckConnected; }));
         expectLook({QStringLiteral(" 已连接到127.0.0.1：") + port, QStringLiteral("断开网络"), true, false, false, true, 2});
-        QVERIFY(w->LinkReady());
+        QVERIFY(w->connection().linkReady());
 
         QVERIFY(WaitFor([&] { return peer.hasPendingConnections(); }));
         QTcpSocket *first = peer.nextPendingConnection();
@@ -434,7 +434,7 @@ private Q_SLOTS:
         QCOMPARE(rec->messages, QStringList{message});
         expectLook({panel, closedCaption, true, true, true, false, 1});
         QCOMPARE(w->Winsock1->State(), qint16(Winsock::sckClosed));
-        QVERIFY(!w->UdpOpen);
+        QVERIFY(!w->connection().udpOpen());
     }
 
     void blinkPhasesPersist()
@@ -449,13 +449,13 @@ private Q_SLOTS:
         QCOMPARE(w->StatusBar1->PanelText(1), QStringLiteral("参数已改变，请重新连接网络"));
         QVERIFY(w->Timer2->Enabled());
         QCOMPARE(w->Timer2->Interval(), 1000);
-        w->Timer2_Timer();
-        QCOMPARE(w->LampShown(), 1);
+        w->connection().Timer2_Timer();
+        QCOMPARE(w->connection().lampShown(), 1);
         QCOMPARE(w->StatusBar1->PanelText(1), QString());
-        w->Timer2_Timer();
-        QCOMPARE(w->LampShown(), 2);
+        w->connection().Timer2_Timer();
+        QCOMPARE(w->connection().lampShown(), 2);
         QCOMPARE(w->StatusBar1->PanelText(1), QStringLiteral("参数已改变，请重新建立网络连接！"));
-        w->Timer2_Timer(); // phase now "on"
+        w->connection().Timer2_Timer(); // phase now "on"
 
         w->CmdOpenPort->click(); // close path ends the blink
         QVERIFY(!w->Timer2->Enabled());
@@ -465,8 +465,8 @@ private Q_SLOTS:
         w->CmdOpenPort->click();
         QVERIFY(WaitFor([&] { return w->Winsock1->State() == Winsock::sckConnected; }));
         Q_EMIT w->ComboPort->activated(1);
-        w->Timer2_Timer();
-        QCOMPARE(w->LampShown(), 2);
+        w->connection().Timer2_Timer();
+        QCOMPARE(w->connection().lampShown(), 2);
         QCOMPARE(w->StatusBar1->PanelText(1), QStringLiteral("参数已改变，请重新建立网络连接！"));
     }
 
@@ -539,11 +539,11 @@ private Q_SLOTS:
         w->ComboPort->setEditText(QString::number(FreeUdpPort()));
         w->ComboPortLocal->setEditText(QString::number(FreeUdpPort()));
         w->CmdOpenPort->click();
-        QVERIFY(w->UdpOpen);
-        w->Winsock1_Error(10054, QStringLiteral("reset"));
+        QVERIFY(w->connection().udpOpen());
+        w->connection().Winsock1_Error(10054, QStringLiteral("reset"));
         QCOMPARE(w->StatusBar1->PanelText(1), QStringLiteral("错误10054:reset"));
         QCOMPARE(w->CmdOpenPort->text(), QStringLiteral("开启UDP"));
-        QVERIFY(w->UdpOpen);
+        QVERIFY(w->connection().udpOpen());
         // The next press opens again, since the socket is closed.
         w->CmdOpenPort->click();
         QCOMPARE(w->CmdOpenPort->text(), QStringLiteral("关闭UDP"));

@@ -320,7 +320,7 @@ private Q_SLOTS:
         w->ComboPortLocal->setEditText(QString::number(FreeTcpPort()));
         w->ComboPort->setEditText(QString::number(target.localPort()));
         w->CmdOpenPort->click();
-        QVERIFY(w->UdpOpen);
+        QVERIFY(w->connection().udpOpen());
         w->CheckSend->setChecked(true);
         w->TxtSend->setPlainText(QStringLiteral("5A").repeated(70000));
         const QString told = QStringLiteral("数据报太大（70000字节，最大65507字节），没有发送。");

@@ -332,7 +332,7 @@ private Q_SLOTS:
         w->ComboPort->setEditText(QString::number(udpPeer.localPort()));
         w->ComboPortLocal->setEditText(QString::number(FreePort(true)));
         w->CmdOpenPort->click();
-        QVERIFY(w->UdpOpen);
+        QVERIFY(w->connection().udpOpen());
         QVERIFY(w->sending->isEnabled());
         w->sending->trigger();
         QCOMPARE(rec->messages, (QStringList{chosen, MsgNoConnection}));

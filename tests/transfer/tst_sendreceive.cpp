@@ -86,7 +86,7 @@ private:
         w->ComboPortLocal->setEditText(QString::number(udpLocal));
         w->ComboPort->setEditText(QString::number(target));
         w->CmdOpenPort->click();
-        return WaitFor([&] { return w->UdpOpen; });
+        return WaitFor([&] { return w->connection().udpOpen(); });
     }
 
     // Sends from the TCP peer and waits until the window has counted and shown it.
@@ -524,7 +524,7 @@ private Q_SLOTS:
         QVERIFY(target.bind(QHostAddress::LocalHost, 0));
         QVERIFY(openUdp(target.localPort()));
         if (endpointFailed)
-            w->Winsock1_Error(10050, QStringLiteral("网络故障"));
+            w->connection().Winsock1_Error(10050, QStringLiteral("网络故障"));
         rec->clear();
         w->CheckSend->setChecked(true);
         sendText(QString(QStringLiteral("5A")).repeated(datagramBytes));
