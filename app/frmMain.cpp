@@ -288,6 +288,9 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
                                    .repeatSend = repeatSend, .Timer2 = Timer2, .StatusBar1 = StatusBar1,
                                    .Winsock1 = Winsock1},
                                   this);
+    m_manualSend = new ManualSend({.CmdSend = CmdSend, .CheckSend = CheckSend, .TxtSend = TxtSend, .ipHost = ipHost,
+                                   .GBCode = GBCode, .Unicode = Unicode, .Winsock1 = Winsock1},
+                                  *m_connection, *m_counters, this);
     wireTransfer();
     wireAutoSend();
     wireFileSend();
@@ -481,16 +484,6 @@ void frmMain::wireApp()
     connect(about, &QAction::triggered, this, &frmMain::about_Click);
     connect(strData, &QAction::triggered, this, &frmMain::strData_Click);
     connect(fileData, &QAction::triggered, this, &frmMain::fileData_Click);
-    // Qt flips a checkable action before reporting the trigger; the menu handlers decide
-    // the check marks themselves, so the flip is undone first.
-    connect(GBCode, &QAction::triggered, this, [this](bool checked) {
-        GBCode->setChecked(!checked);
-        GBCode_Click();
-    });
-    connect(Unicode, &QAction::triggered, this, [this](bool checked) {
-        Unicode->setChecked(!checked);
-        Unicode_Click();
-    });
 }
 
 void frmMain::Form_Load()

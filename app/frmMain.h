@@ -8,6 +8,7 @@
 #include "app/CommonDialog.h"
 #include "app/StatusCounters.h"
 #include "net/Connection.h"
+#include "transfer/ManualSend.h"
 #include "transfer/AutoSend.h"
 
 #include <QMainWindow>
@@ -122,19 +123,9 @@ public:
     // --- Resizing (app/) ---
     void Form_Resize();
 
-    // --- Encoding mode (transfer/EncodingMenu.cpp) ---
-    void GBCode_Click();
-    void Unicode_Click();
-
     // --- Send and receive (transfer/) ---
-    // Converts and sends one text payload; returns the byte count for the sent total.
-    // Throws on a failure of the conversion (AppError) or a refusal of the socket
-    // (SendRefused; a link that has just ended throws a plain AppError, its event follows).
-    qint32 WinsockSend(QString &sendData);
-    // The same conversion and send, but the count returned is the bytes the socket took for
-    // sendData itself (the real-time send and the string repeater send their own text).
-    qint32 WinsockSendPayload(QString &sendData);
-    void CmdSend_Click();
+    // Manual send and the encoding menu, which owns the encoding mode.
+    ManualSend &manualSend() { return *m_manualSend; }
     // Fetches one arrival and gives its display text, or nothing when that text is longer
     // than the receive area has room for (the area is then emptied, the text never shown).
     std::optional<QString> WinsockRecv(qint32 bytesTotal);
@@ -175,5 +166,6 @@ private:
 
     StatusCounters *m_counters = nullptr;
     Connection *m_connection = nullptr;
+    ManualSend *m_manualSend = nullptr;
     bool m_shownOnce = false;
 };

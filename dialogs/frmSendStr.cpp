@@ -116,7 +116,7 @@ void frmSendStr::Timer1_Timer()
         QPointer<frmSendStr> self(this);
         qint64 bytes = 0;
         try {
-            bytes = m_owner->WinsockSendPayload(text);
+            bytes = m_owner->manualSend().winsockSendPayload(text);
         } catch (const AppError &e) {
             if (self)
                 halt(e.Number == AppErr::Overflow ? RepeatRun::MsgStringTooLong : RepeatRun::MsgSendFailed);

@@ -147,7 +147,7 @@ void frmMain::Timer3_Timer()
     ResumeNext([&] {
         try {
             QString text = TextBoxText(TxtSend);
-            n = WinsockSend(text);
+            n = m_manualSend->WinsockSend(text);
             sent = true;
         } catch (const SendRefused &e) {
             refusal = e.Description;
@@ -179,7 +179,7 @@ void frmMain::TxtSend_Change()
     }
 
     qint32 now = 0;
-    if (!ResumeNext([&] { now = ModPubFun::CountBytes(text); }))
+    if (!ResumeNext([&] { now = ModPubFun::CountBytes(text, m_manualSend->encodeMode()); }))
         return; // too long to count: no delta, nothing done
     const qint32 delta = now - LastSendLen;
     if (delta == 0)
@@ -202,7 +202,7 @@ void frmMain::TxtSend_Change()
     bool sent = false;
     qint32 n = 0;
     ResumeNext([&] {
-        n = WinsockSendPayload(payload);
+        n = m_manualSend->winsockSendPayload(payload);
         sent = true;
     });
     m_counters->addSent(sent ? n : 0);

@@ -20,7 +20,7 @@ std::optional<QString> frmMain::WinsockRecv(qint32 bytesTotal)
     Winsock1->GetData(data);
     // Only a text that fits in the area is ever shown; one that does not empties the area
     // whatever it says, so it is not built when its length can be told beforehand.
-    return ArrivalTextWithin(data, bytesTotal, CheckRecv->checkState() != Qt::Unchecked, EncodeMode,
+    return ArrivalTextWithin(data, bytesTotal, CheckRecv->checkState() != Qt::Unchecked, m_manualSend->encodeMode(),
                              RecvArea->Room());
 }
 
@@ -78,7 +78,6 @@ void frmMain::wireTransfer()
 {
     RecvArea = new ReceiveArea(TxtRecv, this);
     RecvArea->SetRefreshHook([this] { m_counters->refreshRecvPanel(); });
-    connect(CmdSend, &QPushButton::clicked, this, &frmMain::CmdSend_Click);
     connect(CmdClearR, &QPushButton::clicked, this, &frmMain::CmdClearR_Click);
     connect(Winsock1, &Winsock::DataArrival, this, &frmMain::Winsock1_DataArrival);
     connect(RecvArea, &ReceiveArea::Edited, this, &frmMain::TxtRecv_Change);

@@ -395,13 +395,13 @@ private Q_SLOTS:
     {
         QFETCH(QString, clicks);
         frmMain w;
-        EncodeMode = Encoding::GB;
+        // A window starts in GB mode.
+        QCOMPARE(w.manualSend().encodeMode(), Encoding::GB);
         for (QChar c : clicks)
             (c == u'G' ? w.GBCode : w.Unicode)->trigger();
         QTEST(w.GBCode->isChecked(), "gbChecked");
         QTEST(w.Unicode->isChecked(), "unicodeChecked");
-        QTEST(int(EncodeMode), "mode");
-        EncodeMode = Encoding::GB;
+        QTEST(int(w.manualSend().encodeMode()), "mode");
     }
 };
 

@@ -120,7 +120,6 @@ private Q_SLOTS:
         chooser.reset();
         dir.reset();
         rec.reset();
-        EncodeMode = Encoding::GB;
     }
 
     void designPlaces_data()
@@ -249,7 +248,7 @@ private Q_SLOTS:
         LoopbackLink link;
         QVERIFY(link.open(*w, LoopbackLink::Kind(kind)));
         w->CheckSend->setChecked(true);
-        w->Unicode_Click();
+        w->manualSend().Unicode_Click();
         const QByteArray content = Pattern(1000);
         choose(writeFile(QStringLiteral("data.bin"), content));
         setRun("5", "3");

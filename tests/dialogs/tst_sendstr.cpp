@@ -75,7 +75,6 @@ private Q_SLOTS:
         dlg.reset();
         w.reset();
         rec.reset();
-        EncodeMode = Encoding::GB;
     }
 
     void designPlaces_data()
@@ -208,7 +207,7 @@ private Q_SLOTS:
         QVERIFY(link.open(*w, LoopbackLink::Udp));
         w->CheckSend->setChecked(hex);
         if (unicode)
-            w->Unicode_Click();
+            w->manualSend().Unicode_Click();
         dlg->TxtCycStr->setPlainText(text);
         dlg->TxtInterval->setText(QStringLiteral("5"));
         dlg->TxtCount->setText(QStringLiteral("5"));

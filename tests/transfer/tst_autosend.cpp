@@ -116,7 +116,6 @@ private:
 private Q_SLOTS:
     void init()
     {
-        EncodeMode = Encoding::GB;
         rec = std::make_unique<MsgRecorder>();
         w = std::make_unique<frmMain>();
         // Never the design default host: every test talks to loopback only.
@@ -131,7 +130,6 @@ private Q_SLOTS:
         server.reset();
         peer = nullptr;
         rec.reset();
-        EncodeMode = Encoding::GB;
     }
 
     // --- The pure pieces ---
@@ -439,7 +437,7 @@ private Q_SLOTS:
         QVERIFY(connectClient());
         if (mode == Encoding::Unicode)
             w->Unicode->trigger();
-        QCOMPARE(EncodeMode, qint16(mode));
+        QCOMPARE(w->manualSend().encodeMode(), qint16(mode));
         w->Check1->click();
 
         QStringList payloads;

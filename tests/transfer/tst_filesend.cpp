@@ -145,7 +145,6 @@ private Q_SLOTS:
 
     void init()
     {
-        EncodeMode = Encoding::GB;
         rec = std::make_unique<MsgRecorder>();
         seen = {};
         chosen.clear();
@@ -168,7 +167,6 @@ private Q_SLOTS:
         peer = nullptr;
         CommonDialog::SetHook({});
         rec.reset();
-        EncodeMode = Encoding::GB;
     }
 
     void fileGoesOutUnchanged_data()

@@ -126,6 +126,14 @@ private:
         w->CheckSend->setCheckState(hex);
     }
 
+    // Chooses the encoding mode from its menu, as the user does.
+    void chooseMode(int mode)
+    {
+        if (w->manualSend().encodeMode() != mode)
+            (mode == Encoding::Unicode ? w->Unicode : w->GBCode)->trigger();
+        QCOMPARE(int(w->manualSend().encodeMode()), mode);
+    }
+
     QString shownText() const { return w->TxtRecv->toPlainText(); }
     bool caretAtEnd() const
     {
@@ -135,7 +143,6 @@ private:
 private Q_SLOTS:
     void init()
     {
-        EncodeMode = Encoding::GB;
         rec = std::make_unique<MsgRecorder>();
         w = std::make_unique<frmMain>();
         // Never the design default host: every test talks to loopback only.
@@ -152,7 +159,6 @@ private Q_SLOTS:
         peer = nullptr;
         server.reset();
         rec.reset();
-        EncodeMode = Encoding::GB;
     }
 
     // The typical road: hex 01 02 0A out, 06 15 back in hex display.
@@ -284,7 +290,7 @@ private Q_SLOTS:
     {
         QFETCH(int, mode);
         QFETCH(QByteArray, wire);
-        EncodeMode = qint16(mode);
+        chooseMode(mode);
         QVERIFY(openTcp());
         sendText(QStringLiteral("ab") + Cjk);
         QCOMPARE(receive(wire.size()), wire);
@@ -346,7 +352,7 @@ private Q_SLOTS:
         QFETCH(int, mode);
         QFETCH(QList<QByteArray>, arrivals);
         QFETCH(QString, hex);
-        EncodeMode = qint16(mode);
+        chooseMode(mode);
         QVERIFY(openTcp());
         qint32 total = 0;
         for (qsizetype i = 0; i < arrivals.size(); ++i) {
@@ -427,7 +433,7 @@ private Q_SLOTS:
         QCOMPARE(w->RecvArea->Room(), full.size() + slack);
 
         w->CheckRecv->setChecked(hex);
-        EncodeMode = qint16(mode);
+        chooseMode(mode);
         QCOMPARE(sender.writeDatagram(bytes, QHostAddress::LocalHost, udpLocal), qint64(bytes.size()));
         const qint32 total = qint32(before.size() + bytes.size());
         QVERIFY(WaitFor([&] { return w->counters().recvTotal() == total && !w->RecvArea->RefreshPending(); }));
@@ -554,7 +560,7 @@ private Q_SLOTS:
     {
         QFETCH(int, mode);
         QFETCH(int, units);
-        EncodeMode = qint16(mode);
+        chooseMode(mode);
         QVERIFY(openTcp());
         sendText(QString(units, u'a'));
         QCOMPARE(rec->messages, QStringList{MsgTextTooLong});
