@@ -291,7 +291,9 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     m_manualSend = new ManualSend({.CmdSend = CmdSend, .CheckSend = CheckSend, .TxtSend = TxtSend, .ipHost = ipHost,
                                    .GBCode = GBCode, .Unicode = Unicode, .Winsock1 = Winsock1},
                                   *m_connection, *m_counters, this);
-    wireTransfer();
+    m_receive = new ReceiveDisplay({.TxtRecv = TxtRecv, .CheckRecv = CheckRecv, .CmdClearR = CmdClearR, .ipHost = ipHost,
+                                    .ComboPort = ComboPort, .Winsock1 = Winsock1},
+                                   *m_manualSend, *m_counters, this);
     wireAutoSend();
     wireFileSend();
 

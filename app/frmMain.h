@@ -9,6 +9,7 @@
 #include "app/StatusCounters.h"
 #include "net/Connection.h"
 #include "transfer/ManualSend.h"
+#include "transfer/ReceiveDisplay.h"
 #include "transfer/AutoSend.h"
 
 #include <QMainWindow>
@@ -28,7 +29,6 @@ class QPushButton;
 class QRadioButton;
 
 class IpAddressEdit;
-class ReceiveArea;
 class StatusBar;
 class IntervalTimer;
 class Winsock;
@@ -126,13 +126,8 @@ public:
     // --- Send and receive (transfer/) ---
     // Manual send and the encoding menu, which owns the encoding mode.
     ManualSend &manualSend() { return *m_manualSend; }
-    // Fetches one arrival and gives its display text, or nothing when that text is longer
-    // than the receive area has room for (the area is then emptied, the text never shown).
-    std::optional<QString> WinsockRecv(qint32 bytesTotal);
-    void Winsock1_DataArrival(qint32 bytesTotal);
-    void TxtRecv_Change();
-    void CmdClearR_Click();
-    ReceiveArea *RecvArea = nullptr;
+    // Receive and display, which owns the receive area.
+    ReceiveDisplay &receive() { return *m_receive; }
 
     // --- Automatic and real-time send (transfer/) ---
     void Check1_Click();
@@ -160,12 +155,12 @@ private:
     void buildMenus();
     // Each subsystem connects its own handlers.
     void wireApp();
-    void wireTransfer();
     void wireAutoSend();
     void wireFileSend();
 
     StatusCounters *m_counters = nullptr;
     Connection *m_connection = nullptr;
     ManualSend *m_manualSend = nullptr;
+    ReceiveDisplay *m_receive = nullptr;
     bool m_shownOnce = false;
 };

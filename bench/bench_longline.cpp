@@ -194,7 +194,7 @@ void ArrivalIntoReceiveArea()
         QDeadlineTimer deadline(120000);
         while (w.counters().recvTotal() < line.size() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        w.RecvArea->Flush();
+        w.receive().area().Flush();
         Settle(w.TxtRecv);
         areaSeconds = double(t.nsecsElapsed()) / 1e9;
         if (w.counters().recvTotal() < line.size())
