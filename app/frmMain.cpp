@@ -294,7 +294,9 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     m_receive = new ReceiveDisplay({.TxtRecv = TxtRecv, .CheckRecv = CheckRecv, .CmdClearR = CmdClearR, .ipHost = ipHost,
                                     .ComboPort = ComboPort, .Winsock1 = Winsock1},
                                    *m_manualSend, *m_counters, this);
-    wireAutoSend();
+    m_autoSend = new AutomaticSend({.Check1 = Check1, .CheckInterval = CheckInterval, .TxtInterval = TxtInterval,
+                                    .TxtSend = TxtSend, .CmdSend = CmdSend, .CmdClearS = CmdClearS, .Timer3 = Timer3},
+                                   *m_connection, *m_manualSend, *m_counters, this);
     wireFileSend();
 
     Form_Load();
@@ -495,7 +497,6 @@ void frmMain::Form_Load()
     ResumeNext([&] { m_connection->InitPara(); });
     ResumeNext([&] { m_connection->showLamp(1); });
     m_counters->clear();
-    LastSendLen = 0;
     sending->setEnabled(false);
     repeatSend->setEnabled(false);
     ResumeNext([&] { m_connection->setStatusText(QStringLiteral("本地IP：") + Winsock1->LocalIP() + QStringLiteral(" 无连接")); });

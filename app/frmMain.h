@@ -8,9 +8,9 @@
 #include "app/CommonDialog.h"
 #include "app/StatusCounters.h"
 #include "net/Connection.h"
+#include "transfer/AutomaticSend.h"
 #include "transfer/ManualSend.h"
 #include "transfer/ReceiveDisplay.h"
-#include "transfer/AutoSend.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -103,7 +103,6 @@ public:
     CommonDialog CommonDialog1;
 
     // --- Program-wide values ---
-    qint32 LastSendLen = 0;
 
 
     // The received and sent totals with their panels.
@@ -129,16 +128,8 @@ public:
     // Receive and display, which owns the receive area.
     ReceiveDisplay &receive() { return *m_receive; }
 
-    // --- Automatic and real-time send (transfer/) ---
-    void Check1_Click();
-    void CheckInterval_Click();
-    void Timer3_Timer();
-    void TxtSend_Change();
-    void CmdClearS_Click();
-    // The send area as the real-time send follows it, with what it has already sent.
-    RealtimeText RealtimeState;
-    // The automatic send has told of a refused send in this run (it tells once per run).
-    bool AutoSendRefusalTold = false;
+    // Automatic and real-time send, which owns LastSendLen and the real-time state.
+    AutomaticSend &autoSend() { return *m_autoSend; }
 
     // --- One-shot file send (transfer/) ---
     void sending_Click();
@@ -155,12 +146,12 @@ private:
     void buildMenus();
     // Each subsystem connects its own handlers.
     void wireApp();
-    void wireAutoSend();
     void wireFileSend();
 
     StatusCounters *m_counters = nullptr;
     Connection *m_connection = nullptr;
     ManualSend *m_manualSend = nullptr;
     ReceiveDisplay *m_receive = nullptr;
+    AutomaticSend *m_autoSend = nullptr;
     bool m_shownOnce = false;
 };

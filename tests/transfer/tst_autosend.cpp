@@ -399,12 +399,18 @@ private Q_SLOTS:
 
     void realtimeSwitchesTheManualButton()
     {
-        w->LastSendLen = 7;
+        // A length already sent, by real traffic; switching leaves it as it is.
+        QVERIFY(connectClient());
         w->Check1->click();
         QVERIFY(!w->CmdSend->isEnabled());
+        QTest::keyClicks(w->TxtSend, QStringLiteral("abcdefg"));
+        QCOMPARE(w->autoSend().lastSendLen(), 7);
         w->Check1->click();
         QVERIFY(w->CmdSend->isEnabled());
-        QCOMPARE(w->LastSendLen, 7);
+        QCOMPARE(w->autoSend().lastSendLen(), 7);
+        w->Check1->click();
+        QVERIFY(!w->CmdSend->isEnabled());
+        QCOMPARE(w->autoSend().lastSendLen(), 7);
         QVERIFY(rec->messages.isEmpty());
     }
 
@@ -414,7 +420,7 @@ private Q_SLOTS:
         QTest::keyClicks(w->TxtSend, QStringLiteral("ab"));
         QCOMPARE(rec->messages, (QStringList{MsgNotConnectedRealtime, MsgNotConnectedRealtime}));
         QVERIFY(w->Check1->isChecked());
-        QCOMPARE(w->LastSendLen, 0);
+        QCOMPARE(w->autoSend().lastSendLen(), 0);
         rec->clear();
         w->CmdClearS->click();
         QCOMPARE(w->TxtSend->toPlainText(), QString());
@@ -470,7 +476,7 @@ private Q_SLOTS:
         QCOMPARE(received(), expected);
         QCOMPARE(w->counters().sendTotal(), total);
         QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:") + QString::number(total));
-        QCOMPARE(w->LastSendLen, qint32(ModPubFun::CountBytes(TextBoxText(w->TxtSend), qint16(mode))));
+        QCOMPARE(w->autoSend().lastSendLen(), qint32(ModPubFun::CountBytes(TextBoxText(w->TxtSend), qint16(mode))));
         QVERIFY(rec->messages.isEmpty());
     }
 
@@ -510,7 +516,7 @@ private Q_SLOTS:
         QCOMPARE(w->TxtSend->toPlainText(), QStringLiteral("XabcYd"));
         QCOMPARE(received(), QByteArray("XYd"));
         QCOMPARE(w->counters().sendTotal(), 6);
-        QCOMPARE(w->LastSendLen, 6);
+        QCOMPARE(w->autoSend().lastSendLen(), 6);
     }
 
     void shrinkingSendsNothing()
@@ -522,7 +528,7 @@ private Q_SLOTS:
         QTest::keyClick(w->TxtSend, Qt::Key_Backspace);
         QCOMPARE(w->TxtSend->toPlainText(), QStringLiteral("ab"));
         QCOMPARE(w->counters().sendTotal(), 3);
-        QCOMPARE(w->LastSendLen, 2);
+        QCOMPARE(w->autoSend().lastSendLen(), 2);
         QCOMPARE(received(), QByteArray("abc"));
 
         // Typing over a longer selection shrinks the area: the new letter is not lost but
@@ -531,7 +537,7 @@ private Q_SLOTS:
         QTest::keyClicks(w->TxtSend, QStringLiteral("x"));
         QCOMPARE(w->TxtSend->toPlainText(), QStringLiteral("x"));
         QCOMPARE(w->counters().sendTotal(), 3);
-        QCOMPARE(w->LastSendLen, 1);
+        QCOMPARE(w->autoSend().lastSendLen(), 1);
         QTest::keyClicks(w->TxtSend, QStringLiteral("y"));
         QCOMPARE(received(), QByteArray("xy"));
         QCOMPARE(w->counters().sendTotal(), 5);
@@ -541,7 +547,7 @@ private Q_SLOTS:
         QTest::keyClicks(w->TxtSend, QStringLiteral("z"));
         QCOMPARE(w->TxtSend->toPlainText(), QStringLiteral("xz"));
         QCOMPARE(w->counters().sendTotal(), 5);
-        QCOMPARE(w->LastSendLen, 2);
+        QCOMPARE(w->autoSend().lastSendLen(), 2);
         QTest::keyClicks(w->TxtSend, QStringLiteral("w"));
         QCOMPARE(received(), QByteArray("zw"));
         QCOMPARE(w->counters().sendTotal(), 7);
@@ -549,7 +555,7 @@ private Q_SLOTS:
         // Clearing is a shrink: nothing sent, the count brought in line.
         w->CmdClearS->click();
         QCOMPARE(w->TxtSend->toPlainText(), QString());
-        QCOMPARE(w->LastSendLen, 0);
+        QCOMPARE(w->autoSend().lastSendLen(), 0);
         QCOMPARE(w->counters().sendTotal(), 7);
         QTest::keyClicks(w->TxtSend, QStringLiteral("v"));
         QCOMPARE(received(), QByteArray("v"));
