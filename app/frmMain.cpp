@@ -297,7 +297,8 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     m_autoSend = new AutomaticSend({.Check1 = Check1, .CheckInterval = CheckInterval, .TxtInterval = TxtInterval,
                                     .TxtSend = TxtSend, .CmdSend = CmdSend, .CmdClearS = CmdClearS, .Timer3 = Timer3},
                                    *m_connection, *m_manualSend, *m_counters, this);
-    wireFileSend();
+    m_fileSend = new FileSend({.sending = sending, .CommonDialog1 = &CommonDialog1, .Winsock1 = Winsock1, .owner = this},
+                              *m_counters, this);
 
     Form_Load();
 }

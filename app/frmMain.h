@@ -9,6 +9,7 @@
 #include "app/StatusCounters.h"
 #include "net/Connection.h"
 #include "transfer/AutomaticSend.h"
+#include "transfer/FileSend.h"
 #include "transfer/ManualSend.h"
 #include "transfer/ReceiveDisplay.h"
 
@@ -131,8 +132,8 @@ public:
     // Automatic and real-time send, which owns LastSendLen and the real-time state.
     AutomaticSend &autoSend() { return *m_autoSend; }
 
-    // --- One-shot file send (transfer/) ---
-    void sending_Click();
+    // The one-shot file send.
+    FileSend &fileSend() { return *m_fileSend; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -146,12 +147,12 @@ private:
     void buildMenus();
     // Each subsystem connects its own handlers.
     void wireApp();
-    void wireFileSend();
 
     StatusCounters *m_counters = nullptr;
     Connection *m_connection = nullptr;
     ManualSend *m_manualSend = nullptr;
     ReceiveDisplay *m_receive = nullptr;
     AutomaticSend *m_autoSend = nullptr;
+    FileSend *m_fileSend = nullptr;
     bool m_shownOnce = false;
 };
