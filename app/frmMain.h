@@ -40,71 +40,74 @@ public:
     explicit frmMain(QWidget *parent = nullptr);
     ~frmMain() override;
 
-    // --- Controls (objectName = the name here) ---
-    QGroupBox *Frame1 = nullptr;    // carries the decorative caption
-    QFrame *Frame3 = nullptr;
-    QFrame *FrameSend = nullptr;
-    QFrame *Frame4 = nullptr;
-    QCheckBox *CheckInterval = nullptr;
-    QLineEdit *TxtInterval = nullptr;
+    // The window's controls, menus and components, built by the window; each subsystem is
+    // given the ones it handles, reads or writes.
+    struct Ui {
+        // --- Controls (objectName = the name here) ---
+        QGroupBox *Frame1 = nullptr;    // carries the decorative caption
+        QFrame *Frame3 = nullptr;
+        QFrame *FrameSend = nullptr;
+        QFrame *Frame4 = nullptr;
+        QCheckBox *CheckInterval = nullptr;
+        QLineEdit *TxtInterval = nullptr;
 
-    QGroupBox *FrameMode = nullptr;
-    QGroupBox *Frame6 = nullptr;
-    QLabel *PicState = nullptr;
-    QPushButton *CmdOpenPort = nullptr;
+        QGroupBox *FrameMode = nullptr;
+        QGroupBox *Frame6 = nullptr;
+        QLabel *PicState = nullptr;
+        QPushButton *CmdOpenPort = nullptr;
 
-    QRadioButton *OptionTCPC = nullptr;
-    QRadioButton *OptionTCPS = nullptr;
-    QRadioButton *OptionUDP = nullptr;
+        QRadioButton *OptionTCPC = nullptr;
+        QRadioButton *OptionTCPS = nullptr;
+        QRadioButton *OptionUDP = nullptr;
 
-    QLabel *Label1 = nullptr;
-    IpAddressEdit *ipHost = nullptr;
-    QLabel *Label2 = nullptr;
-    QComboBox *ComboPort = nullptr;
-    QLabel *Label3 = nullptr;
-    QComboBox *ComboPortLocal = nullptr;
+        QLabel *Label1 = nullptr;
+        IpAddressEdit *ipHost = nullptr;
+        QLabel *Label2 = nullptr;
+        QComboBox *ComboPort = nullptr;
+        QLabel *Label3 = nullptr;
+        QComboBox *ComboPortLocal = nullptr;
 
-    QPushButton *CmdClearR = nullptr;
+        QPushButton *CmdClearR = nullptr;
 
-    QGroupBox *Frame2 = nullptr;    // carries the decorative caption
-    QFrame *Frame7 = nullptr;
-    QPushButton *CmdExit = nullptr;
-    QCheckBox *Check1 = nullptr;
-    QPushButton *CmdSend = nullptr;
-    QPushButton *CmdClearS = nullptr;
+        QGroupBox *Frame2 = nullptr;    // carries the decorative caption
+        QFrame *Frame7 = nullptr;
+        QPushButton *CmdExit = nullptr;
+        QCheckBox *Check1 = nullptr;
+        QPushButton *CmdSend = nullptr;
+        QPushButton *CmdClearS = nullptr;
 
-    QLabel *LabelR = nullptr;
-    QCheckBox *CheckRecv = nullptr;
-    QPlainTextEdit *TxtRecv = nullptr;
-    QLabel *LabelS = nullptr;
-    QCheckBox *CheckSend = nullptr;
-    QPlainTextEdit *TxtSend = nullptr;
+        QLabel *LabelR = nullptr;
+        QCheckBox *CheckRecv = nullptr;
+        QPlainTextEdit *TxtRecv = nullptr;
+        QLabel *LabelS = nullptr;
+        QCheckBox *CheckSend = nullptr;
+        QPlainTextEdit *TxtSend = nullptr;
 
-    // --- Menus ---
-    QMenu *file = nullptr;
-    QAction *exit = nullptr;
-    QMenu *tool = nullptr;
-    QAction *config = nullptr;
-    QAction *sending = nullptr;
-    QAction *repeatSend = nullptr;  // the submenu's action (enabled state)
-    QMenu *repeatSendMenu = nullptr;
-    QAction *strData = nullptr;
-    QAction *fileData = nullptr;
-    QMenu *CodeMode = nullptr;
-    QAction *GBCode = nullptr;
-    QAction *Unicode = nullptr;
-    QAction *about = nullptr;
+        // --- Menus ---
+        QMenu *file = nullptr;
+        QAction *exit = nullptr;
+        QMenu *tool = nullptr;
+        QAction *config = nullptr;
+        QAction *sending = nullptr;
+        QAction *repeatSend = nullptr;  // the submenu's action (enabled state)
+        QMenu *repeatSendMenu = nullptr;
+        QAction *strData = nullptr;
+        QAction *fileData = nullptr;
+        QMenu *CodeMode = nullptr;
+        QAction *GBCode = nullptr;
+        QAction *Unicode = nullptr;
+        QAction *about = nullptr;
 
-    // --- Components ---
-    IntervalTimer *Timer1 = nullptr;
-    IntervalTimer *Timer2 = nullptr;
-    IntervalTimer *Timer3 = nullptr;
-    StatusBar *StatusBar1 = nullptr;
-    Winsock *Winsock1 = nullptr;
-    CommonDialog CommonDialog1;
-
-    // --- Program-wide values ---
-
+        // --- Components ---
+        IntervalTimer *Timer1 = nullptr;
+        IntervalTimer *Timer2 = nullptr;
+        IntervalTimer *Timer3 = nullptr;
+        StatusBar *StatusBar1 = nullptr;
+        Winsock *Winsock1 = nullptr;
+        CommonDialog CommonDialog1;
+    };
+    Ui &ui() { return m_ui; }
+    const Ui &ui() const { return m_ui; }
 
     // The received and sent totals with their panels.
     StatusCounters &counters() { return *m_counters; }
@@ -148,6 +151,7 @@ private:
     // Each subsystem connects its own handlers.
     void wireApp();
 
+    Ui m_ui;
     StatusCounters *m_counters = nullptr;
     Connection *m_connection = nullptr;
     ManualSend *m_manualSend = nullptr;

@@ -55,15 +55,15 @@ struct Sink {
 // Opens the main window's UDP endpoint aimed at the sink.
 bool OpenUdp(frmMain &w, Sink &sink)
 {
-    w.ipHost->setText(QStringLiteral("127.0.0.1"));
-    w.OptionUDP->setChecked(true);
+    w.ui().ipHost->setText(QStringLiteral("127.0.0.1"));
+    w.ui().OptionUDP->setChecked(true);
     QUdpSocket probe;
     probe.bind(QHostAddress::LocalHost, 0);
     const quint16 local = probe.localPort();
     probe.close();
-    w.ComboPort->setEditText(QString::number(sink.socket.localPort()));
-    w.ComboPortLocal->setEditText(QString::number(local));
-    w.CmdOpenPort->click();
+    w.ui().ComboPort->setEditText(QString::number(sink.socket.localPort()));
+    w.ui().ComboPortLocal->setEditText(QString::number(local));
+    w.ui().CmdOpenPort->click();
     return w.connection().linkReady();
 }
 

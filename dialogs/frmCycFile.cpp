@@ -151,7 +151,7 @@ void frmCycFile::Timer1_Timer()
         }
         qint64 sent = -1;
         try {
-            sent = m_owner->Winsock1->SendData(FileData);
+            sent = m_owner->ui().Winsock1->SendData(FileData);
         } catch (...) {
             sent = -1;
         }

@@ -108,7 +108,7 @@ private Q_SLOTS:
         dir = std::make_unique<QTemporaryDir>();
         QVERIFY(dir->isValid());
         w = std::make_unique<frmMain>();
-        w->ipHost->setText(QStringLiteral("127.0.0.1"));
+        w->ui().ipHost->setText(QStringLiteral("127.0.0.1"));
         w->show();
         makeDialog();
     }
@@ -247,7 +247,7 @@ private Q_SLOTS:
         QFETCH(int, kind);
         LoopbackLink link;
         QVERIFY(link.open(*w, LoopbackLink::Kind(kind)));
-        w->CheckSend->setChecked(true);
+        w->ui().CheckSend->setChecked(true);
         w->manualSend().Unicode_Click();
         const QByteArray content = Pattern(1000);
         choose(writeFile(QStringLiteral("data.bin"), content));
@@ -260,7 +260,7 @@ private Q_SLOTS:
         QCOMPARE(dlg->Run.Value, 3.0f);
         QCOMPARE(dlg->ProgressBar1->value(), dlg->ProgressBar1->maximum());
         QCOMPARE(w->counters().sendTotal(), 3000);
-        QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:3000"));
+        QCOMPARE(w->ui().StatusBar1->PanelText(3), QStringLiteral("发送:3000"));
         QVERIFY(WaitFor([&] { return link.stream.size() >= 3000; }));
         QCOMPARE(link.stream, content.repeated(3));
         if (kind == LoopbackLink::Udp)
@@ -358,7 +358,7 @@ private Q_SLOTS:
         setRun("10", "500");
         dlg->CmdStartFile->click();
         QVERIFY(WaitFor([&] { return link.datagrams.size() >= 2; }));
-        w->CmdOpenPort->click(); // "关闭UDP"
+        w->ui().CmdOpenPort->click(); // "关闭UDP"
         QVERIFY(WaitFor([&] { return dlg->State() != RunState::Running; }));
 
         QCOMPARE(dlg->State(), RunState::Halted);

@@ -65,7 +65,7 @@ private Q_SLOTS:
     {
         rec = std::make_unique<MsgRecorder>();
         w = std::make_unique<frmMain>();
-        w->ipHost->setText(QStringLiteral("127.0.0.1"));
+        w->ui().ipHost->setText(QStringLiteral("127.0.0.1"));
         w->show();
         makeDialog();
     }
@@ -205,7 +205,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, payload);
         LoopbackLink link;
         QVERIFY(link.open(*w, LoopbackLink::Udp));
-        w->CheckSend->setChecked(hex);
+        w->ui().CheckSend->setChecked(hex);
         if (unicode)
             w->manualSend().Unicode_Click();
         dlg->TxtCycStr->setPlainText(text);
@@ -226,7 +226,7 @@ private Q_SLOTS:
         QVERIFY(WaitFor([&] { return link.datagrams.size() >= arrivals; }));
         QCOMPARE(link.datagrams, QList<QByteArray>(arrivals, payload));
         QCOMPARE(w->counters().sendTotal(), 5 * qint32(payload.size()));
-        QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:") + QString::number(5 * payload.size()));
+        QCOMPARE(w->ui().StatusBar1->PanelText(3), QStringLiteral("发送:") + QString::number(5 * payload.size()));
         QCOMPARE(dlg->TxtCycStr->toPlainText(), text); // the hex send upper-cases a copy only
     }
 

@@ -94,23 +94,23 @@ private:
     bool connectTcp(bool asServer)
     {
         if (asServer) {
-            w->OptionTCPS->setChecked(true);
+            w->ui().OptionTCPS->setChecked(true);
             const quint16 port = FreePort(false);
-            w->ComboPortLocal->setEditText(QString::number(port));
-            w->CmdOpenPort->click();
+            w->ui().ComboPortLocal->setEditText(QString::number(port));
+            w->ui().CmdOpenPort->click();
             client = std::make_unique<QTcpSocket>();
             client->connectToHost(QHostAddress::LocalHost, port);
             peer = client.get();
-            return WaitFor([&] { return w->Winsock1->State() == Winsock::sckConnected && w->sending->isEnabled(); });
+            return WaitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected && w->ui().sending->isEnabled(); });
         }
         server = std::make_unique<QTcpServer>();
         if (!server->listen(QHostAddress::LocalHost, 0))
             return false;
-        w->ComboPort->setEditText(QString::number(server->serverPort()));
-        w->CmdOpenPort->click();
+        w->ui().ComboPort->setEditText(QString::number(server->serverPort()));
+        w->ui().CmdOpenPort->click();
         // Connected, and the connected look (the menu item enabled) shown.
         if (!WaitFor([&] {
-                return w->Winsock1->State() == Winsock::sckConnected && w->sending->isEnabled()
+                return w->ui().Winsock1->State() == Winsock::sckConnected && w->ui().sending->isEnabled()
                        && server->hasPendingConnections();
             }))
             return false;
@@ -121,7 +121,7 @@ private:
     // Everything the TCP peer has received so far, closed by a marker sent after it.
     QByteArray received()
     {
-        w->Winsock1->SendData(Marker);
+        w->ui().Winsock1->SendData(Marker);
         WaitFor([&] {
             got += peer->readAll();
             return got.endsWith(Marker);
@@ -137,7 +137,7 @@ private:
     {
         QCOMPARE(received(), QByteArray());
         QCOMPARE(w->counters().sendTotal(), 0);
-        QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:0"));
+        QCOMPARE(w->ui().StatusBar1->PanelText(3), QStringLiteral("发送:0"));
     }
 
 private Q_SLOTS:
@@ -154,7 +154,7 @@ private Q_SLOTS:
         });
         w = std::make_unique<frmMain>();
         // Never the design default host: every test talks to loopback only.
-        w->ipHost->setText(QStringLiteral("127.0.0.1"));
+        w->ui().ipHost->setText(QStringLiteral("127.0.0.1"));
         w->show();
         got.clear();
     }
@@ -187,12 +187,12 @@ private Q_SLOTS:
         QVERIFY(!chosen.isEmpty());
         QVERIFY(connectTcp(asServer));
         if (hexAndUnicode) {
-            w->CheckSend->click();
-            w->Unicode->trigger();
+            w->ui().CheckSend->click();
+            w->ui().Unicode->trigger();
         }
         QVERIFY(w->counters().addSent(5 - w->counters().sendTotal()));
-        QVERIFY(w->sending->isEnabled());
-        w->sending->trigger();
+        QVERIFY(w->ui().sending->isEnabled());
+        w->ui().sending->trigger();
 
         QVERIFY(seen.shown);
         QCOMPARE(seen.title, QStringLiteral("请选择文件"));
@@ -203,7 +203,7 @@ private Q_SLOTS:
         QCOMPARE(rec->messages, QStringList{chosen});
         // The total follows the file into the socket and ends at its length.
         QTRY_COMPARE(w->counters().sendTotal(), 5 + qint32(bytes.size()));
-        QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:") + QString::number(5 + bytes.size()));
+        QCOMPARE(w->ui().StatusBar1->PanelText(3), QStringLiteral("发送:") + QString::number(5 + bytes.size()));
         const QByteArray all = received();
         QCOMPARE(all.size(), bytes.size());
         QVERIFY(all == bytes);
@@ -228,7 +228,7 @@ private Q_SLOTS:
             }
         }
         QVERIFY(connectTcp(false));
-        w->sending->trigger();
+        w->ui().sending->trigger();
         QCOMPARE(rec->messages, QStringList{chosen});
 
         QCryptographicHash have(QCryptographicHash::Sha1);
@@ -253,18 +253,18 @@ private Q_SLOTS:
         chosen = writeFile(QStringLiteral("middle.bin"), bytes);
         QVERIFY(!chosen.isEmpty());
         QVERIFY(connectTcp(false));
-        w->TxtSend->setPlainText(QStringLiteral("before"));
-        w->CmdSend->click();
-        w->sending->trigger();
+        w->ui().TxtSend->setPlainText(QStringLiteral("before"));
+        w->ui().CmdSend->click();
+        w->ui().sending->trigger();
         // Far more than the socket takes at once is still queued from the file.
-        w->TxtSend->setPlainText(QStringLiteral("after"));
-        w->CmdSend->click();
+        w->ui().TxtSend->setPlainText(QStringLiteral("after"));
+        w->ui().CmdSend->click();
         QCOMPARE(rec->messages, QStringList{chosen});
         const QByteArray all = received();
         QCOMPARE(all.size(), 6 + bytes.size() + 5);
         QVERIFY(all == "before" + bytes + "after");
         QTRY_COMPARE(w->counters().sendTotal(), qint32(6 + bytes.size() + 5));
-        QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:") + QString::number(w->counters().sendTotal()));
+        QCOMPARE(w->ui().StatusBar1->PanelText(3), QStringLiteral("发送:") + QString::number(w->counters().sendTotal()));
     }
 
     // Closing the link right after the click lets the rest of the file go out; the total
@@ -275,9 +275,9 @@ private Q_SLOTS:
         chosen = writeFile(QStringLiteral("closing.bin"), bytes);
         QVERIFY(!chosen.isEmpty());
         QVERIFY(connectTcp(false));
-        w->sending->trigger();
-        w->CmdOpenPort->click();
-        QCOMPARE(w->Winsock1->State(), qint16(Winsock::sckClosed));
+        w->ui().sending->trigger();
+        w->ui().CmdOpenPort->click();
+        QCOMPARE(w->ui().Winsock1->State(), qint16(Winsock::sckClosed));
         QVERIFY(WaitFor([&] {
             got += peer->readAll();
             return peer->state() == QAbstractSocket::UnconnectedState;
@@ -306,7 +306,7 @@ private Q_SLOTS:
         chosen = writeFile(QStringLiteral("shrinks.bin"), bytes);
         QVERIFY(!chosen.isEmpty());
         QVERIFY(connectTcp(false));
-        w->sending->trigger();
+        w->ui().sending->trigger();
         QVERIFY(QFile::resize(chosen, truncateTo));
         const QByteArray all = received();
         QTRY_COMPARE(rec->messages.size(), 2);
@@ -318,7 +318,7 @@ private Q_SLOTS:
         // Nothing more is counted afterwards.
         QTest::qWait(50);
         QCOMPARE(w->counters().sendTotal(), sent);
-        QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:") + QString::number(sent));
+        QCOMPARE(w->ui().StatusBar1->PanelText(3), QStringLiteral("发送:") + QString::number(sent));
     }
 
     void refusedOverUdp()
@@ -326,18 +326,18 @@ private Q_SLOTS:
         chosen = writeFile(QStringLiteral("udp.bin"), "payload");
         QUdpSocket udpPeer;
         QVERIFY(udpPeer.bind(QHostAddress::LocalHost, 0));
-        w->OptionUDP->setChecked(true);
-        w->ComboPort->setEditText(QString::number(udpPeer.localPort()));
-        w->ComboPortLocal->setEditText(QString::number(FreePort(true)));
-        w->CmdOpenPort->click();
+        w->ui().OptionUDP->setChecked(true);
+        w->ui().ComboPort->setEditText(QString::number(udpPeer.localPort()));
+        w->ui().ComboPortLocal->setEditText(QString::number(FreePort(true)));
+        w->ui().CmdOpenPort->click();
         QVERIFY(w->connection().udpOpen());
-        QVERIFY(w->sending->isEnabled());
-        w->sending->trigger();
+        QVERIFY(w->ui().sending->isEnabled());
+        w->ui().sending->trigger();
         QCOMPARE(rec->messages, (QStringList{chosen, MsgNoConnection}));
         QCOMPARE(w->counters().sendTotal(), 0);
-        QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:0"));
+        QCOMPARE(w->ui().StatusBar1->PanelText(3), QStringLiteral("发送:0"));
         // The first datagram to arrive is the marker sent after the refusal.
-        w->Winsock1->SendData(Marker);
+        w->ui().Winsock1->SendData(Marker);
         QVERIFY(WaitFor([&] { return udpPeer.hasPendingDatagrams(); }));
         QCOMPARE(udpPeer.receiveDatagram().data(), Marker);
     }
@@ -346,7 +346,7 @@ private Q_SLOTS:
     {
         QVERIFY(connectTcp(false));
         chosen.clear();
-        w->sending->trigger();
+        w->ui().sending->trigger();
         QVERIFY(seen.shown);
         QVERIFY(rec->messages.isEmpty());
         expectNothingSent();
@@ -382,7 +382,7 @@ private Q_SLOTS:
             QVERIFY(f.resize(size));
         }
         QVERIFY(connectTcp(false));
-        w->sending->trigger();
+        w->ui().sending->trigger();
         QStringList expected{chosen};
         if (!message.isEmpty())
             expected << message;

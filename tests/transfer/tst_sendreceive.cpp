@@ -70,9 +70,9 @@ private:
         server = std::make_unique<QTcpServer>();
         if (!server->listen(QHostAddress::LocalHost, 0))
             return false;
-        w->ComboPort->setEditText(QString::number(server->serverPort()));
-        w->CmdOpenPort->click();
-        if (!WaitFor([&] { return w->Winsock1->State() == Winsock::sckConnected && server->hasPendingConnections(); }))
+        w->ui().ComboPort->setEditText(QString::number(server->serverPort()));
+        w->ui().CmdOpenPort->click();
+        if (!WaitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected && server->hasPendingConnections(); }))
             return false;
         peer = server->nextPendingConnection();
         return peer != nullptr;
@@ -81,11 +81,11 @@ private:
     // UDP endpoint on udpLocal aimed at `target`.
     bool openUdp(quint16 target)
     {
-        w->OptionUDP->setChecked(true);
+        w->ui().OptionUDP->setChecked(true);
         udpLocal = FreeUdpPort();
-        w->ComboPortLocal->setEditText(QString::number(udpLocal));
-        w->ComboPort->setEditText(QString::number(target));
-        w->CmdOpenPort->click();
+        w->ui().ComboPortLocal->setEditText(QString::number(udpLocal));
+        w->ui().ComboPort->setEditText(QString::number(target));
+        w->ui().CmdOpenPort->click();
         return WaitFor([&] { return w->connection().udpOpen(); });
     }
 
@@ -108,36 +108,36 @@ private:
 
     void sendText(const QString &text)
     {
-        w->TxtSend->setPlainText(text);
-        w->CmdSend->click();
+        w->ui().TxtSend->setPlainText(text);
+        w->ui().CmdSend->click();
     }
 
     // Proves that nothing else left before: a hex FF sent now is the next byte the peer sees.
     // Adds 1 to SendTotal.
     void expectNothingSentBefore()
     {
-        const Qt::CheckState hex = w->CheckSend->checkState();
-        w->CheckSend->setChecked(true);
+        const Qt::CheckState hex = w->ui().CheckSend->checkState();
+        w->ui().CheckSend->setChecked(true);
         const qint32 total = w->counters().sendTotal();
         sendText(QStringLiteral("FF"));
         QCOMPARE(receive(1), QByteArray("\xFF"));
         QCOMPARE(peer->bytesAvailable(), qint64(0));
         QCOMPARE(w->counters().sendTotal(), total + 1);
-        w->CheckSend->setCheckState(hex);
+        w->ui().CheckSend->setCheckState(hex);
     }
 
     // Chooses the encoding mode from its menu, as the user does.
     void chooseMode(int mode)
     {
         if (w->manualSend().encodeMode() != mode)
-            (mode == Encoding::Unicode ? w->Unicode : w->GBCode)->trigger();
+            (mode == Encoding::Unicode ? w->ui().Unicode : w->ui().GBCode)->trigger();
         QCOMPARE(int(w->manualSend().encodeMode()), mode);
     }
 
-    QString shownText() const { return w->TxtRecv->toPlainText(); }
+    QString shownText() const { return w->ui().TxtRecv->toPlainText(); }
     bool caretAtEnd() const
     {
-        return w->TxtRecv->textCursor().position() == w->TxtRecv->document()->characterCount() - 1;
+        return w->ui().TxtRecv->textCursor().position() == w->ui().TxtRecv->document()->characterCount() - 1;
     }
 
 private Q_SLOTS:
@@ -146,10 +146,10 @@ private Q_SLOTS:
         rec = std::make_unique<MsgRecorder>();
         w = std::make_unique<frmMain>();
         // Never the design default host: every test talks to loopback only.
-        w->ipHost->setText(QStringLiteral("127.0.0.1"));
+        w->ui().ipHost->setText(QStringLiteral("127.0.0.1"));
         mostShown = 0;
-        connect(w->TxtRecv->document(), &QTextDocument::contentsChange, this,
-                [this] { mostShown = qMax(mostShown, w->TxtRecv->document()->characterCount() - 1); });
+        connect(w->ui().TxtRecv->document(), &QTextDocument::contentsChange, this,
+                [this] { mostShown = qMax(mostShown, w->ui().TxtRecv->document()->characterCount() - 1); });
         w->show();
     }
 
@@ -165,20 +165,20 @@ private Q_SLOTS:
     void typicalRoad()
     {
         QVERIFY(openTcp());
-        w->CheckSend->setChecked(true);
+        w->ui().CheckSend->setChecked(true);
         sendText(QStringLiteral("01 02 0A"));
         QCOMPARE(receive(3), Bytes({0x01, 0x02, 0x0A}));
         QCOMPARE(w->counters().sendTotal(), 3);
-        QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:3"));
+        QCOMPARE(w->ui().StatusBar1->PanelText(3), QStringLiteral("发送:3"));
 
-        w->CheckRecv->setChecked(true);
+        w->ui().CheckRecv->setChecked(true);
         arrive(Bytes({0x06, 0x15}));
         QCOMPARE(w->receive().area().Text(), QStringLiteral("06 15   (2)\r\n"));
         QCOMPARE(shownText(), QStringLiteral("06 15   (2)\n"));
         QCOMPARE(w->counters().recvTotal(), 2);
-        QCOMPARE(w->StatusBar1->PanelText(2), QStringLiteral("收到:2"));
-        QCOMPARE(w->ipHost->Text(), QStringLiteral("127.0.0.1"));
-        QCOMPARE(w->ComboPort->currentText(), QString::number(server->serverPort()));
+        QCOMPARE(w->ui().StatusBar1->PanelText(2), QStringLiteral("收到:2"));
+        QCOMPARE(w->ui().ipHost->Text(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(w->ui().ComboPort->currentText(), QString::number(server->serverPort()));
         QVERIFY(caretAtEnd());
         QVERIFY(rec->messages.isEmpty());
     }
@@ -199,7 +199,7 @@ private Q_SLOTS:
             else if (QWidget *m = QApplication::activeModalWidget())
                 m->close();
         });
-        w->about->trigger(); // returns when the box is closed
+        w->ui().about->trigger(); // returns when the box is closed
         QVERIFY(seen);
         QCOMPARE(w->counters().recvTotal(), 13);
     }
@@ -232,7 +232,7 @@ private Q_SLOTS:
             if (modal)
                 modal->close();
         });
-        w->about->trigger(); // returns when the box is closed
+        w->ui().about->trigger(); // returns when the box is closed
         QVERIFY(streamed);
         QUdpSocket last;
         last.writeDatagram(QByteArray("end"), QHostAddress::LocalHost, udpLocal);
@@ -258,24 +258,24 @@ private Q_SLOTS:
         QFETCH(QByteArray, wire);
         QFETCH(QString, message);
         QVERIFY(openTcp());
-        w->CheckSend->setChecked(true);
+        w->ui().CheckSend->setChecked(true);
         sendText(text);
         if (!wire.isEmpty())
             QCOMPARE(receive(wire.size()), wire);
         QCOMPARE(w->counters().sendTotal(), qint32(wire.size()));
-        QCOMPARE(w->StatusBar1->PanelText(3), SendPanelText(qint32(wire.size())));
+        QCOMPARE(w->ui().StatusBar1->PanelText(3), SendPanelText(qint32(wire.size())));
         QCOMPARE(rec->messages, message.isEmpty() ? QStringList() : QStringList{message});
         expectNothingSentBefore();
     }
 
     void notConnected()
     {
-        const QString hostBefore = w->Winsock1->RemoteHost();
+        const QString hostBefore = w->ui().Winsock1->RemoteHost();
         sendText(QStringLiteral("abc"));
         QCOMPARE(rec->messages, QStringList{MsgNotConnected});
         QCOMPARE(w->counters().sendTotal(), 0);
-        QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:0"));
-        QCOMPARE(w->Winsock1->RemoteHost(), hostBefore);
+        QCOMPARE(w->ui().StatusBar1->PanelText(3), QStringLiteral("发送:0"));
+        QCOMPARE(w->ui().Winsock1->RemoteHost(), hostBefore);
     }
 
     // Text both ways with a CJK character: GB18030 or UTF-16LE on the wire.
@@ -295,24 +295,24 @@ private Q_SLOTS:
         sendText(QStringLiteral("ab") + Cjk);
         QCOMPARE(receive(wire.size()), wire);
         QCOMPARE(w->counters().sendTotal(), qint32(wire.size()));
-        QCOMPARE(w->StatusBar1->PanelText(3), SendPanelText(qint32(wire.size())));
+        QCOMPARE(w->ui().StatusBar1->PanelText(3), SendPanelText(qint32(wire.size())));
 
         arrive(wire);
         QCOMPARE(w->receive().area().Text(), QStringLiteral("ab") + Cjk);
         QCOMPARE(shownText(), QStringLiteral("ab") + Cjk);
         QCOMPARE(w->counters().recvTotal(), qint32(wire.size()));
-        QCOMPARE(w->StatusBar1->PanelText(2), RecvPanelText(qint32(wire.size())));
+        QCOMPARE(w->ui().StatusBar1->PanelText(2), RecvPanelText(qint32(wire.size())));
     }
 
     // A line break typed into the send area goes out as CR LF and counts two bytes.
     void typedLineBreakIsCrLf()
     {
         QVERIFY(openTcp());
-        w->TxtSend->setFocus();
-        QTest::keyClicks(w->TxtSend, QStringLiteral("AT"));
-        QTest::keyClick(w->TxtSend, Qt::Key_Return);
-        QTest::keyClicks(w->TxtSend, QStringLiteral("OK"));
-        w->CmdSend->click();
+        w->ui().TxtSend->setFocus();
+        QTest::keyClicks(w->ui().TxtSend, QStringLiteral("AT"));
+        QTest::keyClick(w->ui().TxtSend, Qt::Key_Return);
+        QTest::keyClicks(w->ui().TxtSend, QStringLiteral("OK"));
+        w->ui().CmdSend->click();
         QCOMPARE(receive(6), QByteArray("AT\r\nOK"));
         QCOMPARE(w->counters().sendTotal(), 6);
     }
@@ -356,14 +356,14 @@ private Q_SLOTS:
         QVERIFY(openTcp());
         qint32 total = 0;
         for (qsizetype i = 0; i < arrivals.size(); ++i) {
-            w->CheckRecv->setChecked(hex.at(i) == u'1');
+            w->ui().CheckRecv->setChecked(hex.at(i) == u'1');
             arrive(arrivals[i]);
             total += qint32(arrivals[i].size());
         }
         QTEST(w->receive().area().Text(), "text");
         QTEST(shownText(), "shown");
         QCOMPARE(w->counters().recvTotal(), total);
-        QCOMPARE(w->StatusBar1->PanelText(2), RecvPanelText(total));
+        QCOMPARE(w->ui().StatusBar1->PanelText(2), RecvPanelText(total));
         QVERIFY(caretAtEnd());
     }
 
@@ -375,9 +375,9 @@ private Q_SLOTS:
         arrive(QByteArray(800, 'b'));
         QVERIFY(w->receive().area().Text().isEmpty());
         QVERIFY(shownText().isEmpty());
-        QCOMPARE(w->TxtRecv->textCursor().position(), 0);
+        QCOMPARE(w->ui().TxtRecv->textCursor().position(), 0);
         QCOMPARE(w->counters().recvTotal(), 32800);
-        QCOMPARE(w->StatusBar1->PanelText(2), QStringLiteral("收到:32800"));
+        QCOMPARE(w->ui().StatusBar1->PanelText(2), QStringLiteral("收到:32800"));
         QVERIFY(mostShown <= ReceiveArea::Cap);
         arrive("xy");
         QCOMPARE(w->receive().area().Text(), QStringLiteral("xy"));
@@ -432,7 +432,7 @@ private Q_SLOTS:
         QVERIFY(WaitFor([&] { return w->counters().recvTotal() == before.size(); }));
         QCOMPARE(w->receive().area().Room(), full.size() + slack);
 
-        w->CheckRecv->setChecked(hex);
+        w->ui().CheckRecv->setChecked(hex);
         chooseMode(mode);
         QCOMPARE(sender.writeDatagram(bytes, QHostAddress::LocalHost, udpLocal), qint64(bytes.size()));
         const qint32 total = qint32(before.size() + bytes.size());
@@ -442,7 +442,7 @@ private Q_SLOTS:
         QCOMPARE(w->receive().area().Text().size(), expected.size());
         QVERIFY(w->receive().area().Text() == expected);
         QVERIFY(shownText() == ReceiveArea::DisplayText(expected));
-        QCOMPARE(w->StatusBar1->PanelText(2), RecvPanelText(total));
+        QCOMPARE(w->ui().StatusBar1->PanelText(2), RecvPanelText(total));
         QVERIFY(caretAtEnd());
     }
 
@@ -465,14 +465,14 @@ private Q_SLOTS:
     {
         QVERIFY(openTcp());
         arrive("abc");
-        w->CmdClearR->click();
+        w->ui().CmdClearR->click();
         QVERIFY(w->receive().area().Text().isEmpty());
         QVERIFY(shownText().isEmpty());
         QCOMPARE(w->counters().recvTotal(), 3);
-        QCOMPARE(w->StatusBar1->PanelText(2), QStringLiteral("收到:3"));
+        QCOMPARE(w->ui().StatusBar1->PanelText(2), QStringLiteral("收到:3"));
         arrive("de");
         QCOMPARE(w->receive().area().Text(), QStringLiteral("de"));
-        QCOMPARE(w->StatusBar1->PanelText(2), QStringLiteral("收到:5"));
+        QCOMPARE(w->ui().StatusBar1->PanelText(2), QStringLiteral("收到:5"));
     }
 
     void totalAtLimitStillShows()
@@ -485,7 +485,7 @@ private Q_SLOTS:
         QVERIFY(WaitFor([&] { return w->receive().area().Text() == QStringLiteral("abc"); }));
         QVERIFY(WaitFor([&] { return shownText() == QStringLiteral("abc"); }));
         QCOMPARE(w->counters().recvTotal(), nearMax);
-        QCOMPARE(w->StatusBar1->PanelText(2), RecvPanelText(nearMax));
+        QCOMPARE(w->ui().StatusBar1->PanelText(2), RecvPanelText(nearMax));
     }
 
     // A second peer sends; the manual send then goes to it, not to the first target.
@@ -497,8 +497,8 @@ private Q_SLOTS:
         QVERIFY(openUdp(first.localPort()));
         QCOMPARE(second.writeDatagram("hi", QHostAddress::LocalHost, udpLocal), qint64(2));
         QVERIFY(WaitFor([&] { return w->counters().recvTotal() == 2; }));
-        QCOMPARE(w->ipHost->Text(), QStringLiteral("127.0.0.1"));
-        QCOMPARE(w->ComboPort->currentText(), QString::number(second.localPort()));
+        QCOMPARE(w->ui().ipHost->Text(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(w->ui().ComboPort->currentText(), QString::number(second.localPort()));
 
         sendText(QStringLiteral("reply"));
         QVERIFY(WaitFor([&] { return second.hasPendingDatagrams(); }));
@@ -532,7 +532,7 @@ private Q_SLOTS:
         if (endpointFailed)
             w->connection().Winsock1_Error(10050, QStringLiteral("网络故障"));
         rec->clear();
-        w->CheckSend->setChecked(true);
+        w->ui().CheckSend->setChecked(true);
         sendText(QString(QStringLiteral("5A")).repeated(datagramBytes));
         if (message.isEmpty()) {
             QVERIFY(rec->messages.isEmpty());
@@ -544,7 +544,7 @@ private Q_SLOTS:
         QCOMPARE(rec->messages.size(), 1);
         QVERIFY2(rec->last().endsWith(message), qPrintable(rec->last()));
         QCOMPARE(w->counters().sendTotal(), 0);
-        QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:0"));
+        QCOMPARE(w->ui().StatusBar1->PanelText(3), QStringLiteral("发送:0"));
         QTest::qWait(20);
         QVERIFY(!target.hasPendingDatagrams());
     }
@@ -565,7 +565,7 @@ private Q_SLOTS:
         sendText(QString(units, u'a'));
         QCOMPARE(rec->messages, QStringList{MsgTextTooLong});
         QCOMPARE(w->counters().sendTotal(), 0);
-        QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:0"));
+        QCOMPARE(w->ui().StatusBar1->PanelText(3), QStringLiteral("发送:0"));
         expectNothingSentBefore();
     }
 };
