@@ -241,6 +241,26 @@ QAction *MenuAction(QWidget *owner, const char *name, const QString &caption)
     return a;
 }
 
+// The repeat dialogs' way to send: the link test, the manual send's conversion, the socket
+// and the sent total of the window.
+class WindowLink : public RepeatLink {
+public:
+    WindowLink(const Connection &connection, ManualSend &manualSend, Winsock &winsock, StatusCounters &counters)
+        : m_connection(connection), m_manualSend(manualSend), m_winsock(winsock), m_counters(counters)
+    {
+    }
+    bool linkReady() const override { return m_connection.linkReady(); }
+    qint64 sendText(QString &text) override { return m_manualSend.winsockSendPayload(text); }
+    qint64 sendBytes(const QByteArray &bytes) override { return m_winsock.SendData(bytes); }
+    bool addToSentTotal(qint64 bytes) override { return m_counters.addSent(bytes); }
+
+private:
+    const Connection &m_connection;
+    ManualSend &m_manualSend;
+    Winsock &m_winsock;
+    StatusCounters &m_counters;
+};
+
 const QStringList RemotePorts{
     QStringLiteral("1020"), QStringLiteral("1021"), QStringLiteral("1022"), QStringLiteral("1023"),
     QStringLiteral("1024"), QStringLiteral("1025"), QStringLiteral("1026"), QStringLiteral("1027"),
@@ -304,6 +324,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     m_fileSend = new FileSend({.sending = u.sending, .CommonDialog1 = &m_ui.CommonDialog1, .Winsock1 = u.Winsock1,
                                .owner = this},
                               *m_counters, this);
+    m_repeatLink = std::make_unique<WindowLink>(*m_connection, *m_manualSend, *u.Winsock1, *m_counters);
 
     Form_Load();
 }
@@ -526,7 +547,7 @@ void frmMain::about_Click()
 void frmMain::strData_Click()
 {
     GuardRoutine([&] {
-        frmSendStr dlg(this);
+        frmSendStr dlg(this, *m_repeatLink);
         dlg.exec();
     });
 }
@@ -534,7 +555,7 @@ void frmMain::strData_Click()
 void frmMain::fileData_Click()
 {
     GuardRoutine([&] {
-        frmCycFile dlg(this);
+        frmCycFile dlg(this, *m_repeatLink);
         dlg.exec();
     });
 }

@@ -7,6 +7,7 @@
 //   transfer/  send and receive paths, automatic and real-time send, file send
 #include "app/CommonDialog.h"
 #include "app/StatusCounters.h"
+#include "dialogs/RepeatLink.h"
 #include "net/Connection.h"
 #include "transfer/AutomaticSend.h"
 #include "transfer/FileSend.h"
@@ -15,7 +16,7 @@
 
 #include <QMainWindow>
 #include <QString>
-#include <optional>
+#include <memory>
 
 class QAction;
 class QCheckBox;
@@ -138,6 +139,9 @@ public:
     // The one-shot file send.
     FileSend &fileSend() { return *m_fileSend; }
 
+    // What the repeat dialogs send through.
+    RepeatLink &repeatLink() { return *m_repeatLink; }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -158,5 +162,6 @@ private:
     ReceiveDisplay *m_receive = nullptr;
     AutomaticSend *m_autoSend = nullptr;
     FileSend *m_fileSend = nullptr;
+    std::unique_ptr<RepeatLink> m_repeatLink;
     bool m_shownOnce = false;
 };

@@ -112,7 +112,7 @@ void Run()
     const Case cases[] = {{1, 2000}, {10, 300}};
 
     {
-        frmSendStr dlg(&w);
+        frmSendStr dlg(&w, w.repeatLink());
         dlg.show();
         dlg.TxtCycStr->setPlainText(QStringLiteral("repeat-sender benchmark payload"));
         for (const Case &k : cases) {
@@ -130,7 +130,7 @@ void Run()
             f.write(QByteArray(1000, 'x'));
         f.close();
         CommonDialog::SetHook([&](const CommonDialog &) { return path; });
-        frmCycFile dlg(&w);
+        frmCycFile dlg(&w, w.repeatLink());
         dlg.show();
         dlg.CmdBrowse->click();
         CommonDialog::SetHook({});

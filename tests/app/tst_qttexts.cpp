@@ -90,7 +90,7 @@ private Q_SLOTS:
     {
         frmMain w;
         w.ui().ipHost->setText(QStringLiteral("127.0.0.1"));
-        frmCycFile dlg(&w);
+        frmCycFile dlg(&w, w.repeatLink());
         std::unique_ptr<QFileDialog> fd(dlg.CommonDialog1.NewDialog(&dlg));
         QCOMPARE(fd->windowTitle(), QStringLiteral("打开"));
         QCOMPARE(fd->labelText(QFileDialog::LookIn), QStringLiteral("查找范围："));

@@ -66,7 +66,7 @@ private:
 
     void makeDialog()
     {
-        dlg = std::make_unique<frmCycFile>(w.get());
+        dlg = std::make_unique<frmCycFile>(w.get(), w->repeatLink());
         labels.clear();
         connect(dlg->Timer1, &IntervalTimer::Timer, dlg.get(), [this] { labels << dlg->LblStatus->text(); });
         dlg->show();

@@ -46,7 +46,7 @@ private:
 
     void makeDialog()
     {
-        dlg = std::make_unique<frmSendStr>(w.get());
+        dlg = std::make_unique<frmSendStr>(w.get(), w->repeatLink());
         labels.clear();
         // Connected after the dialog's own handler, so it sees the label each tick leaves.
         connect(dlg->Timer1, &IntervalTimer::Timer, dlg.get(), [this] { labels << dlg->LblStatus->text(); });
