@@ -152,7 +152,9 @@ void frmCycFile::Timer1_Timer()
         qint64 sent = -1;
         try {
             sent = m_link.sendBytes(FileData);
-        } catch (...) {
+        } catch (const AppError &) {
+            sent = -1;
+        } catch (const std::bad_alloc &) {
             sent = -1;
         }
         if (sent <= 0) {

@@ -121,7 +121,7 @@ void frmSendStr::Timer1_Timer()
             if (self)
                 halt(e.Number == AppErr::Overflow ? RepeatRun::MsgStringTooLong : RepeatRun::MsgSendFailed);
             return;
-        } catch (...) {
+        } catch (const std::bad_alloc &) {
             if (self)
                 halt(RepeatRun::MsgSendFailed);
             return;

@@ -60,9 +60,7 @@ void AutomaticSend::CheckInterval_Click()
 void AutomaticSend::Timer3_Timer()
 {
     // Each step is guarded on its own: a failing step is skipped and the next one runs.
-    bool ready = false;
-    ResumeNext([&] { ready = m_connection.linkReady(); });
-    if (!ready) {
+    if (!m_connection.linkReady()) {
         ResumeNext([&] { MsgBox(MsgNotConnected); });
         // Unticking runs the box's handler, which stops the timer.
         ResumeNext([&] { m_ui.CheckInterval->setChecked(false); });
@@ -98,9 +96,7 @@ void AutomaticSend::TxtSend_Change()
     if (!m_ui.Check1->isChecked())
         return;
 
-    bool ready = false;
-    ResumeNext([&] { ready = m_connection.linkReady(); });
-    if (!ready) {
+    if (!m_connection.linkReady()) {
         ResumeNext([&] { MsgBox(MsgNotConnectedRealtime); });
         return;
     }

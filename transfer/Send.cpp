@@ -85,9 +85,7 @@ qint32 ManualSend::winsockSendPayload(QString &sendData)
 void ManualSend::CmdSend_Click()
 {
     // Each step is guarded on its own: a failing step is skipped and the next one runs.
-    bool ready = false;
-    ResumeNext([&] { ready = m_connection.linkReady(); });
-    if (!ready) {
+    if (!m_connection.linkReady()) {
         ResumeNext([&] { MsgBox(MsgNotConnected); });
         return;
     }
@@ -105,7 +103,7 @@ void ManualSend::CmdSend_Click()
         // the user is told rather than left guessing.
         if (e.Number == AppErr::Overflow)
             ResumeNext([&] { MsgBox(MsgTextTooLong); });
-    } catch (...) {
+    } catch (const std::bad_alloc &) {
     }
     // Nothing sent adds nothing; the panel is rewritten all the same.
     m_counters.addSent(sent ? n : 0);
