@@ -194,7 +194,7 @@ void ArrivalIntoReceiveArea()
         QDeadlineTimer deadline(120000);
         while (w.counters().recvTotal() < line.size() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        w.receive().area().Flush();
+        w.receive().area().flush();
         Settle(w.ui().TxtRecv);
         areaSeconds = double(t.nsecsElapsed()) / 1e9;
         if (w.counters().recvTotal() < line.size())

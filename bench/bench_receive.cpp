@@ -224,7 +224,7 @@ Figures WindowTcp(bool hex, qint64 total, int writeSize, const QByteArray &data)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     f.seconds = double(clock.nsecsElapsed()) / 1e9;
     probe.stop();
-    w.receive().area().Flush();
+    w.receive().area().flush();
     f.bytes = w.counters().recvTotal();
     f.peakMiB = PeakMemoryMiB() - baseMiB;
     f.stallMs = probe.maxGapMs();
@@ -413,11 +413,11 @@ UdpFigures WindowUdp(bool hex, int rate, double seconds)
     }
     f.seconds = double(clock.nsecsElapsed()) / 1e9;
     probe.stop();
-    w.receive().area().Flush();
+    w.receive().area().flush();
     f.stallMs = probe.maxGapMs();
     f.peakMiB = PeakMemoryMiB() - baseMiB;
     f.dropped = w.ui().Winsock1->DatagramsDropped();
-    f.widgetWrites = w.receive().area().WidgetWrites();
+    f.widgetWrites = w.receive().area().widgetWrites();
     if (w.counters().recvTotal() != qint64(f.arrivals) * DatagramBytes)
         std::printf("  (counted %d bytes for %llu arrivals)\n", w.counters().recvTotal(), static_cast<unsigned long long>(f.arrivals));
     return f;

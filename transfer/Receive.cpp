@@ -20,10 +20,10 @@ ReceiveDisplay::ReceiveDisplay(const Controls &controls, const ManualSend &manua
     : QObject(parent), m_ui(controls), m_manualSend(manualSend), m_counters(counters),
       m_recvArea(new ReceiveArea(m_ui.TxtRecv, this))
 {
-    m_recvArea->SetRefreshHook([this] { m_counters.refreshRecvPanel(); });
+    m_recvArea->setRefreshHook([this] { m_counters.refreshRecvPanel(); });
     connect(m_ui.CmdClearR, &QPushButton::clicked, this, &ReceiveDisplay::CmdClearR_Click);
     connect(m_ui.Winsock1, &Winsock::DataArrival, this, &ReceiveDisplay::Winsock1_DataArrival);
-    connect(m_recvArea, &ReceiveArea::Edited, this, &ReceiveDisplay::TxtRecv_Change);
+    connect(m_recvArea, &ReceiveArea::edited, this, &ReceiveDisplay::TxtRecv_Change);
 }
 
 std::optional<QString> ReceiveDisplay::WinsockRecv(qint32 bytesTotal)
@@ -33,7 +33,7 @@ std::optional<QString> ReceiveDisplay::WinsockRecv(qint32 bytesTotal)
     // Only a text that fits in the area is ever shown; one that does not empties the area
     // whatever it says, so it is not built when its length can be told beforehand.
     return ArrivalTextWithin(data, bytesTotal, m_ui.CheckRecv->checkState() != Qt::Unchecked,
-                             m_manualSend.encodeMode(), m_recvArea->Room());
+                             m_manualSend.encodeMode(), m_recvArea->room());
 }
 
 void ReceiveDisplay::Winsock1_DataArrival(qint32 bytesTotal)
@@ -60,9 +60,9 @@ void ReceiveDisplay::Winsock1_DataArrival(qint32 bytesTotal)
         }
 
         if (shown)
-            m_recvArea->Append(*shown);
+            m_recvArea->append(*shown);
         else
-            m_recvArea->Overflow();
+            m_recvArea->overflow();
         TxtRecv_Change();
         // Panel 2 and the caret follow with the area's next refresh, within the frame: a
         // panel rewritten per arrival would be repainted per arrival. The caret goes to the
@@ -73,15 +73,15 @@ void ReceiveDisplay::Winsock1_DataArrival(qint32 bytesTotal)
 
 void ReceiveDisplay::TxtRecv_Change()
 {
-    GuardRoutine([&] { m_recvArea->ApplyCap(); });
+    GuardRoutine([&] { m_recvArea->applyCap(); });
 }
 
 void ReceiveDisplay::CmdClearR_Click()
 {
     // The totals stay; they are reset from the status bar.
     GuardRoutine([&] {
-        m_recvArea->SetText(QString());
+        m_recvArea->setText(QString());
         TxtRecv_Change();
-        m_recvArea->Flush();
+        m_recvArea->flush();
     });
 }

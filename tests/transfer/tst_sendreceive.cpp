@@ -96,7 +96,7 @@ private:
         peer->write(bytes);
         peer->flush();
         QVERIFY(WaitFor([&] { return w->counters().recvTotal() == before + bytes.size(); }));
-        QVERIFY(WaitFor([&] { return !w->receive().area().RefreshPending(); }));
+        QVERIFY(WaitFor([&] { return !w->receive().area().refreshPending(); }));
     }
 
     // The peer's next `n` bytes.
@@ -173,7 +173,7 @@ private Q_SLOTS:
 
         w->ui().CheckRecv->setChecked(true);
         arrive(Bytes({0x06, 0x15}));
-        QCOMPARE(w->receive().area().Text(), QStringLiteral("06 15   (2)\r\n"));
+        QCOMPARE(w->receive().area().text(), QStringLiteral("06 15   (2)\r\n"));
         QCOMPARE(shownText(), QStringLiteral("06 15   (2)\n"));
         QCOMPARE(w->counters().recvTotal(), 2);
         QCOMPARE(w->ui().StatusBar1->PanelText(2), QStringLiteral("收到:2"));
@@ -193,7 +193,7 @@ private Q_SLOTS:
             QWidget *modal = QApplication::activeModalWidget();
             peer->write("under the box");
             peer->flush();
-            seen = WaitFor([&] { return w->receive().area().Text() == QStringLiteral("under the box"); });
+            seen = WaitFor([&] { return w->receive().area().text() == QStringLiteral("under the box"); });
             if (modal)
                 modal->close();
             else if (QWidget *m = QApplication::activeModalWidget())
@@ -236,8 +236,8 @@ private Q_SLOTS:
         QVERIFY(streamed);
         QUdpSocket last;
         last.writeDatagram(QByteArray("end"), QHostAddress::LocalHost, udpLocal);
-        QVERIFY(WaitFor([&] { return w->counters().recvTotal() == stream * 10 + 3 && !w->receive().area().RefreshPending(); }));
-        QCOMPARE(w->receive().area().Text(), QStringLiteral("0123456789").repeated(stream) + QStringLiteral("end"));
+        QVERIFY(WaitFor([&] { return w->counters().recvTotal() == stream * 10 + 3 && !w->receive().area().refreshPending(); }));
+        QCOMPARE(w->receive().area().text(), QStringLiteral("0123456789").repeated(stream) + QStringLiteral("end"));
     }
 
     void hexSend_data()
@@ -298,7 +298,7 @@ private Q_SLOTS:
         QCOMPARE(w->ui().StatusBar1->PanelText(3), SendPanelText(qint32(wire.size())));
 
         arrive(wire);
-        QCOMPARE(w->receive().area().Text(), QStringLiteral("ab") + Cjk);
+        QCOMPARE(w->receive().area().text(), QStringLiteral("ab") + Cjk);
         QCOMPARE(shownText(), QStringLiteral("ab") + Cjk);
         QCOMPARE(w->counters().recvTotal(), qint32(wire.size()));
         QCOMPARE(w->ui().StatusBar1->PanelText(2), RecvPanelText(qint32(wire.size())));
@@ -360,7 +360,7 @@ private Q_SLOTS:
             arrive(arrivals[i]);
             total += qint32(arrivals[i].size());
         }
-        QTEST(w->receive().area().Text(), "text");
+        QTEST(w->receive().area().text(), "text");
         QTEST(shownText(), "shown");
         QCOMPARE(w->counters().recvTotal(), total);
         QCOMPARE(w->ui().StatusBar1->PanelText(2), RecvPanelText(total));
@@ -371,16 +371,16 @@ private Q_SLOTS:
     {
         QVERIFY(openTcp());
         arrive(QByteArray(32000, 'a'));
-        QCOMPARE(w->receive().area().Length(), qsizetype(32000));
+        QCOMPARE(w->receive().area().length(), qsizetype(32000));
         arrive(QByteArray(800, 'b'));
-        QVERIFY(w->receive().area().Text().isEmpty());
+        QVERIFY(w->receive().area().text().isEmpty());
         QVERIFY(shownText().isEmpty());
         QCOMPARE(w->ui().TxtRecv->textCursor().position(), 0);
         QCOMPARE(w->counters().recvTotal(), 32800);
         QCOMPARE(w->ui().StatusBar1->PanelText(2), QStringLiteral("收到:32800"));
         QVERIFY(mostShown <= ReceiveArea::Cap);
         arrive("xy");
-        QCOMPARE(w->receive().area().Text(), QStringLiteral("xy"));
+        QCOMPARE(w->receive().area().text(), QStringLiteral("xy"));
         QCOMPARE(w->counters().recvTotal(), 32802);
     }
 
@@ -430,18 +430,18 @@ private Q_SLOTS:
         const QString before(ReceiveArea::Cap - full.size() - slack, u'f');
         QCOMPARE(sender.writeDatagram(before.toLatin1(), QHostAddress::LocalHost, udpLocal), qint64(before.size()));
         QVERIFY(WaitFor([&] { return w->counters().recvTotal() == before.size(); }));
-        QCOMPARE(w->receive().area().Room(), full.size() + slack);
+        QCOMPARE(w->receive().area().room(), full.size() + slack);
 
         w->ui().CheckRecv->setChecked(hex);
         chooseMode(mode);
         QCOMPARE(sender.writeDatagram(bytes, QHostAddress::LocalHost, udpLocal), qint64(bytes.size()));
         const qint32 total = qint32(before.size() + bytes.size());
-        QVERIFY(WaitFor([&] { return w->counters().recvTotal() == total && !w->receive().area().RefreshPending(); }));
+        QVERIFY(WaitFor([&] { return w->counters().recvTotal() == total && !w->receive().area().refreshPending(); }));
         // The cap rule on the full text: appended when it fits, the area emptied otherwise.
         const QString expected = before.size() + full.size() > ReceiveArea::Cap ? QString() : before + full;
-        QCOMPARE(w->receive().area().Text().size(), expected.size());
-        QVERIFY(w->receive().area().Text() == expected);
-        QVERIFY(shownText() == ReceiveArea::DisplayText(expected));
+        QCOMPARE(w->receive().area().text().size(), expected.size());
+        QVERIFY(w->receive().area().text() == expected);
+        QVERIFY(shownText() == ReceiveArea::displayText(expected));
         QCOMPARE(w->ui().StatusBar1->PanelText(2), RecvPanelText(total));
         QVERIFY(caretAtEnd());
     }
@@ -456,8 +456,8 @@ private Q_SLOTS:
         const QString text(17000, Cjk.at(0));
         const QByteArray wire = Encoding::ToAnsi(text);
         QCOMPARE(sender.writeDatagram(wire, QHostAddress::LocalHost, udpLocal), qint64(wire.size()));
-        QVERIFY(WaitFor([&] { return w->counters().recvTotal() == wire.size() && !w->receive().area().RefreshPending(); }));
-        QCOMPARE(w->receive().area().Text(), text);
+        QVERIFY(WaitFor([&] { return w->counters().recvTotal() == wire.size() && !w->receive().area().refreshPending(); }));
+        QCOMPARE(w->receive().area().text(), text);
         QVERIFY(caretAtEnd());
     }
 
@@ -466,12 +466,12 @@ private Q_SLOTS:
         QVERIFY(openTcp());
         arrive("abc");
         w->ui().CmdClearR->click();
-        QVERIFY(w->receive().area().Text().isEmpty());
+        QVERIFY(w->receive().area().text().isEmpty());
         QVERIFY(shownText().isEmpty());
         QCOMPARE(w->counters().recvTotal(), 3);
         QCOMPARE(w->ui().StatusBar1->PanelText(2), QStringLiteral("收到:3"));
         arrive("de");
-        QCOMPARE(w->receive().area().Text(), QStringLiteral("de"));
+        QCOMPARE(w->receive().area().text(), QStringLiteral("de"));
         QCOMPARE(w->ui().StatusBar1->PanelText(2), QStringLiteral("收到:5"));
     }
 
@@ -482,7 +482,7 @@ private Q_SLOTS:
         w->counters().addReceived(nearMax - w->counters().recvTotal());
         peer->write("abc");
         peer->flush();
-        QVERIFY(WaitFor([&] { return w->receive().area().Text() == QStringLiteral("abc"); }));
+        QVERIFY(WaitFor([&] { return w->receive().area().text() == QStringLiteral("abc"); }));
         QVERIFY(WaitFor([&] { return shownText() == QStringLiteral("abc"); }));
         QCOMPARE(w->counters().recvTotal(), nearMax);
         QCOMPARE(w->ui().StatusBar1->PanelText(2), RecvPanelText(nearMax));
