@@ -1,10 +1,12 @@
 #pragma once
-// The main window. Its handlers are named by control and event; they live in the folder
-// of their subsystem:
-//   app/       construction, load, leaving, the dialog menus, status bar, resizing
-//   net/       connection control and socket events
-//   codec/     (the encoding-mode menu handlers live in transfer/EncodingMenu.cpp)
-//   transfer/  send and receive paths, automatic and real-time send, file send
+// The main window: it builds the controls into its Ui struct, creates one object per
+// subsystem with the controls that subsystem handles, reads or writes, and runs start-up
+// (Form_Load), leaving, the dialog menus and resizing (Form_Resize). The handlers of the
+// subsystems live in their classes:
+//   app/StatusCounters   the totals and the status bar
+//   net/Connection       connection control and the socket's events
+//   transfer/ManualSend  manual send and the encoding menu
+//   transfer/ReceiveDisplay, transfer/AutomaticSend, transfer/FileSend
 #include "app/CommonDialog.h"
 #include "app/StatusCounters.h"
 #include "dialogs/RepeatLink.h"
@@ -152,7 +154,8 @@ protected:
 private:
     void buildUi();
     void buildMenus();
-    // Each subsystem connects its own handlers.
+    // Connects the window's own handlers (leaving, the dialog menus); each subsystem
+    // connects its own.
     void wireApp();
 
     Ui m_ui;
