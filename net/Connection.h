@@ -46,7 +46,6 @@ public:
     void showLamp(int image);
     // Draws the lamp shown again, when the screen's pixel density differs from its own.
     void redrawLamp();
-    int lampShown() const { return m_lamp; }
     // Rewrites status panel 1.
     void setStatusText(const QString &text);
 

@@ -5,12 +5,14 @@
 #include "app/IpAddressEdit.h"
 #include "app/StatusBar.h"
 #include "app/IntervalTimer.h"
+#include "app/Lamps.h"
 #include "app/frmMain.h"
 #include "net/Winsock.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QWheelEvent>
 #include <QPushButton>
@@ -24,6 +26,21 @@
 #include <memory>
 
 namespace {
+
+// The lamp image PicState shows, 1 idle or 2 active, as seen and as a screen reader hears
+// it; 0 when it shows neither, -1 when the picture and the name disagree.
+int LampShown(const frmMain &w)
+{
+    const QLabel *lamp = w.ui().PicState;
+    const QString name = lamp->accessibleName();
+    const int heard = name == QStringLiteral("状态：空闲") ? 1 : name == QStringLiteral("状态：活动") ? 2 : 0;
+    const QImage seen = lamp->pixmap().toImage();
+    for (int image : {1, 2}) {
+        if (seen == LampImage(image, lamp->devicePixelRatioF()).toImage())
+            return heard == image ? image : -1;
+    }
+    return heard == 0 ? 0 : -1;
+}
 
 // A port on 127.0.0.1 that nothing listens on right now.
 quint16 FreeTcpPort()
@@ -67,7 +84,7 @@ private:
         QCOMPARE(w->ui().OptionUDP->isEnabled(), l.udp);
         QCOMPARE(w->ui().sending->isEnabled(), l.menus);
         QCOMPARE(w->ui().repeatSend->isEnabled(), l.menus);
-        QCOMPARE(w->connection().lampShown(), l.lamp);
+        QCOMPARE(LampShown(*w), l.lamp);
     }
 
     void selectMode(int mode)
@@ -103,7 +120,7 @@ private Q_SLOTS:
         QVERIFY(fresh.ui().ipHost->isEnabled());
         QVERIFY(fresh.ui().ComboPort->isEnabled());
         QVERIFY(!fresh.ui().ComboPortLocal->isEnabled());
-        QCOMPARE(fresh.connection().lampShown(), 1);
+        QCOMPARE(LampShown(fresh), 1);
         QVERIFY(!fresh.ui().sending->isEnabled());
         QVERIFY(!fresh.ui().repeatSend->isEnabled());
         QVERIFY(!fresh.ui().config->isEnabled());
@@ -450,10 +467,10 @@ private Q_SLOTS:
         QVERIFY(w->ui().Timer2->Enabled());
         QCOMPARE(w->ui().Timer2->Interval(), 1000);
         w->connection().Timer2_Timer();
-        QCOMPARE(w->connection().lampShown(), 1);
+        QCOMPARE(LampShown(*w), 1);
         QCOMPARE(w->ui().StatusBar1->PanelText(1), QString());
         w->connection().Timer2_Timer();
-        QCOMPARE(w->connection().lampShown(), 2);
+        QCOMPARE(LampShown(*w), 2);
         QCOMPARE(w->ui().StatusBar1->PanelText(1), QStringLiteral("参数已改变，请重新建立网络连接！"));
         w->connection().Timer2_Timer(); // phase now "on"
 
@@ -466,7 +483,7 @@ private Q_SLOTS:
         QVERIFY(WaitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected; }));
         Q_EMIT w->ui().ComboPort->activated(1);
         w->connection().Timer2_Timer();
-        QCOMPARE(w->connection().lampShown(), 2);
+        QCOMPARE(LampShown(*w), 2);
         QCOMPARE(w->ui().StatusBar1->PanelText(1), QStringLiteral("参数已改变，请重新建立网络连接！"));
     }
 
