@@ -76,34 +76,34 @@ void frmMain::Form_Resize()
 
     // The size as it is now, and the controls' sizes for the steps whose result is not applied.
     Layout::Sizes current;
-    current.Frame4Width = float(ToTwips(Frame4->width()));
-    current.Frame4Height = float(ToTwips(Frame4->height()));
-    current.TxtRecvWidth = float(ToTwips(TxtRecv->width()));
-    current.TxtRecvHeight = float(ToTwips(TxtRecv->height()));
-    current.TxtSendWidth = float(ToTwips(TxtSend->width()));
-    current.TxtSendHeight = float(ToTwips(TxtSend->height()));
-    current.LabelRWidth = float(ToTwips(LabelR->width()));
-    current.LabelSWidth = float(ToTwips(LabelS->width()));
+    current.Frame4Width = float(ToTwips(m_ui.Frame4->width()));
+    current.Frame4Height = float(ToTwips(m_ui.Frame4->height()));
+    current.TxtRecvWidth = float(ToTwips(m_ui.TxtRecv->width()));
+    current.TxtRecvHeight = float(ToTwips(m_ui.TxtRecv->height()));
+    current.TxtSendWidth = float(ToTwips(m_ui.TxtSend->width()));
+    current.TxtSendHeight = float(ToTwips(m_ui.TxtSend->height()));
+    current.LabelRWidth = float(ToTwips(m_ui.LabelR->width()));
+    current.LabelSWidth = float(ToTwips(m_ui.LabelS->width()));
     const Layout::Result r =
         Layout::Compute(float(OuterWidth(this)), float(OuterHeight(this)), canSetSize, current);
 
     // 3-19. The data area, its boxes and title rows, and what follows the send title row.
     // A width or height that came out negative is not applied.
-    ResumeNext([&] { if (r.Frame4Width) SetWidth(Frame4, *r.Frame4Width); });
-    ResumeNext([&] { if (r.Frame4Height) SetHeight(Frame4, *r.Frame4Height); });
-    ResumeNext([&] { if (r.TxtRecvWidth) SetWidth(TxtRecv, *r.TxtRecvWidth); });
-    ResumeNext([&] { if (r.TxtRecvHeight) SetHeight(TxtRecv, *r.TxtRecvHeight); });
-    ResumeNext([&] { SetTop(TxtSend, r.TxtSendTop); });
-    ResumeNext([&] { if (r.TxtSendWidth) SetWidth(TxtSend, *r.TxtSendWidth); });
-    ResumeNext([&] { if (r.TxtSendHeight) SetHeight(TxtSend, *r.TxtSendHeight); });
-    ResumeNext([&] { if (r.LabelRWidth) SetWidth(LabelR, *r.LabelRWidth); });
-    ResumeNext([&] { if (r.LabelSWidth) SetWidth(LabelS, *r.LabelSWidth); });
-    ResumeNext([&] { SetTop(LabelS, r.LabelSTop); });
-    ResumeNext([&] { SetTop(FrameSend, r.FrameSendTop); });
-    ResumeNext([&] { SetTop(CheckInterval, r.CheckIntervalTop); });
-    ResumeNext([&] { SetTop(TxtInterval, r.TxtIntervalTop); });
-    ResumeNext([&] { SetLeft(CheckRecv, r.CheckRecvLeft); });
-    ResumeNext([&] { SetTop(CheckRecv, r.CheckRecvTop); });
-    ResumeNext([&] { SetLeft(CheckSend, r.CheckSendLeft); });
-    ResumeNext([&] { SetTop(CheckSend, r.CheckSendTop); });
+    ResumeNext([&] { if (r.Frame4Width) SetWidth(m_ui.Frame4, *r.Frame4Width); });
+    ResumeNext([&] { if (r.Frame4Height) SetHeight(m_ui.Frame4, *r.Frame4Height); });
+    ResumeNext([&] { if (r.TxtRecvWidth) SetWidth(m_ui.TxtRecv, *r.TxtRecvWidth); });
+    ResumeNext([&] { if (r.TxtRecvHeight) SetHeight(m_ui.TxtRecv, *r.TxtRecvHeight); });
+    ResumeNext([&] { SetTop(m_ui.TxtSend, r.TxtSendTop); });
+    ResumeNext([&] { if (r.TxtSendWidth) SetWidth(m_ui.TxtSend, *r.TxtSendWidth); });
+    ResumeNext([&] { if (r.TxtSendHeight) SetHeight(m_ui.TxtSend, *r.TxtSendHeight); });
+    ResumeNext([&] { if (r.LabelRWidth) SetWidth(m_ui.LabelR, *r.LabelRWidth); });
+    ResumeNext([&] { if (r.LabelSWidth) SetWidth(m_ui.LabelS, *r.LabelSWidth); });
+    ResumeNext([&] { SetTop(m_ui.LabelS, r.LabelSTop); });
+    ResumeNext([&] { SetTop(m_ui.FrameSend, r.FrameSendTop); });
+    ResumeNext([&] { SetTop(m_ui.CheckInterval, r.CheckIntervalTop); });
+    ResumeNext([&] { SetTop(m_ui.TxtInterval, r.TxtIntervalTop); });
+    ResumeNext([&] { SetLeft(m_ui.CheckRecv, r.CheckRecvLeft); });
+    ResumeNext([&] { SetTop(m_ui.CheckRecv, r.CheckRecvTop); });
+    ResumeNext([&] { SetLeft(m_ui.CheckSend, r.CheckSendLeft); });
+    ResumeNext([&] { SetTop(m_ui.CheckSend, r.CheckSendTop); });
 }

@@ -7,7 +7,7 @@
 #include "app/Lamps.h"
 #include "app/MsgBox.h"
 #include "app/StatusBar.h"
-#include "app/Totals.h"
+#include "app/StatusCounters.h"
 #include "app/Twips.h"
 #include "app/IntervalTimer.h"
 #include "app/LongLineWrap.h"
@@ -241,6 +241,26 @@ QAction *MenuAction(QWidget *owner, const char *name, const QString &caption)
     return a;
 }
 
+// The repeat dialogs' way to send: the link test, the manual send's conversion, the socket
+// and the sent total of the window.
+class WindowLink : public RepeatLink {
+public:
+    WindowLink(const Connection &connection, ManualSend &manualSend, Winsock &winsock, StatusCounters &counters)
+        : m_connection(connection), m_manualSend(manualSend), m_winsock(winsock), m_counters(counters)
+    {
+    }
+    bool linkReady() const override { return m_connection.linkReady(); }
+    qint64 sendText(QString &text) override { return m_manualSend.winsockSendPayload(text); }
+    qint64 sendBytes(const QByteArray &bytes) override { return m_winsock.SendData(bytes); }
+    bool addToSentTotal(qint64 bytes) override { return m_counters.addSent(bytes); }
+
+private:
+    const Connection &m_connection;
+    ManualSend &m_manualSend;
+    Winsock &m_winsock;
+    StatusCounters &m_counters;
+};
+
 const QStringList RemotePorts{
     QStringLiteral("1020"), QStringLiteral("1021"), QStringLiteral("1022"), QStringLiteral("1023"),
     QStringLiteral("1024"), QStringLiteral("1025"), QStringLiteral("1026"), QStringLiteral("1027"),
@@ -266,32 +286,53 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     // The design client area (status bar included) below the menu bar.
     resize(Tw(8775), Tw(5985) + menuBar()->sizeHint().height());
 
-    Timer1 = new IntervalTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(100);
-    Timer2 = new IntervalTimer(this);
-    Timer2->setObjectName(QStringLiteral("Timer2"));
-    Timer2->setInterval(1000);
-    Timer3 = new IntervalTimer(this);
-    Timer3->setObjectName(QStringLiteral("Timer3"));
+    m_ui.Timer1 = new IntervalTimer(this);
+    m_ui.Timer1->setObjectName(QStringLiteral("Timer1"));
+    m_ui.Timer1->setInterval(100);
+    m_ui.Timer2 = new IntervalTimer(this);
+    m_ui.Timer2->setObjectName(QStringLiteral("Timer2"));
+    m_ui.Timer2->setInterval(1000);
+    m_ui.Timer3 = new IntervalTimer(this);
+    m_ui.Timer3->setObjectName(QStringLiteral("Timer3"));
 
-    Winsock1 = new Winsock(this);
-    Winsock1->setObjectName(QStringLiteral("Winsock1"));
-    CommonDialog1.DialogTitle = QStringLiteral("请选择文件");
+    m_ui.Winsock1 = new Winsock(this);
+    m_ui.Winsock1->setObjectName(QStringLiteral("Winsock1"));
+    m_ui.CommonDialog1.DialogTitle = QStringLiteral("请选择文件");
+
+    // The subsystems, each given the controls it handles, reads or writes.
+    const Ui &u = m_ui;
+    m_counters = new StatusCounters(u.StatusBar1, u.Timer1, this);
 
     wireApp();
-    wireNet();
-    wireTransfer();
-    wireAutoSend();
-    wireFileSend();
+    m_connection = new Connection({.OptionTCPC = u.OptionTCPC, .OptionTCPS = u.OptionTCPS, .OptionUDP = u.OptionUDP,
+                                   .ipHost = u.ipHost, .ComboPort = u.ComboPort, .ComboPortLocal = u.ComboPortLocal,
+                                   .CmdOpenPort = u.CmdOpenPort, .PicState = u.PicState, .sending = u.sending,
+                                   .repeatSend = u.repeatSend, .Timer2 = u.Timer2, .StatusBar1 = u.StatusBar1,
+                                   .Winsock1 = u.Winsock1},
+                                  this);
+    m_manualSend = new ManualSend({.CmdSend = u.CmdSend, .CheckSend = u.CheckSend, .TxtSend = u.TxtSend,
+                                   .ipHost = u.ipHost, .GBCode = u.GBCode, .Unicode = u.Unicode,
+                                   .Winsock1 = u.Winsock1},
+                                  *m_connection, *m_counters, this);
+    m_receive = new ReceiveDisplay({.TxtRecv = u.TxtRecv, .CheckRecv = u.CheckRecv, .CmdClearR = u.CmdClearR,
+                                    .ipHost = u.ipHost, .ComboPort = u.ComboPort, .Winsock1 = u.Winsock1},
+                                   *m_manualSend, *m_counters, this);
+    m_autoSend = new AutomaticSend({.Check1 = u.Check1, .CheckInterval = u.CheckInterval, .TxtInterval = u.TxtInterval,
+                                    .TxtSend = u.TxtSend, .CmdSend = u.CmdSend, .CmdClearS = u.CmdClearS,
+                                    .Timer3 = u.Timer3},
+                                   *m_connection, *m_manualSend, *m_counters, this);
+    m_fileSend = new FileSend({.sending = u.sending, .CommonDialog1 = &m_ui.CommonDialog1, .Winsock1 = u.Winsock1,
+                               .owner = this},
+                              *m_counters, this);
+    m_repeatLink = std::make_unique<WindowLink>(*m_connection, *m_manualSend, *u.Winsock1, *m_counters);
 
     Form_Load();
 }
 
 frmMain::~frmMain()
 {
-    if (Winsock1)
-        Winsock1->Close();
+    if (m_ui.Winsock1)
+        m_ui.Winsock1->Close();
 }
 
 void frmMain::buildUi()
@@ -306,118 +347,120 @@ void frmMain::buildUi()
     setPalette(pal);
 
     // Left-hand column: connection panel.
-    Frame1 = DecorativeFrame(central, "Frame1");
-    Frame1->setAccessibleName(QStringLiteral("网络连接")); // the decorative caption says nothing
-    Place(Frame1, 120, 120, 2055, 3375);
+    m_ui.Frame1 = DecorativeFrame(central, "Frame1");
+    m_ui.Frame1->setAccessibleName(QStringLiteral("网络连接")); // the decorative caption says nothing
+    Place(m_ui.Frame1, 120, 120, 2055, 3375);
 
-    FrameMode = Named(new QGroupBox(QStringLiteral("通讯模式"), Frame1), "FrameMode");
-    FrameMode->setAccessibleName(FrameMode->title());
-    Style(FrameMode, ColPink);
-    Place(FrameMode, 120, 240, 1815, 975);
-    OptionTCPC = Named(new QRadioButton(QStringLiteral("TCP Client"), FrameMode), "OptionTCPC");
-    OptionTCPS = Named(new QRadioButton(QStringLiteral("TCP Server"), FrameMode), "OptionTCPS");
-    OptionUDP = Named(new QRadioButton(QStringLiteral("UDP"), FrameMode), "OptionUDP");
+    m_ui.FrameMode = Named(new QGroupBox(QStringLiteral("通讯模式"), m_ui.Frame1), "FrameMode");
+    m_ui.FrameMode->setAccessibleName(m_ui.FrameMode->title());
+    Style(m_ui.FrameMode, ColPink);
+    Place(m_ui.FrameMode, 120, 240, 1815, 975);
+    m_ui.OptionTCPC = Named(new QRadioButton(QStringLiteral("TCP Client"), m_ui.FrameMode), "OptionTCPC");
+    m_ui.OptionTCPS = Named(new QRadioButton(QStringLiteral("TCP Server"), m_ui.FrameMode), "OptionTCPS");
+    m_ui.OptionUDP = Named(new QRadioButton(QStringLiteral("UDP"), m_ui.FrameMode), "OptionUDP");
     auto *modeTabStop = new SelectedOptionTabStop(this);
-    for (QRadioButton *o : {OptionTCPC, OptionTCPS, OptionUDP}) {
+    for (QRadioButton *o : {m_ui.OptionTCPC, m_ui.OptionTCPS, m_ui.OptionUDP}) {
         Style(o, ColPink);
         o->installEventFilter(modeTabStop);
     }
-    Place(OptionTCPC, 240, 240, 1335, 200);
-    Place(OptionTCPS, 240, 480, 1335, 200);
-    Place(OptionUDP, 240, 720, 1335, 200);
-    OptionTCPC->setChecked(true);
+    Place(m_ui.OptionTCPC, 240, 240, 1335, 200);
+    Place(m_ui.OptionTCPS, 240, 480, 1335, 200);
+    Place(m_ui.OptionUDP, 240, 720, 1335, 200);
+    m_ui.OptionTCPC->setChecked(true);
 
-    Frame6 = Named(new QGroupBox(QStringLiteral("设置"), Frame1), "Frame6");
-    Frame6->setAccessibleName(Frame6->title());
-    Style(Frame6, ColPink);
-    Place(Frame6, 120, 1320, 1815, 1575);
-    Label1 = FieldLabel(Frame6, "Label1", QStringLiteral("远程主机"));
-    Place(Label1, 100, 240, 1215, 255);
-    ipHost = Named(new IpAddressEdit(Frame6), "ipHost");
-    Style(ipHost);
-    ipHost->setText(QStringLiteral("192.168.1.24"));
-    ipHost->setAccessibleName(Label1->text());
-    Place(ipHost, 100, 480, 1620, 300);
-    Label2 = FieldLabel(Frame6, "Label2", QStringLiteral("远程端口"));
-    Place(Label2, 100, 900, 735, 255);
-    ComboPort = PortCombo(Frame6, "ComboPort", RemotePorts, QStringLiteral("1234"));
-    ComboPort->setAccessibleName(Label2->text());
-    Label2->setBuddy(ComboPort);
-    Place(ComboPort, 900, 840, 840, 315);
-    Label3 = FieldLabel(Frame6, "Label3", QStringLiteral("本地端口"), ColPink);
-    Place(Label3, 100, 1230, 735, 255);
-    ComboPortLocal = PortCombo(Frame6, "ComboPortLocal", LocalPorts, QStringLiteral("1000"));
-    ComboPortLocal->setAccessibleName(Label3->text());
-    Label3->setBuddy(ComboPortLocal);
-    Place(ComboPortLocal, 900, 1200, 840, 315);
+    m_ui.Frame6 = Named(new QGroupBox(QStringLiteral("设置"), m_ui.Frame1), "Frame6");
+    m_ui.Frame6->setAccessibleName(m_ui.Frame6->title());
+    Style(m_ui.Frame6, ColPink);
+    Place(m_ui.Frame6, 120, 1320, 1815, 1575);
+    m_ui.Label1 = FieldLabel(m_ui.Frame6, "Label1", QStringLiteral("远程主机"));
+    Place(m_ui.Label1, 100, 240, 1215, 255);
+    m_ui.ipHost = Named(new IpAddressEdit(m_ui.Frame6), "ipHost");
+    Style(m_ui.ipHost);
+    m_ui.ipHost->setText(QStringLiteral("192.168.1.24"));
+    m_ui.ipHost->setAccessibleName(m_ui.Label1->text());
+    Place(m_ui.ipHost, 100, 480, 1620, 300);
+    m_ui.Label2 = FieldLabel(m_ui.Frame6, "Label2", QStringLiteral("远程端口"));
+    Place(m_ui.Label2, 100, 900, 735, 255);
+    m_ui.ComboPort = PortCombo(m_ui.Frame6, "ComboPort", RemotePorts, QStringLiteral("1234"));
+    m_ui.ComboPort->setAccessibleName(m_ui.Label2->text());
+    m_ui.Label2->setBuddy(m_ui.ComboPort);
+    Place(m_ui.ComboPort, 900, 840, 840, 315);
+    m_ui.Label3 = FieldLabel(m_ui.Frame6, "Label3", QStringLiteral("本地端口"), ColPink);
+    Place(m_ui.Label3, 100, 1230, 735, 255);
+    m_ui.ComboPortLocal = PortCombo(m_ui.Frame6, "ComboPortLocal", LocalPorts, QStringLiteral("1000"));
+    m_ui.ComboPortLocal->setAccessibleName(m_ui.Label3->text());
+    m_ui.Label3->setBuddy(m_ui.ComboPortLocal);
+    Place(m_ui.ComboPortLocal, 900, 1200, 840, 315);
 
-    PicState = Named(new QLabel(Frame1), "PicState");
-    Style(PicState, ColPink);
-    PicState->setFocusPolicy(Qt::StrongFocus);
-    PicState->setAccessibleName(QStringLiteral("状态"));
-    Place(PicState, 360, 2993, 255, 255);
-    CmdOpenPort = Button(Frame1, "CmdOpenPort", QStringLiteral("连接网络"));
-    Place(CmdOpenPort, 840, 2940, 975, 360);
+    m_ui.PicState = Named(new QLabel(m_ui.Frame1), "PicState");
+    Style(m_ui.PicState, ColPink);
+    m_ui.PicState->setFocusPolicy(Qt::StrongFocus);
+    m_ui.PicState->setAccessibleName(QStringLiteral("状态"));
+    Place(m_ui.PicState, 360, 2993, 255, 255);
+    m_ui.CmdOpenPort = Button(m_ui.Frame1, "CmdOpenPort", QStringLiteral("连接网络"));
+    Place(m_ui.CmdOpenPort, 840, 2940, 975, 360);
 
-    Frame3 = PlainFrame(central, "Frame3", ColPink, true);
-    Place(Frame3, 120, 3440, 2055, 495);
-    CmdClearR = Button(Frame3, "CmdClearR", QStringLiteral("清空接收区"));
-    Place(CmdClearR, 360, 180, 1335, 240);
+    m_ui.Frame3 = PlainFrame(central, "Frame3", ColPink, true);
+    Place(m_ui.Frame3, 120, 3440, 2055, 495);
+    m_ui.CmdClearR = Button(m_ui.Frame3, "CmdClearR", QStringLiteral("清空接收区"));
+    Place(m_ui.CmdClearR, 360, 180, 1335, 240);
 
     // Left-hand send panel.
-    FrameSend = PlainFrame(central, "FrameSend", ColPink, false);
-    Place(FrameSend, 120, 4000, 2055, 1660);
-    Frame2 = DecorativeFrame(FrameSend, "Frame2");
-    Frame2->setAccessibleName(QStringLiteral("发送"));
-    Place(Frame2, 0, 0, 2055, 765);
-    Check1 = CheckBox(Frame2, "Check1", QStringLiteral("实时发送"), ColPink);
-    Place(Check1, 200, 240, 735, 375);
-    CmdSend = Button(Frame2, "CmdSend", QStringLiteral("手动发送"));
-    Place(CmdSend, 900, 240, 975, 360);
-    Frame7 = PlainFrame(FrameSend, "Frame7", ColPink, true);
-    Place(Frame7, 0, 700, 2055, 495);
-    CmdClearS = Button(Frame7, "CmdClearS", QStringLiteral("清空发送区"));
-    Place(CmdClearS, 360, 180, 1335, 255);
-    CmdExit = Button(FrameSend, "CmdExit", QStringLiteral("退出"));
-    Place(CmdExit, 480, 1240, 1095, 360);
+    m_ui.FrameSend = PlainFrame(central, "FrameSend", ColPink, false);
+    Place(m_ui.FrameSend, 120, 4000, 2055, 1660);
+    m_ui.Frame2 = DecorativeFrame(m_ui.FrameSend, "Frame2");
+    m_ui.Frame2->setAccessibleName(QStringLiteral("发送"));
+    Place(m_ui.Frame2, 0, 0, 2055, 765);
+    m_ui.Check1 = CheckBox(m_ui.Frame2, "Check1", QStringLiteral("实时发送"), ColPink);
+    Place(m_ui.Check1, 200, 240, 735, 375);
+    m_ui.CmdSend = Button(m_ui.Frame2, "CmdSend", QStringLiteral("手动发送"));
+    Place(m_ui.CmdSend, 900, 240, 975, 360);
+    m_ui.Frame7 = PlainFrame(m_ui.FrameSend, "Frame7", ColPink, true);
+    Place(m_ui.Frame7, 0, 700, 2055, 495);
+    m_ui.CmdClearS = Button(m_ui.Frame7, "CmdClearS", QStringLiteral("清空发送区"));
+    Place(m_ui.CmdClearS, 360, 180, 1335, 255);
+    m_ui.CmdExit = Button(m_ui.FrameSend, "CmdExit", QStringLiteral("退出"));
+    Place(m_ui.CmdExit, 480, 1240, 1095, 360);
 
     // The data area.
-    Frame4 = PlainFrame(central, "Frame4", ColWindow, false);
-    Place(Frame4, 2280, 0, 6375, 5655);
-    LabelR = TitleLabel(Frame4, "LabelR", QStringLiteral("数据接收区  "), ColLightYellow, ColBlue);
-    Place(LabelR, 0, 120, 6375, 255);
-    TxtRecv = DataBox(Frame4, "TxtRecv", LabelR->text());
-    QPalette rp = TxtRecv->palette();
+    m_ui.Frame4 = PlainFrame(central, "Frame4", ColWindow, false);
+    Place(m_ui.Frame4, 2280, 0, 6375, 5655);
+    m_ui.LabelR = TitleLabel(m_ui.Frame4, "LabelR", QStringLiteral("数据接收区  "), ColLightYellow, ColBlue);
+    Place(m_ui.LabelR, 0, 120, 6375, 255);
+    m_ui.TxtRecv = DataBox(m_ui.Frame4, "TxtRecv", m_ui.LabelR->text());
+    QPalette rp = m_ui.TxtRecv->palette();
     rp.setColor(QPalette::Base, Qt::white);
     rp.setColor(QPalette::Text, ColDarkBlue);
-    TxtRecv->setPalette(rp);
-    Place(TxtRecv, 0, 360, 6375, 3540);
-    CheckRecv = CheckBox(Frame4, "CheckRecv", QStringLiteral("十六进制显示"), ColLightYellow, ColBlue);
-    Place(CheckRecv, 4320, 160, 1935, 195);
-    LabelS = TitleLabel(Frame4, "LabelS", QStringLiteral("数据发送区  "), ColLightGreen, ColRed);
-    Place(LabelS, 0, 3960, 6375, 255);
-    CheckSend = CheckBox(Frame4, "CheckSend", QStringLiteral("十六进制发送"), ColLightGreen, ColRed);
-    Place(CheckSend, 4320, 4000, 1935, 195);
-    TxtSend = DataBox(Frame4, "TxtSend", LabelS->text());
-    Place(TxtSend, 0, 4200, 6375, 1455);
+    m_ui.TxtRecv->setPalette(rp);
+    Place(m_ui.TxtRecv, 0, 360, 6375, 3540);
+    m_ui.CheckRecv = CheckBox(m_ui.Frame4, "CheckRecv", QStringLiteral("十六进制显示"), ColLightYellow, ColBlue);
+    Place(m_ui.CheckRecv, 4320, 160, 1935, 195);
+    m_ui.LabelS = TitleLabel(m_ui.Frame4, "LabelS", QStringLiteral("数据发送区  "), ColLightGreen, ColRed);
+    Place(m_ui.LabelS, 0, 3960, 6375, 255);
+    m_ui.CheckSend = CheckBox(m_ui.Frame4, "CheckSend", QStringLiteral("十六进制发送"), ColLightGreen, ColRed);
+    Place(m_ui.CheckSend, 4320, 4000, 1935, 195);
+    m_ui.TxtSend = DataBox(m_ui.Frame4, "TxtSend", m_ui.LabelS->text());
+    Place(m_ui.TxtSend, 0, 4200, 6375, 1455);
 
     // On the send title row, in front of the data area.
-    CheckInterval = CheckBox(central, "CheckInterval", QStringLiteral("自动发送(ms)"), ColLightGreen, ColRed);
-    Place(CheckInterval, 2400, 3960, 1575, 255);
-    TxtInterval = Named(new QLineEdit(QStringLiteral("1000"), central), "TxtInterval");
-    Style(TxtInterval, QColor(), ColBlue);
-    TxtInterval->setAccessibleName(CheckInterval->text());
-    Place(TxtInterval, 3720, 3960, 615, 285);
-    CheckInterval->raise();
-    TxtInterval->raise();
+    m_ui.CheckInterval = CheckBox(central, "CheckInterval", QStringLiteral("自动发送(ms)"), ColLightGreen, ColRed);
+    Place(m_ui.CheckInterval, 2400, 3960, 1575, 255);
+    m_ui.TxtInterval = Named(new QLineEdit(QStringLiteral("1000"), central), "TxtInterval");
+    Style(m_ui.TxtInterval, QColor(), ColBlue);
+    m_ui.TxtInterval->setAccessibleName(m_ui.CheckInterval->text());
+    Place(m_ui.TxtInterval, 3720, 3960, 615, 285);
+    m_ui.CheckInterval->raise();
+    m_ui.TxtInterval->raise();
 
-    StatusBar1 = Named(new StatusBar(this), "StatusBar1");
-    setStatusBar(StatusBar1);
+    m_ui.StatusBar1 = Named(new StatusBar(this), "StatusBar1");
+    setStatusBar(m_ui.StatusBar1);
 
     // Tab order.
-    QWidget *order[] = {PicState, CmdOpenPort, OptionTCPC, OptionTCPS, OptionUDP, ComboPortLocal, ComboPort,
-                        ipHost, TxtRecv, TxtSend, CmdClearR, CmdExit, Check1, CmdSend, CmdClearS, CheckRecv,
-                        CheckSend, TxtInterval, CheckInterval};
+    const Ui &u = m_ui;
+    QWidget *order[] = {u.PicState, u.CmdOpenPort, u.OptionTCPC, u.OptionTCPS, u.OptionUDP,
+                        u.ComboPortLocal, u.ComboPort, u.ipHost, u.TxtRecv, u.TxtSend,
+                        u.CmdClearR, u.CmdExit, u.Check1, u.CmdSend, u.CmdClearS,
+                        u.CheckRecv, u.CheckSend, u.TxtInterval, u.CheckInterval};
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
 
@@ -429,96 +472,65 @@ void frmMain::buildMenus()
     bar->setObjectName(QStringLiteral("MenuBar"));
     Style(bar);
 
-    file = bar->addMenu(QStringLiteral("文件(&F)"));
-    file->setObjectName(QStringLiteral("file"));
-    file->menuAction()->setObjectName(QStringLiteral("file"));
-    exit = MenuAction(this, "exit", QStringLiteral("退出(&X)"));
-    file->addAction(exit);
+    m_ui.file = bar->addMenu(QStringLiteral("文件(&F)"));
+    m_ui.file->setObjectName(QStringLiteral("file"));
+    m_ui.file->menuAction()->setObjectName(QStringLiteral("file"));
+    m_ui.exit = MenuAction(this, "exit", QStringLiteral("退出(&X)"));
+    m_ui.file->addAction(m_ui.exit);
 
-    tool = bar->addMenu(QStringLiteral("工具(&T)"));
-    tool->setObjectName(QStringLiteral("tool"));
-    tool->menuAction()->setObjectName(QStringLiteral("tool"));
-    config = MenuAction(this, "config", QStringLiteral("设置Orvix(&C)"));
-    config->setEnabled(false);
-    tool->addAction(config);
-    sending = MenuAction(this, "sending", QStringLiteral("发送文件(&S)"));
-    tool->addAction(sending);
-    repeatSendMenu = tool->addMenu(QStringLiteral("循环发送(&R)"));
-    repeatSendMenu->setObjectName(QStringLiteral("repeatSend"));
-    repeatSend = repeatSendMenu->menuAction();
-    repeatSend->setObjectName(QStringLiteral("repeatSend"));
-    strData = MenuAction(this, "strData", QStringLiteral("字符串"));
-    fileData = MenuAction(this, "fileData", QStringLiteral("文件"));
-    repeatSendMenu->addAction(strData);
-    repeatSendMenu->addAction(fileData);
+    m_ui.tool = bar->addMenu(QStringLiteral("工具(&T)"));
+    m_ui.tool->setObjectName(QStringLiteral("tool"));
+    m_ui.tool->menuAction()->setObjectName(QStringLiteral("tool"));
+    m_ui.config = MenuAction(this, "config", QStringLiteral("设置Orvix(&C)"));
+    m_ui.config->setEnabled(false);
+    m_ui.tool->addAction(m_ui.config);
+    m_ui.sending = MenuAction(this, "sending", QStringLiteral("发送文件(&S)"));
+    m_ui.tool->addAction(m_ui.sending);
+    m_ui.repeatSendMenu = m_ui.tool->addMenu(QStringLiteral("循环发送(&R)"));
+    m_ui.repeatSendMenu->setObjectName(QStringLiteral("repeatSend"));
+    m_ui.repeatSend = m_ui.repeatSendMenu->menuAction();
+    m_ui.repeatSend->setObjectName(QStringLiteral("repeatSend"));
+    m_ui.strData = MenuAction(this, "strData", QStringLiteral("字符串"));
+    m_ui.fileData = MenuAction(this, "fileData", QStringLiteral("文件"));
+    m_ui.repeatSendMenu->addAction(m_ui.strData);
+    m_ui.repeatSendMenu->addAction(m_ui.fileData);
 
-    CodeMode = bar->addMenu(QStringLiteral("编码方式"));
-    CodeMode->setObjectName(QStringLiteral("CodeMode"));
-    CodeMode->menuAction()->setObjectName(QStringLiteral("CodeMode"));
-    GBCode = MenuAction(this, "GBCode", QStringLiteral("GB"));
-    GBCode->setCheckable(true);
-    GBCode->setChecked(true);
-    Unicode = MenuAction(this, "Unicode", QStringLiteral("Unicode"));
-    Unicode->setCheckable(true);
-    CodeMode->addAction(GBCode);
-    CodeMode->addAction(Unicode);
+    m_ui.CodeMode = bar->addMenu(QStringLiteral("编码方式"));
+    m_ui.CodeMode->setObjectName(QStringLiteral("CodeMode"));
+    m_ui.CodeMode->menuAction()->setObjectName(QStringLiteral("CodeMode"));
+    m_ui.GBCode = MenuAction(this, "GBCode", QStringLiteral("GB"));
+    m_ui.GBCode->setCheckable(true);
+    m_ui.GBCode->setChecked(true);
+    m_ui.Unicode = MenuAction(this, "Unicode", QStringLiteral("Unicode"));
+    m_ui.Unicode->setCheckable(true);
+    m_ui.CodeMode->addAction(m_ui.GBCode);
+    m_ui.CodeMode->addAction(m_ui.Unicode);
 
-    about = MenuAction(this, "about", QStringLiteral("关于(&A)"));
-    bar->addAction(about);
+    m_ui.about = MenuAction(this, "about", QStringLiteral("关于(&A)"));
+    bar->addAction(m_ui.about);
 }
 
 void frmMain::wireApp()
 {
-    connect(CmdExit, &QPushButton::clicked, this, &frmMain::CmdExit_Click);
-    connect(exit, &QAction::triggered, this, &frmMain::exit_Click);
-    connect(about, &QAction::triggered, this, &frmMain::about_Click);
-    connect(strData, &QAction::triggered, this, &frmMain::strData_Click);
-    connect(fileData, &QAction::triggered, this, &frmMain::fileData_Click);
-    connect(StatusBar1, &StatusBar::PanelClick, this, &frmMain::StatusBar1_PanelClick);
-    connect(Timer1, &IntervalTimer::Timer, this, &frmMain::Timer1_Timer);
-    // Qt flips a checkable action before reporting the trigger; the menu handlers decide
-    // the check marks themselves, so the flip is undone first.
-    connect(GBCode, &QAction::triggered, this, [this](bool checked) {
-        GBCode->setChecked(!checked);
-        GBCode_Click();
-    });
-    connect(Unicode, &QAction::triggered, this, [this](bool checked) {
-        Unicode->setChecked(!checked);
-        Unicode_Click();
-    });
+    connect(m_ui.CmdExit, &QPushButton::clicked, this, &frmMain::CmdExit_Click);
+    connect(m_ui.exit, &QAction::triggered, this, &frmMain::exit_Click);
+    connect(m_ui.about, &QAction::triggered, this, &frmMain::about_Click);
+    connect(m_ui.strData, &QAction::triggered, this, &frmMain::strData_Click);
+    connect(m_ui.fileData, &QAction::triggered, this, &frmMain::fileData_Click);
 }
 
 void frmMain::Form_Load()
 {
     // Load runs before the window is first shown; each step is guarded on its own so that
     // the window always comes up.
-    ResumeNext([&] { InitPara(); });
-    ResumeNext([&] { ShowLamp(1); });
-    RecvTotal = 0;
-    SendTotal = 0;
-    LastSendLen = 0;
-    sending->setEnabled(false);
-    repeatSend->setEnabled(false);
-    ResumeNext([&] { SetStatusText(QStringLiteral("本地IP：") + Winsock1->LocalIP() + QStringLiteral(" 无连接")); });
-}
-
-void frmMain::ShowLamp(int image)
-{
-    PicState->setPixmap(LampImage(image, devicePixelRatioF()));
-    PicState->resize(16, 16);
-    // Screen readers hear the lamp's state as it changes.
-    PicState->setAccessibleName(image == 2 ? QStringLiteral("状态：活动") : QStringLiteral("状态：空闲"));
-    m_lamp = image;
-}
-
-void frmMain::SetStatusText(const QString &text) { StatusBar1->setPanelText(1, text); }
-void frmMain::RefreshRecvPanel() { StatusBar1->setPanelText(2, RecvPanelText(RecvTotal)); }
-void frmMain::RefreshSendPanel() { StatusBar1->setPanelText(3, SendPanelText(SendTotal)); }
-
-bool frmMain::LinkReady() const
-{
-    return Winsock1->State() == Winsock::sckConnected
-           || (Winsock1->Protocol() == Winsock::sckUDPProtocol && UdpOpen);
+    ResumeNext([&] { m_connection->InitPara(); });
+    ResumeNext([&] { m_connection->showLamp(1); });
+    m_counters->clear();
+    m_ui.sending->setEnabled(false);
+    m_ui.repeatSend->setEnabled(false);
+    ResumeNext([&] {
+        m_connection->setStatusText(QStringLiteral("本地IP：") + m_ui.Winsock1->LocalIP() + QStringLiteral(" 无连接"));
+    });
 }
 
 void frmMain::CmdExit_Click() { close(); }
@@ -535,7 +547,7 @@ void frmMain::about_Click()
 void frmMain::strData_Click()
 {
     GuardRoutine([&] {
-        frmSendStr dlg(this);
+        frmSendStr dlg(this, *m_repeatLink);
         dlg.exec();
     });
 }
@@ -543,7 +555,7 @@ void frmMain::strData_Click()
 void frmMain::fileData_Click()
 {
     GuardRoutine([&] {
-        frmCycFile dlg(this);
+        frmCycFile dlg(this, *m_repeatLink);
         dlg.exec();
     });
 }
@@ -551,10 +563,10 @@ void frmMain::fileData_Click()
 void frmMain::closeEvent(QCloseEvent *event)
 {
     // Leaving needs no confirmation; the endpoint and the timers end with the window.
-    Winsock1->Close();
-    Timer1->setEnabled(false);
-    Timer2->setEnabled(false);
-    Timer3->setEnabled(false);
+    m_ui.Winsock1->Close();
+    m_ui.Timer1->setEnabled(false);
+    m_ui.Timer2->setEnabled(false);
+    m_ui.Timer3->setEnabled(false);
     event->accept();
 }
 
@@ -571,7 +583,7 @@ void frmMain::showEvent(QShowEvent *event)
     if (!m_shownOnce) {
         m_shownOnce = true;
         Form_Resize();
-        PicState->setFocus(Qt::OtherFocusReason);
+        m_ui.PicState->setFocus(Qt::OtherFocusReason);
     }
 }
 
@@ -579,9 +591,8 @@ bool frmMain::event(QEvent *event)
 {
     const bool done = QMainWindow::event(event);
     // Moved to a screen of another pixel density: the lamp is drawn again for it.
-    if (event->type() == QEvent::ScreenChangeInternal && m_lamp != 0
-        && !qFuzzyCompare(PicState->pixmap().devicePixelRatio(), devicePixelRatioF()))
-        ResumeNext([&] { ShowLamp(m_lamp); });
+    if (event->type() == QEvent::ScreenChangeInternal)
+        m_connection->redrawLamp();
     return done;
 }
 
@@ -593,26 +604,4 @@ void frmMain::changeEvent(QEvent *event)
     if (m_shownOnce && event->type() == QEvent::WindowStateChange
         && (static_cast<QWindowStateChangeEvent *>(event)->oldState() & Qt::WindowMinimized) && !isMinimized())
         Form_Resize();
-}
-
-void frmMain::StatusBar1_PanelClick(int index)
-{
-    GuardRoutine([&] {
-        if (index == 1)
-            MsgBox(StatusBar1->PanelText(1));
-        if (index == 4) {
-            RecvTotal = 0;
-            SendTotal = 0;
-            StatusBar1->setPanelText(2, RecvPanelText(0));
-            StatusBar1->setPanelText(3, SendPanelText(0));
-            StatusBar1->Panel(4)->setBevel(StatusPanel::Inset);
-            Timer1->setEnabled(true);
-        }
-    });
-}
-
-void frmMain::Timer1_Timer()
-{
-    StatusBar1->Panel(4)->setBevel(StatusPanel::Raised);
-    Timer1->setEnabled(false);
 }

@@ -1,16 +1,24 @@
 #pragma once
-// The main window. Its handlers are named by control and event; they live in the folder
-// of their subsystem:
-//   app/       construction, load, leaving, the dialog menus, status bar, resizing
-//   net/       connection control and socket events
-//   codec/     (the encoding-mode menu handlers live in transfer/EncodingMenu.cpp)
-//   transfer/  send and receive paths, automatic and real-time send, file send
+// The main window: it builds the controls into its Ui struct, creates one object per
+// subsystem with the controls that subsystem handles, reads or writes, and runs start-up
+// (Form_Load), leaving, the dialog menus and resizing (Form_Resize). The handlers of the
+// subsystems live in their classes:
+//   app/StatusCounters   the totals and the status bar
+//   net/Connection       connection control and the socket's events
+//   transfer/ManualSend  manual send and the encoding menu
+//   transfer/ReceiveDisplay, transfer/AutomaticSend, transfer/FileSend
 #include "app/CommonDialog.h"
-#include "transfer/AutoSend.h"
+#include "app/StatusCounters.h"
+#include "dialogs/RepeatLink.h"
+#include "net/Connection.h"
+#include "transfer/AutomaticSend.h"
+#include "transfer/FileSend.h"
+#include "transfer/ManualSend.h"
+#include "transfer/ReceiveDisplay.h"
 
 #include <QMainWindow>
 #include <QString>
-#include <optional>
+#include <memory>
 
 class QAction;
 class QCheckBox;
@@ -25,7 +33,6 @@ class QPushButton;
 class QRadioButton;
 
 class IpAddressEdit;
-class ReceiveArea;
 class StatusBar;
 class IntervalTimer;
 class Winsock;
@@ -36,86 +43,80 @@ public:
     explicit frmMain(QWidget *parent = nullptr);
     ~frmMain() override;
 
-    // --- Controls (objectName = the name here) ---
-    QGroupBox *Frame1 = nullptr;    // carries the decorative caption
-    QFrame *Frame3 = nullptr;
-    QFrame *FrameSend = nullptr;
-    QFrame *Frame4 = nullptr;
-    QCheckBox *CheckInterval = nullptr;
-    QLineEdit *TxtInterval = nullptr;
+    // The window's controls, menus and components, built by the window; each subsystem is
+    // given the ones it handles, reads or writes.
+    struct Ui {
+        // --- Controls (objectName = the name here) ---
+        QGroupBox *Frame1 = nullptr;    // carries the decorative caption
+        QFrame *Frame3 = nullptr;
+        QFrame *FrameSend = nullptr;
+        QFrame *Frame4 = nullptr;
+        QCheckBox *CheckInterval = nullptr;
+        QLineEdit *TxtInterval = nullptr;
 
-    QGroupBox *FrameMode = nullptr;
-    QGroupBox *Frame6 = nullptr;
-    QLabel *PicState = nullptr;
-    QPushButton *CmdOpenPort = nullptr;
+        QGroupBox *FrameMode = nullptr;
+        QGroupBox *Frame6 = nullptr;
+        QLabel *PicState = nullptr;
+        QPushButton *CmdOpenPort = nullptr;
 
-    QRadioButton *OptionTCPC = nullptr;
-    QRadioButton *OptionTCPS = nullptr;
-    QRadioButton *OptionUDP = nullptr;
+        QRadioButton *OptionTCPC = nullptr;
+        QRadioButton *OptionTCPS = nullptr;
+        QRadioButton *OptionUDP = nullptr;
 
-    QLabel *Label1 = nullptr;
-    IpAddressEdit *ipHost = nullptr;
-    QLabel *Label2 = nullptr;
-    QComboBox *ComboPort = nullptr;
-    QLabel *Label3 = nullptr;
-    QComboBox *ComboPortLocal = nullptr;
+        QLabel *Label1 = nullptr;
+        IpAddressEdit *ipHost = nullptr;
+        QLabel *Label2 = nullptr;
+        QComboBox *ComboPort = nullptr;
+        QLabel *Label3 = nullptr;
+        QComboBox *ComboPortLocal = nullptr;
 
-    QPushButton *CmdClearR = nullptr;
+        QPushButton *CmdClearR = nullptr;
 
-    QGroupBox *Frame2 = nullptr;    // carries the decorative caption
-    QFrame *Frame7 = nullptr;
-    QPushButton *CmdExit = nullptr;
-    QCheckBox *Check1 = nullptr;
-    QPushButton *CmdSend = nullptr;
-    QPushButton *CmdClearS = nullptr;
+        QGroupBox *Frame2 = nullptr;    // carries the decorative caption
+        QFrame *Frame7 = nullptr;
+        QPushButton *CmdExit = nullptr;
+        QCheckBox *Check1 = nullptr;
+        QPushButton *CmdSend = nullptr;
+        QPushButton *CmdClearS = nullptr;
 
-    QLabel *LabelR = nullptr;
-    QCheckBox *CheckRecv = nullptr;
-    QPlainTextEdit *TxtRecv = nullptr;
-    QLabel *LabelS = nullptr;
-    QCheckBox *CheckSend = nullptr;
-    QPlainTextEdit *TxtSend = nullptr;
+        QLabel *LabelR = nullptr;
+        QCheckBox *CheckRecv = nullptr;
+        QPlainTextEdit *TxtRecv = nullptr;
+        QLabel *LabelS = nullptr;
+        QCheckBox *CheckSend = nullptr;
+        QPlainTextEdit *TxtSend = nullptr;
 
-    // --- Menus ---
-    QMenu *file = nullptr;
-    QAction *exit = nullptr;
-    QMenu *tool = nullptr;
-    QAction *config = nullptr;
-    QAction *sending = nullptr;
-    QAction *repeatSend = nullptr;  // the submenu's action (enabled state)
-    QMenu *repeatSendMenu = nullptr;
-    QAction *strData = nullptr;
-    QAction *fileData = nullptr;
-    QMenu *CodeMode = nullptr;
-    QAction *GBCode = nullptr;
-    QAction *Unicode = nullptr;
-    QAction *about = nullptr;
+        // --- Menus ---
+        QMenu *file = nullptr;
+        QAction *exit = nullptr;
+        QMenu *tool = nullptr;
+        QAction *config = nullptr;
+        QAction *sending = nullptr;
+        QAction *repeatSend = nullptr;  // the submenu's action (enabled state)
+        QMenu *repeatSendMenu = nullptr;
+        QAction *strData = nullptr;
+        QAction *fileData = nullptr;
+        QMenu *CodeMode = nullptr;
+        QAction *GBCode = nullptr;
+        QAction *Unicode = nullptr;
+        QAction *about = nullptr;
 
-    // --- Components ---
-    IntervalTimer *Timer1 = nullptr;
-    IntervalTimer *Timer2 = nullptr;
-    IntervalTimer *Timer3 = nullptr;
-    StatusBar *StatusBar1 = nullptr;
-    Winsock *Winsock1 = nullptr;
-    CommonDialog CommonDialog1;
+        // --- Components ---
+        IntervalTimer *Timer1 = nullptr;
+        IntervalTimer *Timer2 = nullptr;
+        IntervalTimer *Timer3 = nullptr;
+        StatusBar *StatusBar1 = nullptr;
+        Winsock *Winsock1 = nullptr;
+        CommonDialog CommonDialog1;
+    };
+    Ui &ui() { return m_ui; }
+    const Ui &ui() const { return m_ui; }
 
-    // --- Program-wide values ---
-    qint32 RecvTotal = 0;
-    qint32 SendTotal = 0;
-    qint32 LastSendLen = 0;
-    bool UdpOpen = false;
-    bool BlinkOn = false;
+    // The received and sent totals with their panels.
+    StatusCounters &counters() { return *m_counters; }
 
-    // Shows image 1 (idle) or 2 (active) of the image list in PicState.
-    void ShowLamp(int image);
-    int LampShown() const { return m_lamp; }
-    // Rewrites status panel 1, 2 or 3.
-    void SetStatusText(const QString &text);
-    void RefreshRecvPanel();
-    void RefreshSendPanel();
-
-    // The link-ready test: connected, or UDP and UdpOpen.
-    bool LinkReady() const;
+    // Connection control and the socket's events; answers whether the link is ready.
+    Connection &connection() { return *m_connection; }
 
     // --- Start-up and leaving (app/) ---
     void Form_Load();
@@ -128,61 +129,20 @@ public:
     // --- Resizing (app/) ---
     void Form_Resize();
 
-    // --- Status bar (app/) ---
-    void StatusBar1_PanelClick(int index);
-    void Timer1_Timer();
-
-    // --- Connection control (net/) ---
-    void InitPara();
-    void OpenNetwork();
-    void CloseNetwork();
-    void CmdOpenPort_Click();
-    void OptionTCPC_Click();
-    void OptionTCPS_Click();
-    void OptionUDP_Click();
-    void ComboPort_Click();
-    void Timer2_Timer();
-
-    // --- Socket events (net/) ---
-    void Winsock1_Connect();
-    void Winsock1_ConnectionRequest(qint32 requestID);
-    void Winsock1_Close();
-    void Winsock1_Error(qint16 number, const QString &description);
-
-    // --- Encoding mode (transfer/EncodingMenu.cpp) ---
-    void GBCode_Click();
-    void Unicode_Click();
-
     // --- Send and receive (transfer/) ---
-    // Converts and sends one text payload; returns the byte count for the sent total.
-    // Throws on a failure of the conversion (AppError) or a refusal of the socket
-    // (SendRefused; a link that has just ended throws a plain AppError, its event follows).
-    qint32 WinsockSend(QString &sendData);
-    // The same conversion and send, but the count returned is the bytes the socket took for
-    // sendData itself (the real-time send and the string repeater send their own text).
-    qint32 WinsockSendPayload(QString &sendData);
-    void CmdSend_Click();
-    // Fetches one arrival and gives its display text, or nothing when that text is longer
-    // than the receive area has room for (the area is then emptied, the text never shown).
-    std::optional<QString> WinsockRecv(qint32 bytesTotal);
-    void Winsock1_DataArrival(qint32 bytesTotal);
-    void TxtRecv_Change();
-    void CmdClearR_Click();
-    ReceiveArea *RecvArea = nullptr;
+    // Manual send and the encoding menu, which owns the encoding mode.
+    ManualSend &manualSend() { return *m_manualSend; }
+    // Receive and display, which owns the receive area.
+    ReceiveDisplay &receive() { return *m_receive; }
 
-    // --- Automatic and real-time send (transfer/) ---
-    void Check1_Click();
-    void CheckInterval_Click();
-    void Timer3_Timer();
-    void TxtSend_Change();
-    void CmdClearS_Click();
-    // The send area as the real-time send follows it, with what it has already sent.
-    RealtimeText RealtimeState;
-    // The automatic send has told of a refused send in this run (it tells once per run).
-    bool AutoSendRefusalTold = false;
+    // Automatic and real-time send, which owns LastSendLen and the real-time state.
+    AutomaticSend &autoSend() { return *m_autoSend; }
 
-    // --- One-shot file send (transfer/) ---
-    void sending_Click();
+    // The one-shot file send.
+    FileSend &fileSend() { return *m_fileSend; }
+
+    // What the repeat dialogs send through.
+    RepeatLink &repeatLink() { return *m_repeatLink; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -194,13 +154,17 @@ protected:
 private:
     void buildUi();
     void buildMenus();
-    // Each subsystem connects its own handlers.
+    // Connects the window's own handlers (leaving, the dialog menus); each subsystem
+    // connects its own.
     void wireApp();
-    void wireNet();
-    void wireTransfer();
-    void wireAutoSend();
-    void wireFileSend();
 
-    int m_lamp = 0;
+    Ui m_ui;
+    StatusCounters *m_counters = nullptr;
+    Connection *m_connection = nullptr;
+    ManualSend *m_manualSend = nullptr;
+    ReceiveDisplay *m_receive = nullptr;
+    AutomaticSend *m_autoSend = nullptr;
+    FileSend *m_fileSend = nullptr;
+    std::unique_ptr<RepeatLink> m_repeatLink;
     bool m_shownOnce = false;
 };

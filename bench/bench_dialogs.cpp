@@ -55,16 +55,16 @@ struct Sink {
 // Opens the main window's UDP endpoint aimed at the sink.
 bool OpenUdp(frmMain &w, Sink &sink)
 {
-    w.ipHost->setText(QStringLiteral("127.0.0.1"));
-    w.OptionUDP->setChecked(true);
+    w.ui().ipHost->setText(QStringLiteral("127.0.0.1"));
+    w.ui().OptionUDP->setChecked(true);
     QUdpSocket probe;
     probe.bind(QHostAddress::LocalHost, 0);
     const quint16 local = probe.localPort();
     probe.close();
-    w.ComboPort->setEditText(QString::number(sink.socket.localPort()));
-    w.ComboPortLocal->setEditText(QString::number(local));
-    w.CmdOpenPort->click();
-    return w.LinkReady();
+    w.ui().ComboPort->setEditText(QString::number(sink.socket.localPort()));
+    w.ui().ComboPortLocal->setEditText(QString::number(local));
+    w.ui().CmdOpenPort->click();
+    return w.connection().linkReady();
 }
 
 // Starts one run of `dlg`, records each tick's time, and prints the figures.
@@ -112,7 +112,7 @@ void Run()
     const Case cases[] = {{1, 2000}, {10, 300}};
 
     {
-        frmSendStr dlg(&w);
+        frmSendStr dlg(&w, w.repeatLink());
         dlg.show();
         dlg.TxtCycStr->setPlainText(QStringLiteral("repeat-sender benchmark payload"));
         for (const Case &k : cases) {
@@ -130,7 +130,7 @@ void Run()
             f.write(QByteArray(1000, 'x'));
         f.close();
         CommonDialog::SetHook([&](const CommonDialog &) { return path; });
-        frmCycFile dlg(&w);
+        frmCycFile dlg(&w, w.repeatLink());
         dlg.show();
         dlg.CmdBrowse->click();
         CommonDialog::SetHook({});

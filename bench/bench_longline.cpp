@@ -99,10 +99,10 @@ std::unique_ptr<QPlainTextEdit> BareEdit(const QSize &size)
 void PasteIntoSendArea()
 {
     frmMain w;
-    w.ipHost->setText(QStringLiteral("127.0.0.1"));
+    w.ui().ipHost->setText(QStringLiteral("127.0.0.1"));
     w.show();
     QCoreApplication::processEvents();
-    const QSize areaSize = w.TxtSend->size();
+    const QSize areaSize = w.ui().TxtSend->size();
     auto bare = BareEdit(areaSize);
     std::printf("  paste into the send area (%dx%d px), seconds from Ctrl+V to painted\n", areaSize.width(),
                 areaSize.height());
@@ -111,25 +111,25 @@ void PasteIntoSendArea()
     qsizetype largest = 0;
     for (qsizetype units : {qsizetype(32 * 1024), qsizetype(64 * 1024), qsizetype(128 * 1024)}) {
         const QString line = HexLine(units);
-        const double area = Paste(w.TxtSend, line);
+        const double area = Paste(w.ui().TxtSend, line);
         const double plain = Paste(bare.get(), line);
         std::printf("  hex, no blank, %4lld KiB %10.3f %10.3f %7.1fx\n", static_cast<long long>(units / 1024), area,
                     plain, plain / area);
         bareLargest = plain;
         largest = units;
     }
-    const double oneMB = Paste(w.TxtSend, HexLine(MB));
+    const double oneMB = Paste(w.ui().TxtSend, HexLine(MB));
     const double scale = double(MB) / double(largest);
     std::printf("  hex, no blank,    1 MiB %10.3f %10.0f %7.0fx  (bare: %.3f s at %lld KiB times %.0f squared)\n",
                 oneMB, bareLargest * scale * scale, bareLargest * scale * scale / oneMB, bareLargest,
                 static_cast<long long>(largest / 1024), scale);
-    const double tenMB = Paste(w.TxtSend, HexLine(10 * MB));
+    const double tenMB = Paste(w.ui().TxtSend, HexLine(10 * MB));
     std::printf("  hex, no blank,   10 MiB %10.3f\n", tenMB);
     const QString words = WordsLine(MB);
-    const double wordsArea = Paste(w.TxtSend, words);
+    const double wordsArea = Paste(w.ui().TxtSend, words);
     const double wordsBare = Paste(bare.get(), words);
     std::printf("  words and blanks, 1 MiB %10.3f %10.3f %7.1fx\n", wordsArea, wordsBare, wordsBare / wordsArea);
-    w.TxtSend->clear();
+    w.ui().TxtSend->clear();
 }
 
 // A peer thread that writes `line` in 4 KiB pieces 1 ms apart, each flushed on its own.
@@ -181,24 +181,24 @@ void ArrivalIntoReceiveArea()
     QSize areaSize;
     {
         frmMain w;
-        w.ipHost->setText(QStringLiteral("127.0.0.1"));
+        w.ui().ipHost->setText(QStringLiteral("127.0.0.1"));
         w.show();
         QCoreApplication::processEvents();
-        areaSize = w.TxtRecv->size();
+        areaSize = w.ui().TxtRecv->size();
         PacedPeer peer(line);
         const quint16 port = peer.start();
-        w.ComboPort->setEditText(QString::number(port));
+        w.ui().ComboPort->setEditText(QString::number(port));
         QElapsedTimer t;
         t.start();
-        w.CmdOpenPort->click();
+        w.ui().CmdOpenPort->click();
         QDeadlineTimer deadline(120000);
-        while (w.RecvTotal < line.size() && !deadline.hasExpired())
+        while (w.counters().recvTotal() < line.size() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        w.RecvArea->Flush();
-        Settle(w.TxtRecv);
+        w.receive().area().flush();
+        Settle(w.ui().TxtRecv);
         areaSeconds = double(t.nsecsElapsed()) / 1e9;
-        if (w.RecvTotal < line.size())
-            std::printf("  (time limit: %d of %lld bytes)\n", w.RecvTotal, static_cast<long long>(line.size()));
+        if (w.counters().recvTotal() < line.size())
+            std::printf("  (time limit: %d of %lld bytes)\n", w.counters().recvTotal(), static_cast<long long>(line.size()));
     }
     // The same arrivals into a bare edit, appended at the end, emptied past the same cap.
     double bareSeconds = 0;

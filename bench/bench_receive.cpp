@@ -202,33 +202,33 @@ Figures WindowTcp(bool hex, qint64 total, int writeSize, const QByteArray &data)
 {
     Figures f;
     frmMain w;
-    w.ipHost->setText(QStringLiteral("127.0.0.1"));
-    w.CheckRecv->setChecked(hex);
+    w.ui().ipHost->setText(QStringLiteral("127.0.0.1"));
+    w.ui().CheckRecv->setChecked(hex);
     w.show();
     QCoreApplication::processEvents();
     TcpPeer peer(total, writeSize, data);
-    w.ComboPort->setEditText(QString::number(peer.port));
-    QObject::connect(w.Winsock1, &Winsock::DataArrival, &w, [&] { ++f.arrivals; });
+    w.ui().ComboPort->setEditText(QString::number(peer.port));
+    QObject::connect(w.ui().Winsock1, &Winsock::DataArrival, &w, [&] { ++f.arrivals; });
 
     StartNewMemoryPeak();
     const double baseMiB = ResidentMemoryMiB();
     LoopProbe probe;
-    w.CmdOpenPort->click();
+    w.ui().CmdOpenPort->click();
     QDeadlineTimer deadline(TimeLimitMs);
-    while (w.Winsock1->State() != Winsock::sckConnected && !deadline.hasExpired())
+    while (w.ui().Winsock1->State() != Winsock::sckConnected && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QElapsedTimer clock;
     clock.start();
     probe.start();
-    while (w.RecvTotal < total && !deadline.hasExpired())
+    while (w.counters().recvTotal() < total && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     f.seconds = double(clock.nsecsElapsed()) / 1e9;
     probe.stop();
-    w.RecvArea->Flush();
-    f.bytes = w.RecvTotal;
+    w.receive().area().flush();
+    f.bytes = w.counters().recvTotal();
     f.peakMiB = PeakMemoryMiB() - baseMiB;
     f.stallMs = probe.maxGapMs();
-    w.Winsock1->Close();
+    w.ui().Winsock1->Close();
     return f;
 }
 
@@ -367,9 +367,9 @@ UdpFigures WindowUdp(bool hex, int rate, double seconds)
 {
     UdpFigures f;
     frmMain w;
-    w.ipHost->setText(QStringLiteral("127.0.0.1"));
-    w.CheckRecv->setChecked(hex);
-    w.OptionUDP->setChecked(true);
+    w.ui().ipHost->setText(QStringLiteral("127.0.0.1"));
+    w.ui().CheckRecv->setChecked(hex);
+    w.ui().OptionUDP->setChecked(true);
     w.show();
     QCoreApplication::processEvents();
     // A free local port, and a target for the window's own sends (nothing is sent).
@@ -378,15 +378,15 @@ UdpFigures WindowUdp(bool hex, int rate, double seconds)
     bind(probeFd, reinterpret_cast<const sockaddr *>(&any), sizeof any);
     const quint16 local = PortOf(probeFd);
     ::close(probeFd);
-    w.ComboPortLocal->setEditText(QString::number(local));
-    w.ComboPort->setEditText(QString::number(local));
-    w.CmdOpenPort->click();
+    w.ui().ComboPortLocal->setEditText(QString::number(local));
+    w.ui().ComboPort->setEditText(QString::number(local));
+    w.ui().CmdOpenPort->click();
     QCoreApplication::processEvents();
-    if (!w.UdpOpen) {
+    if (!w.connection().udpOpen()) {
         std::printf("  UDP endpoint did not open\n");
         return f;
     }
-    QObject::connect(w.Winsock1, &Winsock::DataArrival, &w, [&] { ++f.arrivals; });
+    QObject::connect(w.ui().Winsock1, &Winsock::DataArrival, &w, [&] { ++f.arrivals; });
 
     StartNewMemoryPeak();
     const double baseMiB = ResidentMemoryMiB();
@@ -413,13 +413,13 @@ UdpFigures WindowUdp(bool hex, int rate, double seconds)
     }
     f.seconds = double(clock.nsecsElapsed()) / 1e9;
     probe.stop();
-    w.RecvArea->Flush();
+    w.receive().area().flush();
     f.stallMs = probe.maxGapMs();
     f.peakMiB = PeakMemoryMiB() - baseMiB;
-    f.dropped = w.Winsock1->DatagramsDropped();
-    f.widgetWrites = w.RecvArea->WidgetWrites();
-    if (w.RecvTotal != qint64(f.arrivals) * DatagramBytes)
-        std::printf("  (counted %d bytes for %llu arrivals)\n", w.RecvTotal, static_cast<unsigned long long>(f.arrivals));
+    f.dropped = w.ui().Winsock1->DatagramsDropped();
+    f.widgetWrites = w.receive().area().widgetWrites();
+    if (w.counters().recvTotal() != qint64(f.arrivals) * DatagramBytes)
+        std::printf("  (counted %d bytes for %llu arrivals)\n", w.counters().recvTotal(), static_cast<unsigned long long>(f.arrivals));
     return f;
 }
 

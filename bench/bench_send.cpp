@@ -56,14 +56,14 @@ struct Link {
 
     bool open()
     {
-        w.ipHost->setText(QStringLiteral("127.0.0.1"));
+        w.ui().ipHost->setText(QStringLiteral("127.0.0.1"));
         w.show();
         if (!server.listen(QHostAddress::LocalHost, 0))
             return false;
-        w.ComboPort->setEditText(QString::number(server.serverPort()));
-        w.CmdOpenPort->click();
+        w.ui().ComboPort->setEditText(QString::number(server.serverPort()));
+        w.ui().CmdOpenPort->click();
         QDeadlineTimer deadline(5000);
-        while (!(w.Winsock1->State() == Winsock::sckConnected && w.sending->isEnabled()
+        while (!(w.ui().Winsock1->State() == Winsock::sckConnected && w.ui().sending->isEnabled()
                  && server.hasPendingConnections())) {
             if (deadline.hasExpired())
                 return false;
@@ -184,22 +184,22 @@ FileSendFigure BrisklaneSend(qint64 size)
     if (!reader.listen())
         return f;
     auto w = std::make_unique<frmMain>();
-    w->ipHost->setText(QStringLiteral("127.0.0.1"));
+    w->ui().ipHost->setText(QStringLiteral("127.0.0.1"));
     w->show();
-    w->ComboPort->setEditText(QString::number(reader.port()));
-    w->CmdOpenPort->click();
-    if (!RunUntil([&] { return w->Winsock1->State() == Winsock::sckConnected && w->sending->isEnabled(); }, 5000))
+    w->ui().ComboPort->setEditText(QString::number(reader.port()));
+    w->ui().CmdOpenPort->click();
+    if (!RunUntil([&] { return w->ui().Winsock1->State() == Winsock::sckConnected && w->ui().sending->isEnabled(); }, 5000))
         return f;
     const double idle = ResidentMemoryMiB();
     StartNewMemoryPeak();
     QElapsedTimer t;
     t.start();
-    w->sending->trigger();
+    w->ui().sending->trigger();
     f.whole = RunUntil([&] { return reader.received() >= size; }, 120000);
     f.ms = t.nsecsElapsed() / 1e6;
     f.memoryMiB = PeakMemoryMiB() - idle;
-    f.whole = f.whole && w->SendTotal == size;
-    w->CmdOpenPort->click(); // closes the link, which ends the reader
+    f.whole = f.whole && w->counters().sendTotal() == size;
+    w->ui().CmdOpenPort->click(); // closes the link, which ends the reader
     RunUntil([&] { return reader.finished(); }, 5000);
     return f;
 }
@@ -310,15 +310,15 @@ void BenchAutoSend()
             std::printf("  no loopback link\n");
             return;
         }
-        link.w.TxtSend->setPlainText(QStringLiteral("x"));
-        link.w.TxtInterval->setText(QString::number(interval));
+        link.w.ui().TxtSend->setPlainText(QStringLiteral("x"));
+        link.w.ui().TxtInterval->setText(QString::number(interval));
         QElapsedTimer t;
         t.start();
-        link.w.CheckInterval->click();
+        link.w.ui().CheckInterval->click();
         RunEventLoopFor(seconds * 1000);
-        link.w.CheckInterval->click();
+        link.w.ui().CheckInterval->click();
         const double elapsed = t.nsecsElapsed() / 1e9;
-        const qint64 sends = link.w.SendTotal; // one byte per send
+        const qint64 sends = link.w.counters().sendTotal(); // one byte per send
         link.drainUntil(sends, 5000);
         const double nominal = 1000.0 / interval;
         const double rate = sends / elapsed;

@@ -9,6 +9,8 @@
 // No exception may leave a Qt slot or event handler; every handler body uses one of these.
 
 #include <QString>
+#include <QtGlobal>
+#include <new>
 #include <stdexcept>
 #include <utility>
 
@@ -33,6 +35,14 @@ inline constexpr int CancelSelected = 32755;
 
 [[noreturn]] inline void RaiseOverflow() { throw AppError(AppErr::Overflow, QStringLiteral("Overflow")); }
 
+// The guards below take our own AppError and running out of memory. Any other exception is
+// a bug: debug builds stop on it, release builds treat it as a failure of the step, since
+// no exception may leave a handler.
+inline void UnexpectedException() noexcept
+{
+    Q_ASSERT_X(false, "guard", "an exception other than AppError or std::bad_alloc");
+}
+
 // Runs one step; a failure of it is swallowed and the caller goes on with the next step.
 // Returns whether the step completed.
 template <class F>
@@ -41,7 +51,12 @@ bool ResumeNext(F &&step) noexcept
     try {
         std::forward<F>(step)();
         return true;
+    } catch (const AppError &) {
+        return false;
+    } catch (const std::bad_alloc &) {
+        return false;
     } catch (...) {
+        UnexpectedException();
         return false;
     }
 }
@@ -54,9 +69,10 @@ void GuardRoutine(F &&routine, G &&onFailure) noexcept
         std::forward<F>(routine)();
     } catch (const AppError &e) {
         try { std::forward<G>(onFailure)(e.Number, e.Description); } catch (...) {}
-    } catch (const std::exception &e) {
+    } catch (const std::bad_alloc &e) {
         try { std::forward<G>(onFailure)(-1, QString::fromLocal8Bit(e.what())); } catch (...) {}
     } catch (...) {
+        UnexpectedException();
         try { std::forward<G>(onFailure)(-1, QString()); } catch (...) {}
     }
 }

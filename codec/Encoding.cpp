@@ -9,8 +9,6 @@
 #include <emmintrin.h>
 #endif
 
-qint16 EncodeMode = Encoding::GB;
-
 namespace {
 // The multi-byte code page that stands for "GB". On Windows it is the system's ANSI code
 // page, as the users there expect; on a UTF-8 desktop the users mean GB18030, of which

@@ -5,11 +5,8 @@
 #include <QtGlobal>
 #include <optional>
 
-// 0 = GB (the system's multi-byte code page), 1 = Unicode (UTF-16LE). Written only by the
-// two menu handlers of the main window.
-extern qint16 EncodeMode;
-
 namespace Encoding {
+// The encoding modes: 0 = GB (the system's multi-byte code page), 1 = Unicode (UTF-16LE).
 inline constexpr qint16 GB = 0;
 inline constexpr qint16 Unicode = 1;
 

@@ -156,6 +156,4 @@ qint16 CountBytes(const QString &text, qint16 mode)
     return qint16(total);
 }
 
-qint16 CountBytes(const QString &text) { return CountBytes(text, EncodeMode); }
-
 } // namespace ModPubFun

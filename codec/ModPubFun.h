@@ -23,8 +23,6 @@ QByteArray HexStrToBytes(QString &text, qint32 &count, QString &message);
 // Byte count of a text under the given mode (0 GB, 1 Unicode). Throws AppError(Overflow)
 // past 32767.
 qint16 CountBytes(const QString &text, qint16 mode);
-// The same under the current EncodeMode.
-qint16 CountBytes(const QString &text);
 
 inline const QString MsgHexTooShort = QStringLiteral("输入的十六进制字符串太短，请正确输入！");
 inline const QString MsgHexBad = QStringLiteral("输入的十六进制字符串有错误，请仔细检查！");

@@ -2,9 +2,9 @@
 
 #include "app/Controls.h"
 #include "app/MsgBox.h"
-#include "app/Totals.h"
+#include "app/StatusCounters.h"
 #include "app/IntervalTimer.h"
-#include "app/frmMain.h"
+#include "dialogs/RepeatLink.h"
 #include "codec/AppError.h"
 
 #include <QCloseEvent>
@@ -14,7 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-RepeatDialog::RepeatDialog(frmMain *owner) : QDialog(owner), m_owner(owner)
+RepeatDialog::RepeatDialog(QWidget *owner, RepeatLink &link) : QDialog(owner), m_owner(owner), m_link(link)
 {
     Timer1 = new IntervalTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -120,8 +120,7 @@ void RepeatDialog::armTimer(qint16 interval)
 
 void RepeatDialog::countSend(qint64 bytes)
 {
-    const bool counted = ResumeNext([&] { AddToTotal(m_owner->SendTotal, bytes); });
-    ResumeNext([&] { m_owner->RefreshSendPanel(); });
+    const bool counted = m_link.addToSentTotal(bytes);
     LblStatus->setText(Run.sendDone());
     showProgress();
     if (Run.RemainCount <= 0)

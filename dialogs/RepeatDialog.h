@@ -7,7 +7,7 @@
 
 #include <QDialog>
 
-class frmMain;
+class RepeatLink;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -41,7 +41,8 @@ public:
     void setVisible(bool visible) override;
 
 protected:
-    explicit RepeatDialog(frmMain *owner);
+    // The dialog is placed by `owner`'s frame and sends through `link`.
+    RepeatDialog(QWidget *owner, RepeatLink &link);
 
     // Puts every control back to its design value (each opening starts fresh).
     virtual void setDesignValues() = 0;
@@ -65,7 +66,8 @@ protected:
     void finish();
     void closeEvent(QCloseEvent *event) override;
 
-    frmMain *m_owner = nullptr;
+    QWidget *m_owner = nullptr;
+    RepeatLink &m_link;
     QPushButton *m_start = nullptr;    // the start button of the dialog
 
 private:

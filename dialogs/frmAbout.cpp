@@ -6,7 +6,6 @@
 #include "app/MsgBox.h"
 #include "app/PressAction.h"
 #include "app/Twips.h"
-#include "app/frmMain.h"
 
 #include <QDate>
 #include <QDesktopServices>
@@ -147,7 +146,7 @@ QPoint frmAbout::CentredOn(const QRect &owner, const QSize &box)
     return QPoint(Tw(left), Tw(top));
 }
 
-frmAbout::frmAbout(frmMain *owner) : QDialog(owner), m_owner(owner)
+frmAbout::frmAbout(QWidget *owner) : QDialog(owner), m_owner(owner)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setAccessibleDescription(objectName());

@@ -11,12 +11,10 @@ class QLabel;
 class QPushButton;
 class QWidget;
 
-class frmMain;
-
 class frmAbout : public QDialog {
     Q_OBJECT
 public:
-    explicit frmAbout(frmMain *owner);
+    explicit frmAbout(QWidget *owner);
 
     // --- Controls (objectName = the name here) ---
     QLabel *picIcon = nullptr;      // the logo, 64x64
@@ -59,5 +57,5 @@ protected:
 private:
     void buildUi();
     void openWebAddress();
-    frmMain *m_owner;
+    QWidget *m_owner;
 };

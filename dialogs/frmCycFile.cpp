@@ -6,7 +6,7 @@
 #include "transfer/FileRead.h"
 #include "app/Twips.h"
 #include "app/IntervalTimer.h"
-#include "app/frmMain.h"
+#include "dialogs/RepeatLink.h"
 #include "codec/AppError.h"
 #include "net/Winsock.h"
 #include "transfer/Messages.h"
@@ -20,7 +20,7 @@
 
 using namespace RepeatUi;
 
-frmCycFile::frmCycFile(frmMain *owner) : RepeatDialog(owner)
+frmCycFile::frmCycFile(QWidget *owner, RepeatLink &link) : RepeatDialog(owner, link)
 {
     buildUi();
     setDesignValues();
@@ -145,14 +145,16 @@ void frmCycFile::Timer1_Timer()
     GuardRoutine([&] {
         if (Run.RemainCount <= 0)
             return;
-        if (!m_owner->LinkReady()) {
+        if (!m_link.linkReady()) {
             halt(MsgNoConnection);
             return;
         }
         qint64 sent = -1;
         try {
-            sent = m_owner->Winsock1->SendData(FileData);
-        } catch (...) {
+            sent = m_link.sendBytes(FileData);
+        } catch (const AppError &) {
+            sent = -1;
+        } catch (const std::bad_alloc &) {
             sent = -1;
         }
         if (sent <= 0) {

@@ -7,7 +7,7 @@
 
 #include <QByteArray>
 
-class frmMain;
+class RepeatLink;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -16,7 +16,7 @@ class QPushButton;
 class frmCycFile : public RepeatDialog {
     Q_OBJECT
 public:
-    explicit frmCycFile(frmMain *owner);
+    frmCycFile(QWidget *owner, RepeatLink &link);
 
     // --- Controls (objectName = the name here) ---
     QGroupBox *Frame1 = nullptr;

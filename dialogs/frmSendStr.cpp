@@ -6,7 +6,7 @@
 #include "app/Twips.h"
 #include "app/TextBoxText.h"
 #include "app/IntervalTimer.h"
-#include "app/frmMain.h"
+#include "dialogs/RepeatLink.h"
 #include "codec/AppError.h"
 #include "transfer/Messages.h"
 
@@ -20,7 +20,7 @@
 
 using namespace RepeatUi;
 
-frmSendStr::frmSendStr(frmMain *owner) : RepeatDialog(owner)
+frmSendStr::frmSendStr(QWidget *owner, RepeatLink &link) : RepeatDialog(owner, link)
 {
     buildUi();
     setDesignValues();
@@ -104,7 +104,7 @@ void frmSendStr::Timer1_Timer()
     GuardRoutine([&] {
         if (Run.RemainCount <= 0)
             return;
-        if (!m_owner->LinkReady()) {
+        if (!m_link.linkReady()) {
             halt(MsgNoConnection);
             return;
         }
@@ -116,12 +116,12 @@ void frmSendStr::Timer1_Timer()
         QPointer<frmSendStr> self(this);
         qint64 bytes = 0;
         try {
-            bytes = m_owner->WinsockSendPayload(text);
+            bytes = m_link.sendText(text);
         } catch (const AppError &e) {
             if (self)
                 halt(e.Number == AppErr::Overflow ? RepeatRun::MsgStringTooLong : RepeatRun::MsgSendFailed);
             return;
-        } catch (...) {
+        } catch (const std::bad_alloc &) {
             if (self)
                 halt(RepeatRun::MsgSendFailed);
             return;

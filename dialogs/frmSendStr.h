@@ -3,7 +3,7 @@
 // per tick of its own Timer1, through the main window's WinsockSend, and shows progress.
 #include "dialogs/RepeatDialog.h"
 
-class frmMain;
+class RepeatLink;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -13,7 +13,7 @@ class QPushButton;
 class frmSendStr : public RepeatDialog {
     Q_OBJECT
 public:
-    explicit frmSendStr(frmMain *owner);
+    frmSendStr(QWidget *owner, RepeatLink &link);
 
     // --- Controls (objectName = the name here) ---
     QGroupBox *Frame1 = nullptr;

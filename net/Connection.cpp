@@ -1,6 +1,9 @@
 // Connection control: the defaults, the three modes, opening and closing the endpoint
 // with the one toggle button, and the parameter-changed blink.
-#include "app/frmMain.h"
+#include "net/Connection.h"
+
+#include "app/Lamps.h"
+#include "app/StatusBar.h"
 
 #include "app/IpAddressEdit.h"
 #include "app/MsgBox.h"
@@ -11,12 +14,13 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
 namespace {
 
-enum class Mode { TcpClient, TcpServer, Udp };
+using Mode = Connection::Mode;
 
 struct ModeRow {
     qint32 protocol;
@@ -46,166 +50,190 @@ QString Text(const char16_t *s) { return QString::fromUtf16(s); }
 
 } // namespace
 
-// The selected mode, read from the option buttons each time it is needed.
-static Mode SelectedMode(const frmMain &w)
+Connection::Connection(const Controls &controls, QObject *parent) : QObject(parent), m_ui(controls)
 {
-    if (w.OptionTCPC->isChecked())
+    connect(m_ui.CmdOpenPort, &QPushButton::clicked, this, &Connection::CmdOpenPort_Click);
+    connect(m_ui.OptionTCPC, &QRadioButton::toggled, this, [this](bool on) { if (on) OptionTCPC_Click(); });
+    connect(m_ui.OptionTCPS, &QRadioButton::toggled, this, [this](bool on) { if (on) OptionTCPS_Click(); });
+    connect(m_ui.OptionUDP, &QRadioButton::toggled, this, [this](bool on) { if (on) OptionUDP_Click(); });
+    connect(m_ui.ComboPort, &QComboBox::activated, this, &Connection::ComboPort_Click);
+    connect(m_ui.Timer2, &IntervalTimer::Timer, this, &Connection::Timer2_Timer);
+    connect(m_ui.Winsock1, &Winsock::Connected, this, &Connection::Winsock1_Connect);
+    connect(m_ui.Winsock1, &Winsock::ConnectionRequest, this, &Connection::Winsock1_ConnectionRequest);
+    connect(m_ui.Winsock1, &Winsock::Closed, this, &Connection::Winsock1_Close);
+    connect(m_ui.Winsock1, &Winsock::Error, this, &Connection::Winsock1_Error);
+}
+
+// The selected mode, read from the option buttons each time it is needed.
+Connection::Mode Connection::selectedMode() const
+{
+    if (m_ui.OptionTCPC->isChecked())
         return Mode::TcpClient;
-    if (w.OptionTCPS->isChecked())
+    if (m_ui.OptionTCPS->isChecked())
         return Mode::TcpServer;
     return Mode::Udp;
 }
 
-void frmMain::wireNet()
+bool Connection::linkReady() const
 {
-    connect(CmdOpenPort, &QPushButton::clicked, this, &frmMain::CmdOpenPort_Click);
-    connect(OptionTCPC, &QRadioButton::toggled, this, [this](bool on) { if (on) OptionTCPC_Click(); });
-    connect(OptionTCPS, &QRadioButton::toggled, this, [this](bool on) { if (on) OptionTCPS_Click(); });
-    connect(OptionUDP, &QRadioButton::toggled, this, [this](bool on) { if (on) OptionUDP_Click(); });
-    connect(ComboPort, &QComboBox::activated, this, &frmMain::ComboPort_Click);
-    connect(Timer2, &IntervalTimer::Timer, this, &frmMain::Timer2_Timer);
-    connect(Winsock1, &Winsock::Connected, this, &frmMain::Winsock1_Connect);
-    connect(Winsock1, &Winsock::ConnectionRequest, this, &frmMain::Winsock1_ConnectionRequest);
-    connect(Winsock1, &Winsock::Closed, this, &frmMain::Winsock1_Close);
-    connect(Winsock1, &Winsock::Error, this, &frmMain::Winsock1_Error);
+    return m_ui.Winsock1->State() == Winsock::sckConnected
+           || (m_ui.Winsock1->Protocol() == Winsock::sckUDPProtocol && m_udpOpen);
 }
 
-void frmMain::InitPara()
+void Connection::showLamp(int image)
 {
-    ipHost->setText(QStringLiteral("192.168.1.24"));
-    ipHost->setEnabled(true);
-    ComboPort->setEnabled(true);
-    ComboPortLocal->setEnabled(false);
+    QLabel *lamp = m_ui.PicState;
+    lamp->setPixmap(LampImage(image, lamp->devicePixelRatioF()));
+    lamp->resize(16, 16);
+    // Screen readers hear the lamp's state as it changes.
+    lamp->setAccessibleName(image == 2 ? QStringLiteral("状态：活动") : QStringLiteral("状态：空闲"));
+    m_lamp = image;
 }
 
-void frmMain::CmdOpenPort_Click() { OpenNetwork(); }
+void Connection::redrawLamp()
+{
+    if (m_lamp != 0 && !qFuzzyCompare(m_ui.PicState->pixmap().devicePixelRatio(), m_ui.PicState->devicePixelRatioF()))
+        ResumeNext([&] { showLamp(m_lamp); });
+}
+
+void Connection::setStatusText(const QString &text) { m_ui.StatusBar1->setPanelText(1, text); }
+
+void Connection::InitPara()
+{
+    m_ui.ipHost->setText(QStringLiteral("192.168.1.24"));
+    m_ui.ipHost->setEnabled(true);
+    m_ui.ComboPort->setEnabled(true);
+    m_ui.ComboPortLocal->setEnabled(false);
+}
+
+void Connection::CmdOpenPort_Click() { OpenNetwork(); }
 
 // Mode selection: the parameter fields and the closed caption of the mode, then the
 // socket's protocol when it differs. The state of the socket is not looked at.
-static void SelectMode(frmMain &w, Mode m)
+void Connection::selectMode(Mode m)
 {
     const ModeRow &r = Row(m);
-    w.ipHost->setEnabled(r.hostEnabled);
-    w.ComboPort->setEnabled(r.portEnabled);
-    w.ComboPortLocal->setEnabled(r.localPortEnabled);
-    w.CmdOpenPort->setText(Text(r.closedCaption));
+    m_ui.ipHost->setEnabled(r.hostEnabled);
+    m_ui.ComboPort->setEnabled(r.portEnabled);
+    m_ui.ComboPortLocal->setEnabled(r.localPortEnabled);
+    m_ui.CmdOpenPort->setText(Text(r.closedCaption));
     ResumeNext([&] {
-        if (w.Winsock1->Protocol() != r.protocol)
-            w.Winsock1->setProtocol(r.protocol);
+        if (m_ui.Winsock1->Protocol() != r.protocol)
+            m_ui.Winsock1->setProtocol(r.protocol);
     });
 }
 
-void frmMain::OptionTCPC_Click() { SelectMode(*this, Mode::TcpClient); }
-void frmMain::OptionTCPS_Click() { SelectMode(*this, Mode::TcpServer); }
-void frmMain::OptionUDP_Click() { SelectMode(*this, Mode::Udp); }
+void Connection::OptionTCPC_Click() { selectMode(Mode::TcpClient); }
+void Connection::OptionTCPS_Click() { selectMode(Mode::TcpServer); }
+void Connection::OptionUDP_Click() { selectMode(Mode::Udp); }
 
-void frmMain::OpenNetwork()
+void Connection::OpenNetwork()
 {
     GuardRoutine(
         [&] {
-            const Mode m = SelectedMode(*this);
-            const qint16 state = Winsock1->State();
+            const Mode m = selectedMode();
+            const qint16 state = m_ui.Winsock1->State();
             const bool active = state != Winsock::sckClosed && state != Winsock::sckClosing;
             if (active) {
                 // Close path, the same for all modes but for the texts.
-                Winsock1->Close();
-                ShowLamp(1);
-                SetStatusText(Text(Row(m).closeText));
-                Timer2->setEnabled(false);
-                repeatSend->setEnabled(false);
-                sending->setEnabled(false);
-                CmdOpenPort->setText(Text(Row(m).closedCaption));
-                OptionTCPS->setEnabled(true);
-                OptionTCPC->setEnabled(true);
-                OptionUDP->setEnabled(true);
+                m_ui.Winsock1->Close();
+                showLamp(1);
+                setStatusText(Text(Row(m).closeText));
+                m_ui.Timer2->setEnabled(false);
+                m_ui.repeatSend->setEnabled(false);
+                m_ui.sending->setEnabled(false);
+                m_ui.CmdOpenPort->setText(Text(Row(m).closedCaption));
+                m_ui.OptionTCPS->setEnabled(true);
+                m_ui.OptionTCPC->setEnabled(true);
+                m_ui.OptionUDP->setEnabled(true);
                 if (m == Mode::Udp)
-                    UdpOpen = false;
+                    m_udpOpen = false;
                 return;
             }
             switch (m) {
             case Mode::TcpClient:
-                Winsock1->Close();
-                Winsock1->setRemoteHost(ipHost->Text());
-                Winsock1->setRemotePort(PortTextToLong(ComboPort->currentText()));
-                Winsock1->setLocalPort(0);
-                Winsock1->Connect();
-                SetStatusText(QStringLiteral("正在连接到 ") + Winsock1->RemoteHost() + QStringLiteral("：")
-                              + QString::number(Winsock1->RemotePort()));
-                CmdOpenPort->setText(Text(Row(m).openCaption));
-                OptionTCPS->setEnabled(false);
-                OptionUDP->setEnabled(false);
+                m_ui.Winsock1->Close();
+                m_ui.Winsock1->setRemoteHost(m_ui.ipHost->Text());
+                m_ui.Winsock1->setRemotePort(PortTextToLong(m_ui.ComboPort->currentText()));
+                m_ui.Winsock1->setLocalPort(0);
+                m_ui.Winsock1->Connect();
+                setStatusText(QStringLiteral("正在连接到 ") + m_ui.Winsock1->RemoteHost() + QStringLiteral("：")
+                              + QString::number(m_ui.Winsock1->RemotePort()));
+                m_ui.CmdOpenPort->setText(Text(Row(m).openCaption));
+                m_ui.OptionTCPS->setEnabled(false);
+                m_ui.OptionUDP->setEnabled(false);
                 break;
             case Mode::TcpServer:
-                Winsock1->Close();
-                Winsock1->setRemoteHost(ipHost->Text());
-                Winsock1->Bind(ComboPortLocal->currentText());
-                Winsock1->Listen();
-                SetStatusText(QStringLiteral("正在监听 ") + Winsock1->LocalIP() + QStringLiteral("：")
-                              + QString::number(Winsock1->LocalPort()));
-                CmdOpenPort->setText(Text(Row(m).openCaption));
-                OptionTCPC->setEnabled(false);
-                OptionUDP->setEnabled(false);
+                m_ui.Winsock1->Close();
+                m_ui.Winsock1->setRemoteHost(m_ui.ipHost->Text());
+                m_ui.Winsock1->Bind(m_ui.ComboPortLocal->currentText());
+                m_ui.Winsock1->Listen();
+                setStatusText(QStringLiteral("正在监听 ") + m_ui.Winsock1->LocalIP() + QStringLiteral("：")
+                              + QString::number(m_ui.Winsock1->LocalPort()));
+                m_ui.CmdOpenPort->setText(Text(Row(m).openCaption));
+                m_ui.OptionTCPC->setEnabled(false);
+                m_ui.OptionUDP->setEnabled(false);
                 break;
             case Mode::Udp:
-                Winsock1->Close();
-                Winsock1->setRemoteHost(ipHost->Text());
-                Winsock1->setRemotePort(PortTextToLong(ComboPort->currentText()));
-                Winsock1->Bind(ComboPortLocal->currentText());
-                SetStatusText(QStringLiteral("UDP通信 ") + Winsock1->RemoteHost() + QStringLiteral("：")
-                              + QString::number(Winsock1->RemotePort()));
-                CmdOpenPort->setText(Text(Row(m).openCaption));
-                OptionTCPS->setEnabled(false);
-                OptionTCPC->setEnabled(false);
-                UdpOpen = true;
-                repeatSend->setEnabled(true);
-                ShowLamp(2);
-                sending->setEnabled(true);
-                Timer2->setEnabled(false);
+                m_ui.Winsock1->Close();
+                m_ui.Winsock1->setRemoteHost(m_ui.ipHost->Text());
+                m_ui.Winsock1->setRemotePort(PortTextToLong(m_ui.ComboPort->currentText()));
+                m_ui.Winsock1->Bind(m_ui.ComboPortLocal->currentText());
+                setStatusText(QStringLiteral("UDP通信 ") + m_ui.Winsock1->RemoteHost() + QStringLiteral("：")
+                              + QString::number(m_ui.Winsock1->RemotePort()));
+                m_ui.CmdOpenPort->setText(Text(Row(m).openCaption));
+                m_ui.OptionTCPS->setEnabled(false);
+                m_ui.OptionTCPC->setEnabled(false);
+                m_udpOpen = true;
+                m_ui.repeatSend->setEnabled(true);
+                showLamp(2);
+                m_ui.sending->setEnabled(true);
+                m_ui.Timer2->setEnabled(false);
                 break;
             }
         },
         [&](int, const QString &) {
             // The failure report names the mode selected now.
-            const ModeRow &r = Row(SelectedMode(*this));
-            SetStatusText(Text(r.failText));
+            const ModeRow &r = Row(selectedMode());
+            setStatusText(Text(r.failText));
             MsgBox(Text(r.failMessage));
         });
 }
 
-void frmMain::CloseNetwork()
+void Connection::CloseNetwork()
 {
-    if (Winsock1->State() == Winsock::sckConnected)
+    if (m_ui.Winsock1->State() == Winsock::sckConnected)
         return;
-    const Mode m = SelectedMode(*this);
-    SetStatusText(Text(Row(m).lostText));
-    CmdOpenPort->setText(Text(Row(m).closedCaption));
-    ShowLamp(1);
-    Timer2->setEnabled(false);
-    repeatSend->setEnabled(false);
-    sending->setEnabled(false);
-    OptionTCPS->setEnabled(true);
-    OptionTCPC->setEnabled(true);
-    OptionUDP->setEnabled(true);
-    Winsock1->Close();
+    const Mode m = selectedMode();
+    setStatusText(Text(Row(m).lostText));
+    m_ui.CmdOpenPort->setText(Text(Row(m).closedCaption));
+    showLamp(1);
+    m_ui.Timer2->setEnabled(false);
+    m_ui.repeatSend->setEnabled(false);
+    m_ui.sending->setEnabled(false);
+    m_ui.OptionTCPS->setEnabled(true);
+    m_ui.OptionTCPC->setEnabled(true);
+    m_ui.OptionUDP->setEnabled(true);
+    m_ui.Winsock1->Close();
 }
 
-void frmMain::ComboPort_Click()
+void Connection::ComboPort_Click()
 {
-    if (Winsock1->State() == Winsock::sckConnected) {
-        SetStatusText(QStringLiteral("参数已改变，请重新连接网络"));
-        Timer2->setEnabled(true);
+    if (m_ui.Winsock1->State() == Winsock::sckConnected) {
+        setStatusText(QStringLiteral("参数已改变，请重新连接网络"));
+        m_ui.Timer2->setEnabled(true);
     }
 }
 
-void frmMain::Timer2_Timer()
+void Connection::Timer2_Timer()
 {
-    if (!BlinkOn) {
-        BlinkOn = true;
-        ShowLamp(1);
-        SetStatusText(QString());
+    if (!m_blinkOn) {
+        m_blinkOn = true;
+        showLamp(1);
+        setStatusText(QString());
     } else {
-        BlinkOn = false;
-        ShowLamp(2);
-        SetStatusText(QStringLiteral("参数已改变，请重新建立网络连接！"));
+        m_blinkOn = false;
+        showLamp(2);
+        setStatusText(QStringLiteral("参数已改变，请重新建立网络连接！"));
     }
 }

@@ -1,6 +1,6 @@
 // The socket's events: connection made, a client asking the server, the peer closing
 // the link, and socket failures.
-#include "app/frmMain.h"
+#include "net/Connection.h"
 
 #include "app/IpAddressEdit.h"
 #include "app/MsgBox.h"
@@ -13,51 +13,51 @@
 #include <QPushButton>
 
 // The connected look shared by the client's connect and the server's accept.
-static void ShowLinkUp(frmMain &w)
+void Connection::showLinkUp()
 {
-    w.repeatSend->setEnabled(true);
-    w.ShowLamp(2);
-    w.sending->setEnabled(true);
-    w.Timer2->setEnabled(false);
+    m_ui.repeatSend->setEnabled(true);
+    showLamp(2);
+    m_ui.sending->setEnabled(true);
+    m_ui.Timer2->setEnabled(false);
 }
 
-void frmMain::Winsock1_Connect()
+void Connection::Winsock1_Connect()
 {
     GuardRoutine([&] {
-        ShowLinkUp(*this);
-        CmdOpenPort->setText(QStringLiteral("断开网络"));
-        SetStatusText(QStringLiteral(" 已连接到") + Winsock1->RemoteHost() + QStringLiteral("：")
-                      + QString::number(Winsock1->RemotePort()));
+        showLinkUp();
+        m_ui.CmdOpenPort->setText(QStringLiteral("断开网络"));
+        setStatusText(QStringLiteral(" 已连接到") + m_ui.Winsock1->RemoteHost() + QStringLiteral("：")
+                      + QString::number(m_ui.Winsock1->RemotePort()));
     });
 }
 
-void frmMain::Winsock1_ConnectionRequest(qint32 requestID)
+void Connection::Winsock1_ConnectionRequest(qint32 requestID)
 {
     GuardRoutine([&] {
-        if (Winsock1->State() == Winsock::sckClosed)
+        if (m_ui.Winsock1->State() == Winsock::sckClosed)
             return;
         // The listening socket itself takes over the connection, so nothing listens while
         // a client is served.
-        Winsock1->Close();
+        m_ui.Winsock1->Close();
         try {
-            Winsock1->Accept(requestID);
+            m_ui.Winsock1->Accept(requestID);
         } catch (const AppError &) {
             // The client went away before it could be taken over: listen again, as after a
             // client's close, rather than show a listening look over a closed socket.
             OpenNetwork();
             return;
         }
-        if (Winsock1->State() != Winsock::sckConnected)
+        if (m_ui.Winsock1->State() != Winsock::sckConnected)
             return;
-        ShowLinkUp(*this);
-        ipHost->setText(Winsock1->RemoteHostIP());
-        ComboPort->setEditText(QString::number(Winsock1->RemotePort()));
-        SetStatusText(QStringLiteral(" 远程客户") + Winsock1->RemoteHostIP() + QStringLiteral("：")
-                      + QString::number(Winsock1->RemotePort()));
+        showLinkUp();
+        m_ui.ipHost->setText(m_ui.Winsock1->RemoteHostIP());
+        m_ui.ComboPort->setEditText(QString::number(m_ui.Winsock1->RemotePort()));
+        setStatusText(QStringLiteral(" 远程客户") + m_ui.Winsock1->RemoteHostIP() + QStringLiteral("：")
+                      + QString::number(m_ui.Winsock1->RemotePort()));
     });
 }
 
-void frmMain::Winsock1_Close()
+void Connection::Winsock1_Close()
 {
     GuardRoutine([&] {
         CloseNetwork();
@@ -65,12 +65,12 @@ void frmMain::Winsock1_Close()
     });
 }
 
-void frmMain::Winsock1_Error(qint16 number, const QString &description)
+void Connection::Winsock1_Error(qint16 number, const QString &description)
 {
     GuardRoutine([&] {
         CloseNetwork();
         const QString text = QStringLiteral("错误") + QString::number(number) + QStringLiteral(":") + description;
-        SetStatusText(text);
+        setStatusText(text);
         MsgBox(text);
     });
 }

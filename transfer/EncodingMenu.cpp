@@ -1,27 +1,28 @@
 // The encoding-mode menu: GB and Unicode, each a check mark that a second click removes.
-#include "app/frmMain.h"
+#include "transfer/ManualSend.h"
+
 #include "codec/Encoding.h"
 
 #include <QAction>
 
-void frmMain::GBCode_Click()
+void ManualSend::GBCode_Click()
 {
-    if (GBCode->isChecked()) {
-        GBCode->setChecked(false);
+    if (m_ui.GBCode->isChecked()) {
+        m_ui.GBCode->setChecked(false);
         return;
     }
-    GBCode->setChecked(true);
-    Unicode->setChecked(false);
-    EncodeMode = Encoding::GB;
+    m_ui.GBCode->setChecked(true);
+    m_ui.Unicode->setChecked(false);
+    m_encodeMode = Encoding::GB;
 }
 
-void frmMain::Unicode_Click()
+void ManualSend::Unicode_Click()
 {
-    if (Unicode->isChecked()) {
-        Unicode->setChecked(false);
+    if (m_ui.Unicode->isChecked()) {
+        m_ui.Unicode->setChecked(false);
         return;
     }
-    Unicode->setChecked(true);
-    GBCode->setChecked(false);
-    EncodeMode = Encoding::Unicode;
+    m_ui.Unicode->setChecked(true);
+    m_ui.GBCode->setChecked(false);
+    m_encodeMode = Encoding::Unicode;
 }

@@ -1,10 +1,11 @@
 // One-shot file send: a file chosen in the file dialog goes over the open TCP connection
 // as its raw bytes. The socket streams it from the file as the link drains, so the window
 // is not held and the file is never in memory whole.
+#include "transfer/FileSend.h"
+
 #include "app/CommonDialog.h"
 #include "app/MsgBox.h"
-#include "app/Totals.h"
-#include "app/frmMain.h"
+#include "app/StatusCounters.h"
 #include "codec/AppError.h"
 #include "net/Winsock.h"
 #include "transfer/FileRead.h"
@@ -13,30 +14,27 @@
 #include <QAction>
 #include <QFile>
 
-void frmMain::wireFileSend()
+FileSend::FileSend(const Controls &controls, StatusCounters &counters, QObject *parent)
+    : QObject(parent), m_ui(controls), m_counters(counters)
 {
-    connect(sending, &QAction::triggered, this, &frmMain::sending_Click);
+    connect(m_ui.sending, &QAction::triggered, this, &FileSend::sending_Click);
     // The total grows by each block of the file handed to the socket.
-    connect(Winsock1, &Winsock::fileSent, this, [this](qint64 bytes) {
-        GuardRoutine([&] {
-            AddToTotal(SendTotal, bytes);
-            RefreshSendPanel();
-        });
-    });
-    connect(Winsock1, &Winsock::fileSendFailed, this,
+    connect(m_ui.Winsock1, &Winsock::fileSent, this, [this](qint64 bytes) { m_counters.addSent(bytes); });
+    connect(m_ui.Winsock1, &Winsock::fileSendFailed, this,
             [](qint64 sent) { GuardRoutine([&] { MsgBox(MsgFileReadFailed(sent)); }); });
 }
 
-void frmMain::sending_Click()
+void FileSend::sending_Click()
 {
     // The first failure ends the command at once; cancelling the dialog is one of them.
-    CommonDialog1.CancelError = true;
+    m_ui.CommonDialog1->CancelError = true;
     GuardRoutine([&] {
-        CommonDialog1.Flags = 4;
-        CommonDialog1.Filter = QStringLiteral("All Files (*.*)|*.*|Text Files") + QStringLiteral("(*.txt)|*.txt|");
-        CommonDialog1.FilterIndex = 2;
-        CommonDialog1.ShowOpen(this);
-        const QString path = CommonDialog1.FileName;
+        m_ui.CommonDialog1->Flags = 4;
+        m_ui.CommonDialog1->Filter =
+            QStringLiteral("All Files (*.*)|*.*|Text Files") + QStringLiteral("(*.txt)|*.txt|");
+        m_ui.CommonDialog1->FilterIndex = 2;
+        m_ui.CommonDialog1->ShowOpen(m_ui.owner);
+        const QString path = m_ui.CommonDialog1->FileName;
         MsgBox(path);
 
         std::unique_ptr<QFile> file;
@@ -56,12 +54,12 @@ void frmMain::sending_Click()
             return;
 
         // Only an established TCP connection qualifies; an open UDP endpoint does not.
-        if (Winsock1->State() != Winsock::sckConnected) {
+        if (m_ui.Winsock1->State() != Winsock::sckConnected) {
             MsgBox(MsgNoConnection);
             return;
         }
         // The socket queues the file after what was sent before and reads it as the link
         // drains; the total follows what it hands on (fileSent).
-        Winsock1->SendFile(std::move(file), length);
+        m_ui.Winsock1->SendFile(std::move(file), length);
     });
 }

@@ -1,12 +1,13 @@
 // Receive and display: fetching and formatting each arrival, the receive area with its
 // size cap, and the clear button.
-#include "app/frmMain.h"
+#include "transfer/ReceiveDisplay.h"
 
 #include "app/IpAddressEdit.h"
-#include "app/Totals.h"
+#include "app/StatusCounters.h"
 #include "codec/Encoding.h"
 #include "codec/AppError.h"
 #include "net/Winsock.h"
+#include "transfer/ManualSend.h"
 #include "transfer/ReceiveArea.h"
 
 #include <QCheckBox>
@@ -14,17 +15,28 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-std::optional<QString> frmMain::WinsockRecv(qint32 bytesTotal)
+ReceiveDisplay::ReceiveDisplay(const Controls &controls, const ManualSend &manualSend, StatusCounters &counters,
+                               QObject *parent)
+    : QObject(parent), m_ui(controls), m_manualSend(manualSend), m_counters(counters),
+      m_recvArea(new ReceiveArea(m_ui.TxtRecv, this))
 {
-    QByteArray data;
-    Winsock1->GetData(data);
-    // Only a text that fits in the area is ever shown; one that does not empties the area
-    // whatever it says, so it is not built when its length can be told beforehand.
-    return ArrivalTextWithin(data, bytesTotal, CheckRecv->checkState() != Qt::Unchecked, EncodeMode,
-                             RecvArea->Room());
+    m_recvArea->setRefreshHook([this] { m_counters.refreshRecvPanel(); });
+    connect(m_ui.CmdClearR, &QPushButton::clicked, this, &ReceiveDisplay::CmdClearR_Click);
+    connect(m_ui.Winsock1, &Winsock::DataArrival, this, &ReceiveDisplay::Winsock1_DataArrival);
+    connect(m_recvArea, &ReceiveArea::edited, this, &ReceiveDisplay::TxtRecv_Change);
 }
 
-void frmMain::Winsock1_DataArrival(qint32 bytesTotal)
+std::optional<QString> ReceiveDisplay::WinsockRecv(qint32 bytesTotal)
+{
+    QByteArray data;
+    m_ui.Winsock1->GetData(data);
+    // Only a text that fits in the area is ever shown; one that does not empties the area
+    // whatever it says, so it is not built when its length can be told beforehand.
+    return ArrivalTextWithin(data, bytesTotal, m_ui.CheckRecv->checkState() != Qt::Unchecked,
+                             m_manualSend.encodeMode(), m_recvArea->room());
+}
+
+void ReceiveDisplay::Winsock1_DataArrival(qint32 bytesTotal)
 {
     // One guard for the whole routine: the first failure ends it silently and the steps
     // already done stay done.
@@ -33,24 +45,24 @@ void frmMain::Winsock1_DataArrival(qint32 bytesTotal)
 
         // The sender's address, so that a later send or reopen aims at it. Rewriting an
         // unchanged entry would change nothing but cost a widget update per arrival.
-        const QString host = Winsock1->RemoteHostIP();
-        if (ipHost->Text() != host)
-            ipHost->setText(host);
-        const QString port = QString::number(Winsock1->RemotePort());
-        if (ComboPort->currentText() != port)
-            ComboPort->setEditText(port);
+        const QString host = m_ui.Winsock1->RemoteHostIP();
+        if (m_ui.ipHost->Text() != host)
+            m_ui.ipHost->setText(host);
+        const QString port = QString::number(m_ui.Winsock1->RemotePort());
+        if (m_ui.ComboPort->currentText() != port)
+            m_ui.ComboPort->setEditText(port);
 
         // A total that can grow no further keeps its value, but the data is still shown:
         // hiding every later arrival would take it from the user's view.
         try {
-            AddToTotal(RecvTotal, bytesTotal);
+            m_counters.addReceived(bytesTotal);
         } catch (const AppError &) {
         }
 
         if (shown)
-            RecvArea->Append(*shown);
+            m_recvArea->append(*shown);
         else
-            RecvArea->Overflow();
+            m_recvArea->overflow();
         TxtRecv_Change();
         // Panel 2 and the caret follow with the area's next refresh, within the frame: a
         // panel rewritten per arrival would be repainted per arrival. The caret goes to the
@@ -59,27 +71,17 @@ void frmMain::Winsock1_DataArrival(qint32 bytesTotal)
     });
 }
 
-void frmMain::TxtRecv_Change()
+void ReceiveDisplay::TxtRecv_Change()
 {
-    GuardRoutine([&] { RecvArea->ApplyCap(); });
+    GuardRoutine([&] { m_recvArea->applyCap(); });
 }
 
-void frmMain::CmdClearR_Click()
+void ReceiveDisplay::CmdClearR_Click()
 {
     // The totals stay; they are reset from the status bar.
     GuardRoutine([&] {
-        RecvArea->SetText(QString());
+        m_recvArea->setText(QString());
         TxtRecv_Change();
-        RecvArea->Flush();
+        m_recvArea->flush();
     });
-}
-
-void frmMain::wireTransfer()
-{
-    RecvArea = new ReceiveArea(TxtRecv, this);
-    RecvArea->SetRefreshHook([this] { ResumeNext([&] { RefreshRecvPanel(); }); });
-    connect(CmdSend, &QPushButton::clicked, this, &frmMain::CmdSend_Click);
-    connect(CmdClearR, &QPushButton::clicked, this, &frmMain::CmdClearR_Click);
-    connect(Winsock1, &Winsock::DataArrival, this, &frmMain::Winsock1_DataArrival);
-    connect(RecvArea, &ReceiveArea::Edited, this, &frmMain::TxtRecv_Change);
 }

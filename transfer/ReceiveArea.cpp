@@ -40,7 +40,7 @@ const std::array<std::array<QChar, 2>, 256> &HexDigits()
 // logical length.
 void DisplayWithMap(QStringView logical, QString &shown, std::vector<qsizetype> &at)
 {
-    shown = ReceiveArea::DisplayText(logical, false, QChar(ParagraphMark));
+    shown = ReceiveArea::displayText(logical, false, QChar(ParagraphMark));
     at.clear();
     at.reserve(size_t(shown.size()) + 1);
     for (qsizetype i = 0; i < logical.size(); ++i) {
@@ -109,7 +109,7 @@ std::optional<QString> ArrivalTextWithin(const QByteArray &bytes, qint32 bytesTo
     return Encoding::DecodeArrivalWithin(bytes, mode, room);
 }
 
-QString ReceiveArea::DisplayText(QStringView logical, bool afterCr, QChar lineBreak)
+QString ReceiveArea::displayText(QStringView logical, bool afterCr, QChar lineBreak)
 {
     QString out;
     out.reserve(logical.size());
@@ -146,7 +146,7 @@ ReceiveArea::ReceiveArea(QPlainTextEdit *edit, QObject *parent) : QObject(parent
 {
     m_refresh.setSingleShot(true);
     m_refresh.setInterval(RefreshMs);
-    connect(&m_refresh, &QTimer::timeout, this, &ReceiveArea::Flush);
+    connect(&m_refresh, &QTimer::timeout, this, &ReceiveArea::flush);
     m_writing = true;
     m_edit->clear();
     m_writing = false;
@@ -154,10 +154,10 @@ ReceiveArea::ReceiveArea(QPlainTextEdit *edit, QObject *parent) : QObject(parent
     m_edit->installEventFilter(this);
 }
 
-void ReceiveArea::Append(const QString &text)
+void ReceiveArea::append(const QString &text)
 {
-    if (text.size() > Room()) {
-        Overflow();
+    if (text.size() > room()) {
+        overflow();
         return;
     }
     m_text += text;
@@ -165,7 +165,7 @@ void ReceiveArea::Append(const QString &text)
     scheduleRefresh();
 }
 
-void ReceiveArea::Overflow()
+void ReceiveArea::overflow()
 {
     // The cap empties the area whole, so the text need not be joined on first.
     m_text.clear();
@@ -175,7 +175,7 @@ void ReceiveArea::Overflow()
     scheduleRefresh();
 }
 
-void ReceiveArea::SetText(const QString &text)
+void ReceiveArea::setText(const QString &text)
 {
     m_text = text;
     m_shownLen = 0;
@@ -184,11 +184,11 @@ void ReceiveArea::SetText(const QString &text)
     scheduleRefresh();
 }
 
-bool ReceiveArea::ApplyCap()
+bool ReceiveArea::applyCap()
 {
     if (m_text.size() <= Cap)
         return false;
-    SetText(QString());
+    setText(QString());
     return true;
 }
 
@@ -198,7 +198,7 @@ void ReceiveArea::scheduleRefresh()
         m_refresh.start();
 }
 
-void ReceiveArea::Flush()
+void ReceiveArea::flush()
 {
     m_refresh.stop();
     if (!widgetBehind() && !m_caretToEnd)
@@ -214,7 +214,7 @@ void ReceiveArea::Flush()
         doc->setUndoRedoEnabled(false);
         if (m_pendingReset || m_viewDiffers) {
             const int caret = m_edit->textCursor().position();
-            m_edit->setPlainText(DisplayText(m_text));
+            m_edit->setPlainText(displayText(m_text));
             if (!m_caretToEnd) {
                 QTextCursor c = m_edit->textCursor();
                 c.setPosition(qMin(caret, doc->characterCount() - 1));
@@ -224,7 +224,7 @@ void ReceiveArea::Flush()
             const bool afterCr = m_shownLen > 0 && m_text.at(m_shownLen - 1) == Cr;
             QTextCursor c(doc);
             c.movePosition(QTextCursor::End);
-            c.insertText(DisplayText(QStringView(m_text).mid(m_shownLen), afterCr));
+            c.insertText(displayText(QStringView(m_text).mid(m_shownLen), afterCr));
         }
         doc->setUndoRedoEnabled(undo);
         m_shownLen = m_text.size();
@@ -313,7 +313,7 @@ void ReceiveArea::onContentsChange(int position, int removedCount, int addedCoun
     // An edit can bring a CR and an LF that were shown as two breaks side by side (as one
     // text they make one break), or put in a line separator: the widget is rewritten to show
     // the text as it now is, and until then further edits are mapped on what it shows.
-    if (DisplayText(QStringView(m_text).left(m_shownLen), false, QChar(ParagraphMark)) != now) {
+    if (displayText(QStringView(m_text).left(m_shownLen), false, QChar(ParagraphMark)) != now) {
         std::vector<qsizetype> map;
         map.reserve(size_t(now.size()) + 1);
         map.insert(map.end(), at.begin(), at.begin() + head);
@@ -333,7 +333,7 @@ void ReceiveArea::onContentsChange(int position, int removedCount, int addedCoun
         m_view.clear();
         m_viewAt.clear();
     }
-    Q_EMIT Edited();
+    Q_EMIT edited();
 }
 
 bool ReceiveArea::eventFilter(QObject *watched, QEvent *event)

@@ -49,44 +49,44 @@ public:
     explicit ReceiveArea(QPlainTextEdit *edit, QObject *parent = nullptr);
 
     // The logical text and its length in UTF-16 code units.
-    const QString &Text() const { return m_text; }
-    qsizetype Length() const { return m_text.size(); }
+    const QString &text() const { return m_text; }
+    qsizetype length() const { return m_text.size(); }
 
     // Appends at the end. When the result would be longer than Cap the whole content goes
     // instead, the new text included, as the cap would do right after.
-    void Append(const QString &text);
+    void append(const QString &text);
     // How many code units can still be appended without going past Cap.
-    qsizetype Room() const { return Cap - m_text.size(); }
-    // What Append does with a text longer than Room(), for a text never built.
-    void Overflow();
+    qsizetype room() const { return Cap - m_text.size(); }
+    // What Append does with a text longer than room(), for a text never built.
+    void overflow();
     // Replaces the whole text.
-    void SetText(const QString &text);
+    void setText(const QString &text);
     // Empties the area when its text is longer than Cap; returns whether it did.
-    bool ApplyCap();
+    bool applyCap();
 
     // Brings the widget up to date at once (otherwise it follows within one frame).
-    void Flush();
+    void flush();
     // Runs with every refresh, after the widget has been written: what is shown next to the
     // area (a count, say) then follows in the same frame rather than once per arrival.
-    void SetRefreshHook(std::function<void()> hook) { m_hook = std::move(hook); }
+    void setRefreshHook(std::function<void()> hook) { m_hook = std::move(hook); }
     // Whether a refresh is still due (the widget lags behind the text, or the caret and the
     // refresh hook have yet to follow an append).
-    bool RefreshPending() const { return widgetBehind() || m_caretToEnd || m_refresh.isActive(); }
+    bool refreshPending() const { return widgetBehind() || m_caretToEnd || m_refresh.isActive(); }
     // How many times the widget has been written by the area (for measurements).
-    quint64 WidgetWrites() const { return m_widgetWrites; }
+    quint64 widgetWrites() const { return m_widgetWrites; }
 
-    QPlainTextEdit *Edit() const { return m_edit; }
+    QPlainTextEdit *edit() const { return m_edit; }
 
     // How a piece of logical text looks in the widget, one display unit per code unit except
     // that CR LF, a lone CR and a lone LF each become one `lineBreak`. U+0000 is shown as
     // U+2400 SYMBOL FOR NULL; the characters a text document takes as paragraph or frame
     // marks (U+2029, U+FDD0, U+FDD1) as U+FFFD. afterCr: the piece follows a CR already
     // shown as a break, so a leading LF completes that break and adds nothing.
-    static QString DisplayText(QStringView logical, bool afterCr = false, QChar lineBreak = u'\n');
+    static QString displayText(QStringView logical, bool afterCr = false, QChar lineBreak = u'\n');
 
 Q_SIGNALS:
     // The user changed the text in the widget; the logical text already follows.
-    void Edited();
+    void edited();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

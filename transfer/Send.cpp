@@ -1,27 +1,46 @@
 // Turning a text into a payload and sending it, and the manual send button.
-#include "app/frmMain.h"
+#include "transfer/ManualSend.h"
 
 #include "app/IpAddressEdit.h"
 #include "app/MsgBox.h"
-#include "app/Totals.h"
+#include "app/StatusCounters.h"
 #include "app/TextBoxText.h"
 #include "codec/Encoding.h"
 #include "codec/ModPubFun.h"
 #include "codec/AppError.h"
+#include "net/Connection.h"
 #include "net/Winsock.h"
 #include "transfer/Messages.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
 // Hands a payload to the socket; its refusal is raised as SendRefused. A link that has
 // just ended is not such a refusal: the socket's own event about it follows and tells.
+ManualSend::ManualSend(const Controls &controls, Connection &connection, StatusCounters &counters,
+                       QObject *parent)
+    : QObject(parent), m_ui(controls), m_connection(connection), m_counters(counters), m_encodeMode(Encoding::GB)
+{
+    connect(m_ui.CmdSend, &QPushButton::clicked, this, &ManualSend::CmdSend_Click);
+    // Qt flips a checkable action before reporting the trigger; the menu handlers decide
+    // the check marks themselves, so the flip is undone first.
+    connect(m_ui.GBCode, &QAction::triggered, this, [this](bool checked) {
+        m_ui.GBCode->setChecked(!checked);
+        GBCode_Click();
+    });
+    connect(m_ui.Unicode, &QAction::triggered, this, [this](bool checked) {
+        m_ui.Unicode->setChecked(!checked);
+        Unicode_Click();
+    });
+}
+
 template <class Payload>
-static qint64 HandToSocket(frmMain &w, const Payload &payload)
+qint64 ManualSend::handToSocket(const Payload &payload)
 {
     try {
-        return w.Winsock1->SendData(payload);
+        return m_ui.Winsock1->SendData(payload);
     } catch (const AppError &e) {
         if (e.Number == WinsockErr::Shutdown)
             throw;
@@ -33,9 +52,9 @@ static qint64 HandToSocket(frmMain &w, const Payload &payload)
 // text too long to count (CountBytes of `counted`) is not sent at all. Returns the count
 // for the sent total: with `wireCount` the bytes the socket took, otherwise the parsed
 // bytes in hex mode and CountBytes of `counted` in text mode.
-static qint32 SendConverted(frmMain &w, QString &sendData, const QString &counted, bool wireCount)
+qint32 ManualSend::sendConverted(QString &sendData, const QString &counted, bool wireCount)
 {
-    if (w.CheckSend->checkState() != Qt::Unchecked) {
+    if (m_ui.CheckSend->checkState() != Qt::Unchecked) {
         qint32 count = 0;
         QString message;
         const QByteArray bytes = ModPubFun::HexStrToBytes(sendData, count, message);
@@ -43,43 +62,41 @@ static qint32 SendConverted(frmMain &w, QString &sendData, const QString &counte
             MsgBox(message);
         if (count == 0)
             return 0;
-        const qint64 sent = HandToSocket(w, bytes);
+        const qint64 sent = handToSocket(bytes);
         return wireCount ? qint32(sent) : count;
     }
-    const qint16 count = ModPubFun::CountBytes(counted);
-    const qint64 sent = EncodeMode == Encoding::GB ? HandToSocket(w, sendData)
-                                                   : HandToSocket(w, Encoding::ToUtf16LE(sendData));
+    const qint16 count = ModPubFun::CountBytes(counted, m_encodeMode);
+    const qint64 sent = m_encodeMode == Encoding::GB ? handToSocket(sendData)
+                                                   : handToSocket(Encoding::ToUtf16LE(sendData));
     return wireCount ? qint32(sent) : count;
 }
 
-qint32 frmMain::WinsockSend(QString &sendData)
+qint32 ManualSend::WinsockSend(QString &sendData)
 {
     // The count is that of the send area as it stands; for the manual and automatic sends
     // the payload is that same text.
-    return SendConverted(*this, sendData, TextBoxText(TxtSend), false);
+    return sendConverted(sendData, TextBoxText(m_ui.TxtSend), false);
 }
 
-qint32 frmMain::WinsockSendPayload(QString &sendData)
+qint32 ManualSend::winsockSendPayload(QString &sendData)
 {
     // The bytes that actually left: a character the code page writes in more bytes than
     // the counting rule gives it is counted as sent.
-    return SendConverted(*this, sendData, sendData, true);
+    return sendConverted(sendData, sendData, true);
 }
 
-void frmMain::CmdSend_Click()
+void ManualSend::CmdSend_Click()
 {
     // Each step is guarded on its own: a failing step is skipped and the next one runs.
-    bool ready = false;
-    ResumeNext([&] { ready = LinkReady(); });
-    if (!ready) {
+    if (!m_connection.linkReady()) {
         ResumeNext([&] { MsgBox(MsgNotConnected); });
         return;
     }
-    ResumeNext([&] { Winsock1->setRemoteHost(ipHost->Text()); });
+    ResumeNext([&] { m_ui.Winsock1->setRemoteHost(m_ui.ipHost->Text()); });
     bool sent = false;
     qint32 n = 0;
     try {
-        QString text = TextBoxText(TxtSend);
+        QString text = TextBoxText(m_ui.TxtSend);
         n = WinsockSend(text);
         sent = true;
     } catch (const SendRefused &e) {
@@ -89,9 +106,8 @@ void frmMain::CmdSend_Click()
         // the user is told rather than left guessing.
         if (e.Number == AppErr::Overflow)
             ResumeNext([&] { MsgBox(MsgTextTooLong); });
-    } catch (...) {
+    } catch (const std::bad_alloc &) {
     }
-    if (sent)
-        ResumeNext([&] { AddToTotal(SendTotal, n); });
-    ResumeNext([&] { RefreshSendPanel(); });
+    // Nothing sent adds nothing; the panel is rewritten all the same.
+    m_counters.addSent(sent ? n : 0);
 }

@@ -44,11 +44,11 @@ private Q_SLOTS:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         for (int image : {2, 1}) {
-            w.ShowLamp(image);
-            const QPixmap pm = w.PicState->pixmap();
+            w.connection().showLamp(image);
+            const QPixmap pm = w.ui().PicState->pixmap();
             QCOMPARE(pm.devicePixelRatio(), 2.0);
             QCOMPARE(pm.size(), QSize(32, 32));
-            QCOMPARE(w.PicState->size(), QSize(16, 16));
+            QCOMPARE(w.ui().PicState->size(), QSize(16, 16));
             QCOMPARE(pm.toImage().convertToFormat(QImage::Format_ARGB32),
                      LampImage(image, 2).toImage().convertToFormat(QImage::Format_ARGB32));
         }

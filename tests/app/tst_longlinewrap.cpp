@@ -38,9 +38,9 @@ private Q_SLOTS:
     {
         MsgRecorder rec;
         frmMain w;
-        w.ipHost->setText(QStringLiteral("127.0.0.1"));
+        w.ui().ipHost->setText(QStringLiteral("127.0.0.1"));
         w.show();
-        for (QPlainTextEdit *area : {w.TxtSend, w.TxtRecv}) {
+        for (QPlainTextEdit *area : {w.ui().TxtSend, w.ui().TxtRecv}) {
             QCOMPARE(area->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
             area->setFocus();
             QGuiApplication::clipboard()->setText(QStringLiteral("ab ") + QString(LongLineWrap::LongRun + 1, u'5'));

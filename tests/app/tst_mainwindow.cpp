@@ -91,19 +91,19 @@ private Q_SLOTS:
     {
         frmMain w;
         QStringList remote, local;
-        for (int i = 0; i < w.ComboPort->count(); ++i)
-            remote << w.ComboPort->itemText(i);
-        for (int i = 0; i < w.ComboPortLocal->count(); ++i)
-            local << w.ComboPortLocal->itemText(i);
+        for (int i = 0; i < w.ui().ComboPort->count(); ++i)
+            remote << w.ui().ComboPort->itemText(i);
+        for (int i = 0; i < w.ui().ComboPortLocal->count(); ++i)
+            local << w.ui().ComboPortLocal->itemText(i);
         QCOMPARE(remote, QStringLiteral("1020 1021 1022 1023 1024 1025 1026 1027 1028 1029 1030 1234").split(u' '));
         QCOMPARE(local, QStringLiteral("1000 1001 1002 1003 1004 1005 1020 1021 1022 1023 1024 1025 1026 1027 "
                                        "1028 1029 1030 1234")
                             .split(u' '));
-        QVERIFY(w.ComboPort->isEditable());
-        QVERIFY(w.ComboPortLocal->isEditable());
-        QCOMPARE(w.TxtRecv->accessibleName(), QStringLiteral("数据接收区"));
-        QCOMPARE(w.TxtSend->accessibleName(), QStringLiteral("数据发送区"));
-        QCOMPARE(w.ComboPort->accessibleName(), QStringLiteral("远程端口"));
+        QVERIFY(w.ui().ComboPort->isEditable());
+        QVERIFY(w.ui().ComboPortLocal->isEditable());
+        QCOMPARE(w.ui().TxtRecv->accessibleName(), QStringLiteral("数据接收区"));
+        QCOMPARE(w.ui().TxtSend->accessibleName(), QStringLiteral("数据发送区"));
+        QCOMPARE(w.ui().ComboPort->accessibleName(), QStringLiteral("远程端口"));
     }
 
     void menus()
@@ -114,33 +114,33 @@ private Q_SLOTS:
             top << a->text();
         QCOMPARE(top, (QStringList{QStringLiteral("文件(&F)"), QStringLiteral("工具(&T)"), QStringLiteral("编码方式"),
                                    QStringLiteral("关于(&A)")}));
-        QVERIFY(!w.about->menu()); // a command on the bar itself
+        QVERIFY(!w.ui().about->menu()); // a command on the bar itself
         auto captions = [](QMenu *m) {
             QStringList l;
             for (QAction *a : m->actions())
                 l << a->text();
             return l;
         };
-        QCOMPARE(captions(w.file), QStringList{QStringLiteral("退出(&X)")});
-        QCOMPARE(captions(w.tool), (QStringList{QStringLiteral("设置Orvix(&C)"), QStringLiteral("发送文件(&S)"),
+        QCOMPARE(captions(w.ui().file), QStringList{QStringLiteral("退出(&X)")});
+        QCOMPARE(captions(w.ui().tool), (QStringList{QStringLiteral("设置Orvix(&C)"), QStringLiteral("发送文件(&S)"),
                                                 QStringLiteral("循环发送(&R)")}));
-        QCOMPARE(captions(w.repeatSendMenu), (QStringList{QStringLiteral("字符串"), QStringLiteral("文件")}));
-        QCOMPARE(captions(w.CodeMode), (QStringList{QStringLiteral("GB"), QStringLiteral("Unicode")}));
-        QVERIFY(!w.config->isEnabled());
-        QVERIFY(!w.sending->isEnabled());
-        QVERIFY(!w.repeatSend->isEnabled());
-        for (QAction *a : {w.exit, w.config, w.sending, w.strData, w.fileData, w.GBCode, w.Unicode, w.about})
+        QCOMPARE(captions(w.ui().repeatSendMenu), (QStringList{QStringLiteral("字符串"), QStringLiteral("文件")}));
+        QCOMPARE(captions(w.ui().CodeMode), (QStringList{QStringLiteral("GB"), QStringLiteral("Unicode")}));
+        QVERIFY(!w.ui().config->isEnabled());
+        QVERIFY(!w.ui().sending->isEnabled());
+        QVERIFY(!w.ui().repeatSend->isEnabled());
+        for (QAction *a : {w.ui().exit, w.ui().config, w.ui().sending, w.ui().strData, w.ui().fileData, w.ui().GBCode, w.ui().Unicode, w.ui().about})
             QVERIFY(a->shortcut().isEmpty());
     }
 
     void timers()
     {
         frmMain w;
-        QCOMPARE(w.Timer1->Interval(), 100);
-        QCOMPARE(w.Timer2->Interval(), 1000);
-        QCOMPARE(w.Timer3->Interval(), 0);
-        QVERIFY(!w.Timer1->Enabled() && !w.Timer2->Enabled() && !w.Timer3->Enabled());
-        QCOMPARE(w.CommonDialog1.DialogTitle, QStringLiteral("请选择文件"));
+        QCOMPARE(w.ui().Timer1->Interval(), 100);
+        QCOMPARE(w.ui().Timer2->Interval(), 1000);
+        QCOMPARE(w.ui().Timer3->Interval(), 0);
+        QVERIFY(!w.ui().Timer1->Enabled() && !w.ui().Timer2->Enabled() && !w.ui().Timer3->Enabled());
+        QCOMPARE(w.ui().CommonDialog1.DialogTitle, QStringLiteral("请选择文件"));
     }
 
     void focusOrder()
@@ -148,7 +148,7 @@ private Q_SLOTS:
         frmMain w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QCOMPARE(w.focusWidget(), w.PicState);
+        QCOMPARE(w.focusWidget(), w.ui().PicState);
         const char *order[] = {"PicState", "CmdOpenPort", "OptionTCPC", "OptionTCPS", "OptionUDP",
                                "ComboPortLocal", "ComboPort", "ipHost", "TxtRecv", "TxtSend", "CmdClearR",
                                "CmdExit", "Check1", "CmdSend", "CmdClearS", "CheckRecv", "CheckSend",
@@ -188,32 +188,32 @@ private Q_SLOTS:
         QFETCH(QString, mode);
         QFETCH(QStringList, stops);
         frmMain w;
-        w.ipHost->setText(QStringLiteral("127.0.0.1"));
+        w.ui().ipHost->setText(QStringLiteral("127.0.0.1"));
         w.findChild<QAbstractButton *>(mode)->setChecked(true);
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        w.PicState->setFocus(Qt::OtherFocusReason);
-        const QString before = w.TxtRecv->toPlainText() + w.TxtSend->toPlainText();
+        w.ui().PicState->setFocus(Qt::OtherFocusReason);
+        const QString before = w.ui().TxtRecv->toPlainText() + w.ui().TxtSend->toPlainText();
         QCOMPARE(TabWalk(stops, stops.size(), true), TabCycle(stops, true));
         QCOMPARE(TabWalk(stops, stops.size(), false), TabCycle(stops, false));
-        QCOMPARE(w.TxtRecv->toPlainText() + w.TxtSend->toPlainText(), before); // no tab typed
+        QCOMPARE(w.ui().TxtRecv->toPlainText() + w.ui().TxtSend->toPlainText(), before); // no tab typed
     }
 
     // Inside the mode group the arrow keys move the selection; Tab then leaves from it.
     void arrowsMoveInModeGroup()
     {
         frmMain w;
-        w.ipHost->setText(QStringLiteral("127.0.0.1"));
+        w.ui().ipHost->setText(QStringLiteral("127.0.0.1"));
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        w.OptionTCPC->setFocus(Qt::OtherFocusReason);
-        QTest::keyClick(w.OptionTCPC, Qt::Key_Down);
-        QCOMPARE(QApplication::focusWidget(), w.OptionTCPS);
-        QVERIFY(w.OptionTCPS->isChecked());
-        QTest::keyClick(w.OptionTCPS, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), w.ComboPortLocal);
-        QTest::keyClick(w.ComboPortLocal, Qt::Key_Backtab, Qt::ShiftModifier);
-        QCOMPARE(QApplication::focusWidget(), w.OptionTCPS);
+        w.ui().OptionTCPC->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(w.ui().OptionTCPC, Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), w.ui().OptionTCPS);
+        QVERIFY(w.ui().OptionTCPS->isChecked());
+        QTest::keyClick(w.ui().OptionTCPS, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w.ui().ComboPortLocal);
+        QTest::keyClick(w.ui().ComboPortLocal, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), w.ui().OptionTCPS);
     }
 
     // Reached by Tab from the remote port, the host entry takes an address typed over the
@@ -223,20 +223,20 @@ private Q_SLOTS:
         frmMain w;
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        w.ComboPort->setFocus(Qt::OtherFocusReason);
+        w.ui().ComboPort->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         for (QChar c : QStringLiteral("127.0.0.1")) // each key to where the focus is then
             QTest::keyClicks(QApplication::focusWidget(), QString(c));
-        QCOMPARE(w.ipHost->Text(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(w.ui().ipHost->Text(), QStringLiteral("127.0.0.1"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), w.TxtRecv);
+        QCOMPARE(QApplication::focusWidget(), w.ui().TxtRecv);
         // From a later field, Shift+Tab leaves the entry too, back to the remote port.
-        w.ipHost->field(3)->setFocus(Qt::MouseFocusReason);
+        w.ui().ipHost->field(3)->setFocus(Qt::MouseFocusReason);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-        QCOMPARE(QApplication::focusWidget(), w.ComboPort);
-        w.ipHost->field(2)->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(QApplication::focusWidget(), w.ui().ComboPort);
+        w.ui().ipHost->field(2)->setFocus(Qt::MouseFocusReason);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), w.TxtRecv);
+        QCOMPARE(QApplication::focusWidget(), w.ui().TxtRecv);
     }
 
     // A five-digit port (a peer's, a system-chosen one) shows whole in the narrow port boxes.
@@ -297,11 +297,11 @@ private Q_SLOTS:
     void lampStateAnnounced()
     {
         frmMain w;
-        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w.PicState);
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w.ui().PicState);
         QCOMPARE(a->text(QAccessible::Name), QStringLiteral("状态：空闲"));
-        w.ShowLamp(2);
+        w.connection().showLamp(2);
         QCOMPARE(a->text(QAccessible::Name), QStringLiteral("状态：活动"));
-        w.ShowLamp(1);
+        w.connection().showLamp(1);
         QCOMPARE(a->text(QAccessible::Name), QStringLiteral("状态：空闲"));
     }
 
@@ -311,30 +311,30 @@ private Q_SLOTS:
         frmMain w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        const Qt::FocusPolicy before1 = w.StatusBar1->Panel(1)->focusPolicy();
-        const Qt::FocusPolicy before4 = w.StatusBar1->Panel(4)->focusPolicy();
-        w.SetStatusText(QStringLiteral("本地IP：127.0.0.1 无连接"));
-        QAccessibleInterface *one = QAccessible::queryAccessibleInterface(w.StatusBar1->Panel(1));
+        const Qt::FocusPolicy before1 = w.ui().StatusBar1->Panel(1)->focusPolicy();
+        const Qt::FocusPolicy before4 = w.ui().StatusBar1->Panel(4)->focusPolicy();
+        w.connection().setStatusText(QStringLiteral("本地IP：127.0.0.1 无连接"));
+        QAccessibleInterface *one = QAccessible::queryAccessibleInterface(w.ui().StatusBar1->Panel(1));
         QVERIFY(one && one->actionInterface());
         QVERIFY(one->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
         QCOMPARE(one->text(QAccessible::Name), QStringLiteral("本地IP：127.0.0.1 无连接"));
         one->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(rec.messages, QStringList{QStringLiteral("本地IP：127.0.0.1 无连接")});
 
-        w.RecvTotal = 5;
-        w.RefreshRecvPanel();
-        QAccessibleInterface *four = QAccessible::queryAccessibleInterface(w.StatusBar1->Panel(4));
+        w.counters().addReceived(5);
+        w.counters().refreshRecvPanel();
+        QAccessibleInterface *four = QAccessible::queryAccessibleInterface(w.ui().StatusBar1->Panel(4));
         QVERIFY(four && four->actionInterface());
         QCOMPARE(four->role(), QAccessible::Button);
         QCOMPARE(four->text(QAccessible::Name), QStringLiteral("计数器清零"));
         four->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        QCOMPARE(w.RecvTotal, 0);
-        QCOMPARE(w.StatusBar1->PanelText(2), QStringLiteral("收到:0"));
-        QVERIFY(WaitFor([&] { return w.StatusBar1->Panel(4)->bevel() == StatusPanel::Raised; }, 3000));
+        QCOMPARE(w.counters().recvTotal(), 0);
+        QCOMPARE(w.ui().StatusBar1->PanelText(2), QStringLiteral("收到:0"));
+        QVERIFY(WaitFor([&] { return w.ui().StatusBar1->Panel(4)->bevel() == StatusPanel::Raised; }, 3000));
         // Neither look nor Tab order changes.
-        QCOMPARE(w.StatusBar1->Panel(1)->focusPolicy(), before1);
-        QCOMPARE(w.StatusBar1->Panel(4)->focusPolicy(), before4);
-        QCOMPARE(w.StatusBar1->Panel(4)->frameShadow(), QFrame::Raised);
+        QCOMPARE(w.ui().StatusBar1->Panel(1)->focusPolicy(), before1);
+        QCOMPARE(w.ui().StatusBar1->Panel(4)->focusPolicy(), before4);
+        QCOMPARE(w.ui().StatusBar1->Panel(4)->frameShadow(), QFrame::Raised);
     }
 
     void panelOneShowsItsWholeText()
@@ -342,12 +342,12 @@ private Q_SLOTS:
         MsgRecorder rec;
         frmMain w;
         const QString text = QStringLiteral("正在连接到 127.0.0.1：1234 and a long tail that the panel cuts off");
-        w.SetStatusText(text);
-        Q_EMIT w.StatusBar1->PanelClick(1);
+        w.connection().setStatusText(text);
+        Q_EMIT w.ui().StatusBar1->PanelClick(1);
         QCOMPARE(rec.messages, QStringList{text});
-        Q_EMIT w.StatusBar1->PanelClick(2);
-        Q_EMIT w.StatusBar1->PanelClick(3);
-        Q_EMIT w.StatusBar1->PanelClick(5);
+        Q_EMIT w.ui().StatusBar1->PanelClick(2);
+        Q_EMIT w.ui().StatusBar1->PanelClick(3);
+        Q_EMIT w.ui().StatusBar1->PanelClick(5);
         QCOMPARE(rec.messages.size(), 1);
     }
 
@@ -355,20 +355,21 @@ private Q_SLOTS:
     {
         MsgRecorder rec;
         frmMain w;
-        w.RecvTotal = 7;
-        w.SendTotal = 9;
-        w.RefreshRecvPanel();
-        w.RefreshSendPanel();
-        QCOMPARE(w.StatusBar1->Panel(4)->bevel(), StatusPanel::Raised);
-        Q_EMIT w.StatusBar1->PanelClick(4);
-        QCOMPARE(w.RecvTotal, 0);
-        QCOMPARE(w.SendTotal, 0);
-        QCOMPARE(w.StatusBar1->PanelText(2), QStringLiteral("收到:0"));
-        QCOMPARE(w.StatusBar1->PanelText(3), QStringLiteral("发送:0"));
-        QCOMPARE(w.StatusBar1->Panel(4)->bevel(), StatusPanel::Inset);
-        QVERIFY(w.Timer1->Enabled());
-        QVERIFY(WaitFor([&] { return w.StatusBar1->Panel(4)->bevel() == StatusPanel::Raised; }, 3000));
-        QVERIFY(!w.Timer1->Enabled());
+        w.counters().addReceived(7);
+        w.counters().refreshRecvPanel();
+        w.counters().addSent(9);
+        QCOMPARE(w.ui().StatusBar1->PanelText(2), QStringLiteral("收到:7"));
+        QCOMPARE(w.ui().StatusBar1->PanelText(3), QStringLiteral("发送:9"));
+        QCOMPARE(w.ui().StatusBar1->Panel(4)->bevel(), StatusPanel::Raised);
+        Q_EMIT w.ui().StatusBar1->PanelClick(4);
+        QCOMPARE(w.counters().recvTotal(), 0);
+        QCOMPARE(w.counters().sendTotal(), 0);
+        QCOMPARE(w.ui().StatusBar1->PanelText(2), QStringLiteral("收到:0"));
+        QCOMPARE(w.ui().StatusBar1->PanelText(3), QStringLiteral("发送:0"));
+        QCOMPARE(w.ui().StatusBar1->Panel(4)->bevel(), StatusPanel::Inset);
+        QVERIFY(w.ui().Timer1->Enabled());
+        QVERIFY(WaitFor([&] { return w.ui().StatusBar1->Panel(4)->bevel() == StatusPanel::Raised; }, 3000));
+        QVERIFY(!w.ui().Timer1->Enabled());
         QVERIFY(rec.messages.isEmpty());
     }
 
@@ -394,13 +395,13 @@ private Q_SLOTS:
     {
         QFETCH(QString, clicks);
         frmMain w;
-        EncodeMode = Encoding::GB;
+        // A window starts in GB mode.
+        QCOMPARE(w.manualSend().encodeMode(), Encoding::GB);
         for (QChar c : clicks)
-            (c == u'G' ? w.GBCode : w.Unicode)->trigger();
-        QTEST(w.GBCode->isChecked(), "gbChecked");
-        QTEST(w.Unicode->isChecked(), "unicodeChecked");
-        QTEST(int(EncodeMode), "mode");
-        EncodeMode = Encoding::GB;
+            (c == u'G' ? w.ui().GBCode : w.ui().Unicode)->trigger();
+        QTEST(w.ui().GBCode->isChecked(), "gbChecked");
+        QTEST(w.ui().Unicode->isChecked(), "unicodeChecked");
+        QTEST(int(w.manualSend().encodeMode()), "mode");
     }
 };
 

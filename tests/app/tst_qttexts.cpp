@@ -89,8 +89,8 @@ private Q_SLOTS:
     void fileDialogTexts()
     {
         frmMain w;
-        w.ipHost->setText(QStringLiteral("127.0.0.1"));
-        frmCycFile dlg(&w);
+        w.ui().ipHost->setText(QStringLiteral("127.0.0.1"));
+        frmCycFile dlg(&w, w.repeatLink());
         std::unique_ptr<QFileDialog> fd(dlg.CommonDialog1.NewDialog(&dlg));
         QCOMPARE(fd->windowTitle(), QStringLiteral("打开"));
         QCOMPARE(fd->labelText(QFileDialog::LookIn), QStringLiteral("查找范围："));
@@ -107,7 +107,7 @@ private Q_SLOTS:
     void textBoxContextMenu()
     {
         frmMain w;
-        for (QPlainTextEdit *box : {w.TxtRecv, w.TxtSend}) {
+        for (QPlainTextEdit *box : {w.ui().TxtRecv, w.ui().TxtSend}) {
             std::unique_ptr<QMenu> menu(box->createStandardContextMenu());
             QStringList texts;
             for (QAction *a : menu->actions()) {
@@ -127,7 +127,7 @@ private Q_SLOTS:
         setDarkTheme();
         ApplyDesignLook();
         frmMain w;
-        w.ipHost->setText(QStringLiteral("127.0.0.1"));
+        w.ui().ipHost->setText(QStringLiteral("127.0.0.1"));
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         const QColor black(Qt::black);
@@ -139,15 +139,15 @@ private Q_SLOTS:
         QCOMPARE(w.menuBar()->palette().color(QPalette::ButtonText), black);
         QCOMPARE(w.menuBar()->palette().color(QPalette::WindowText), black);
         QVERIFY(w.menuBar()->palette().color(QPalette::Window).lightness() > 200);
-        QCOMPARE(w.file->palette().color(QPalette::WindowText), black);
-        QVERIFY(w.file->palette().color(QPalette::Window).lightness() > 200);
+        QCOMPARE(w.ui().file->palette().color(QPalette::WindowText), black);
+        QVERIFY(w.ui().file->palette().color(QPalette::Window).lightness() > 200);
         QCOMPARE(w.statusBar()->palette().color(QPalette::WindowText), black);
-        QCOMPARE(w.StatusBar1->Panel(1)->palette().color(QPalette::WindowText), black);
-        QCOMPARE(w.TxtInterval->palette().color(QPalette::Text), QColor(0x00, 0x00, 0xFF));
-        QCOMPARE(w.TxtInterval->palette().color(QPalette::Base), QColor(Qt::white));
-        QCOMPARE(w.TxtSend->palette().color(QPalette::Text), black);
-        QCOMPARE(w.TxtSend->palette().color(QPalette::Base), QColor(Qt::white));
-        QCOMPARE(w.CmdSend->palette().color(QPalette::ButtonText), black);
+        QCOMPARE(w.ui().StatusBar1->Panel(1)->palette().color(QPalette::WindowText), black);
+        QCOMPARE(w.ui().TxtInterval->palette().color(QPalette::Text), QColor(0x00, 0x00, 0xFF));
+        QCOMPARE(w.ui().TxtInterval->palette().color(QPalette::Base), QColor(Qt::white));
+        QCOMPARE(w.ui().TxtSend->palette().color(QPalette::Text), black);
+        QCOMPARE(w.ui().TxtSend->palette().color(QPalette::Base), QColor(Qt::white));
+        QCOMPARE(w.ui().CmdSend->palette().color(QPalette::ButtonText), black);
 
         frmAbout about(&w);
         QVERIFY(about.palette().color(QPalette::Window).lightness() > 200);

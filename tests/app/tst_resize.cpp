@@ -48,10 +48,10 @@ const Expected WideLow{12000, 6675, 9480, 5695, 3565.04, 4225.04, 1409.96, 3970.
 // The ten controls the pass places, by pixel geometry.
 QList<QRect> LaidOut(const frmMain &w)
 {
-    return {w.Frame4->geometry(),    w.TxtRecv->geometry(),       w.TxtSend->geometry(),
-            w.LabelR->geometry(),    w.LabelS->geometry(),        w.FrameSend->geometry(),
-            w.CheckInterval->geometry(), w.TxtInterval->geometry(), w.CheckRecv->geometry(),
-            w.CheckSend->geometry()};
+    return {w.ui().Frame4->geometry(),    w.ui().TxtRecv->geometry(),       w.ui().TxtSend->geometry(),
+            w.ui().LabelR->geometry(),    w.ui().LabelS->geometry(),        w.ui().FrameSend->geometry(),
+            w.ui().CheckInterval->geometry(), w.ui().TxtInterval->geometry(), w.ui().CheckRecv->geometry(),
+            w.ui().CheckSend->geometry()};
 }
 
 } // namespace
@@ -84,21 +84,21 @@ private:
     void expectLayout(const Expected &e)
     {
         QCOMPARE(OuterTwips(*w), QSize(e.outerW, e.outerH));
-        QCOMPARE(w->Frame4->geometry(), TwRect(2280, 0, e.f4w, e.f4h));
-        QCOMPARE(w->TxtRecv->geometry(), TwRect(0, 360, e.f4w, e.recvH));
-        QCOMPARE(w->TxtSend->geometry(), TwRect(0, e.sendTop, e.f4w, e.sendH));
-        QCOMPARE(w->LabelR->geometry(), TwRect(0, 120, e.f4w, 255));
-        QCOMPARE(w->LabelS->geometry(), TwRect(0, e.labelSTop, e.f4w, 255));
-        QCOMPARE(w->CheckRecv->geometry(), TwRect(e.checkLeft, 160, 1935, 195));
-        QCOMPARE(w->CheckSend->geometry(), TwRect(e.checkLeft, e.labelSTop + 40, 1935, 195));
-        QCOMPARE(w->FrameSend->geometry(), TwRect(120, e.labelSTop, 2055, 1660));
-        QCOMPARE(w->CheckInterval->geometry(), TwRect(2400, e.labelSTop, 1575, 255));
-        QCOMPARE(w->TxtInterval->geometry(), TwRect(3720, e.labelSTop - 10, 615, 285));
+        QCOMPARE(w->ui().Frame4->geometry(), TwRect(2280, 0, e.f4w, e.f4h));
+        QCOMPARE(w->ui().TxtRecv->geometry(), TwRect(0, 360, e.f4w, e.recvH));
+        QCOMPARE(w->ui().TxtSend->geometry(), TwRect(0, e.sendTop, e.f4w, e.sendH));
+        QCOMPARE(w->ui().LabelR->geometry(), TwRect(0, 120, e.f4w, 255));
+        QCOMPARE(w->ui().LabelS->geometry(), TwRect(0, e.labelSTop, e.f4w, 255));
+        QCOMPARE(w->ui().CheckRecv->geometry(), TwRect(e.checkLeft, 160, 1935, 195));
+        QCOMPARE(w->ui().CheckSend->geometry(), TwRect(e.checkLeft, e.labelSTop + 40, 1935, 195));
+        QCOMPARE(w->ui().FrameSend->geometry(), TwRect(120, e.labelSTop, 2055, 1660));
+        QCOMPARE(w->ui().CheckInterval->geometry(), TwRect(2400, e.labelSTop, 1575, 255));
+        QCOMPARE(w->ui().TxtInterval->geometry(), TwRect(3720, e.labelSTop - 10, 615, 285));
         // The left-hand connection and clear-receive panels never move.
-        QCOMPARE(w->Frame1->geometry(), TwRect(120, 120, 2055, 3375));
-        QCOMPARE(w->Frame3->geometry(), TwRect(120, 3440, 2055, 495));
+        QCOMPARE(w->ui().Frame1->geometry(), TwRect(120, 120, 2055, 3375));
+        QCOMPARE(w->ui().Frame3->geometry(), TwRect(120, 3440, 2055, 495));
         // The data area ends above the status bar.
-        QVERIFY(w->Frame4->geometry().bottom() < w->centralWidget()->height());
+        QVERIFY(w->ui().Frame4->geometry().bottom() < w->centralWidget()->height());
     }
 
 private Q_SLOTS:
@@ -106,7 +106,7 @@ private Q_SLOTS:
     {
         rec = std::make_unique<MsgRecorder>();
         w = std::make_unique<frmMain>();
-        w->ipHost->setText(QStringLiteral("127.0.0.1"));
+        w->ui().ipHost->setText(QStringLiteral("127.0.0.1"));
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     }
@@ -167,8 +167,8 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         const QSize outer = OuterTwips(*w);
         // The data area's right edge lies at the outer width less 240.
-        QCOMPARE(w->Frame4->x() + w->Frame4->width(), Tw(outer.width() - 240));
-        QCOMPARE(w->Frame4->height(), Tw(outer.height() - 980));
+        QCOMPARE(w->ui().Frame4->x() + w->ui().Frame4->width(), Tw(outer.width() - 240));
+        QCOMPARE(w->ui().Frame4->height(), Tw(outer.height() - 980));
         // The receive box takes 3540/5655 of the data area's height, the send box the rest
         // less 300 and 60; the check boxes stay 2055 from the right edge and move down with
         // their title rows, and the send panel and automatic-send controls follow its row.
@@ -177,14 +177,14 @@ private Q_SLOTS:
         const float recvH = float(double(f4h) * 3540 / 5655);
         const float sendTop = float(360.0 + recvH + 300);
         const float labelSTop = float(double(sendTop) - 255);
-        QCOMPARE(w->TxtRecv->geometry(), TwRect(0, 360, f4w, recvH));
-        QCOMPARE(w->TxtSend->geometry(), TwRect(0, sendTop, f4w, float(double(f4h) - sendTop - 60)));
-        QCOMPARE(w->LabelS->geometry(), TwRect(0, labelSTop, f4w, 255));
-        QCOMPARE(w->CheckRecv->geometry().topLeft(), TwRect(f4w - 2055, 160, 0, 0).topLeft());
-        QCOMPARE(w->CheckSend->geometry().topLeft(), TwRect(f4w - 2055, labelSTop + 40, 0, 0).topLeft());
-        QCOMPARE(w->FrameSend->y(), Tw(labelSTop));
-        QCOMPARE(w->CheckInterval->y(), Tw(labelSTop));
-        QCOMPARE(w->TxtInterval->y(), Tw(labelSTop - 10));
+        QCOMPARE(w->ui().TxtRecv->geometry(), TwRect(0, 360, f4w, recvH));
+        QCOMPARE(w->ui().TxtSend->geometry(), TwRect(0, sendTop, f4w, float(double(f4h) - sendTop - 60)));
+        QCOMPARE(w->ui().LabelS->geometry(), TwRect(0, labelSTop, f4w, 255));
+        QCOMPARE(w->ui().CheckRecv->geometry().topLeft(), TwRect(f4w - 2055, 160, 0, 0).topLeft());
+        QCOMPARE(w->ui().CheckSend->geometry().topLeft(), TwRect(f4w - 2055, labelSTop + 40, 0, 0).topLeft());
+        QCOMPARE(w->ui().FrameSend->y(), Tw(labelSTop));
+        QCOMPARE(w->ui().CheckInterval->y(), Tw(labelSTop));
+        QCOMPARE(w->ui().TxtInterval->y(), Tw(labelSTop - 10));
 
         w->showNormal();
         QVERIFY(WaitFor([&] { return !w->isMaximized() && OuterTwips(*w) == QSize(8895, 6675); }));

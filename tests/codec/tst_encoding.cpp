@@ -15,7 +15,6 @@ private Q_SLOTS:
     void utf16LE();
     void decodeArrival_data();
     void decodeArrival();
-    void startsInGbMode();
 };
 
 void TstEncoding::gbBytes_data()
@@ -90,8 +89,6 @@ void TstEncoding::decodeArrival()
     QFETCH(QString, text);
     QCOMPARE(DecodeArrival(bytes, qint16(mode)), text);
 }
-
-void TstEncoding::startsInGbMode() { QCOMPARE(EncodeMode, GB); }
 
 QTEST_GUILESS_MAIN(TstEncoding)
 #include "tst_encoding.moc"

@@ -51,7 +51,7 @@ private Q_SLOTS:
     void countBytes_data();
     void countBytes();
     void countBytesMatchesByteRule();
-    void countBytesReadsEncodeMode();
+    void countBytesByMode();
 };
 
 void TstModPubFun::byteToHex_data()
@@ -256,14 +256,10 @@ void TstModPubFun::countBytesMatchesByteRule()
     }
 }
 
-void TstModPubFun::countBytesReadsEncodeMode()
+void TstModPubFun::countBytesByMode()
 {
-    const qint16 saved = EncodeMode;
-    EncodeMode = Encoding::Unicode;
-    QCOMPARE(int(CountBytes(QStringLiteral("ab"))), 4);
-    EncodeMode = Encoding::GB;
-    QCOMPARE(int(CountBytes(QStringLiteral("ab"))), 2);
-    EncodeMode = saved;
+    QCOMPARE(int(CountBytes(QStringLiteral("ab"), Encoding::Unicode)), 4);
+    QCOMPARE(int(CountBytes(QStringLiteral("ab"), Encoding::GB)), 2);
 }
 
 QTEST_GUILESS_MAIN(TstModPubFun)

@@ -46,7 +46,7 @@ private Q_SLOTS:
         frmAbout::SetYearHook([] { return 2031; });
         rec = std::make_unique<MsgRecorder>();
         main = std::make_unique<frmMain>();
-        main->ipHost->setText(QStringLiteral("127.0.0.1"));
+        main->ui().ipHost->setText(QStringLiteral("127.0.0.1"));
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main.get()));
     }
@@ -311,7 +311,7 @@ private Q_SLOTS:
             if (QWidget *modal = QApplication::activeModalWidget())
                 modal->close();
         });
-        main->about->trigger();
+        main->ui().about->trigger();
         QVERIFY(seen.isNull());   // discarded on closing
         QCOMPARE(caption, QStringLiteral("About Brisklane(V1.9)"));
         QVERIFY(notice.endsWith(QStringLiteral("\uFF0D2031")));

@@ -225,8 +225,8 @@ private Q_SLOTS:
         QFETCH(int, kind);
         LoopbackLink link;
         QVERIFY(link.open(*w, LoopbackLink::Kind(kind)));
-        w->CheckSend->setChecked(true);
-        w->Unicode_Click();
+        w->ui().CheckSend->setChecked(true);
+        w->manualSend().Unicode_Click();
         const QByteArray content = Pattern(1000);
         choose(writeFile(QStringLiteral("data.bin"), content));
         setRun("5", "3");
@@ -237,8 +237,8 @@ private Q_SLOTS:
         QCOMPARE(dlg->RemainCount(), 0);
         QCOMPARE(dlg->Run.Value, 3.0f);
         QCOMPARE(dlg->ProgressBar1->value(), dlg->ProgressBar1->maximum());
-        QCOMPARE(w->SendTotal, 3000);
-        QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:3000"));
+        QCOMPARE(w->counters().sendTotal(), 3000);
+        QCOMPARE(w->ui().StatusBar1->PanelText(3), QStringLiteral("发送:3000"));
         QVERIFY(WaitFor([&] { return link.stream.size() >= 3000; }));
         QCOMPARE(link.stream, content.repeated(3));
         if (kind == LoopbackLink::Udp)
@@ -267,7 +267,7 @@ private Q_SLOTS:
         QCOMPARE(labels, (QStringList{"1/2", "发送完毕！"}));
         QVERIFY(WaitFor([&] { return link.datagrams.size() >= 5; }));
         QCOMPARE(link.datagrams, (QList<QByteArray>{"old!", "old!", "old!", "new content", "new content"}));
-        QCOMPARE(w->SendTotal, 3 * 4 + 2 * 11);
+        QCOMPARE(w->counters().sendTotal(), 3 * 4 + 2 * 11);
     }
 
     // A start that cannot go on: our message, or the dialog's own for a missing choice;
@@ -324,7 +324,7 @@ private Q_SLOTS:
         QCOMPARE(dlg->LblStatus->text(), QStringLiteral("准备发送"));
         QTest::qWait(20);
         QVERIFY(link.datagrams.isEmpty());
-        QCOMPARE(w->SendTotal, 0);
+        QCOMPARE(w->counters().sendTotal(), 0);
     }
 
     // The main window closes its UDP endpoint under a running dialog: the next tick halts.
@@ -336,7 +336,7 @@ private Q_SLOTS:
         setRun("10", "500");
         dlg->CmdStartFile->click();
         QVERIFY(WaitFor([&] { return link.datagrams.size() >= 2; }));
-        w->CmdOpenPort->click(); // "关闭UDP"
+        w->ui().CmdOpenPort->click(); // "关闭UDP"
         QVERIFY(WaitFor([&] { return dlg->State() != RunState::Running; }));
 
         QCOMPARE(dlg->State(), RunState::Halted);
@@ -344,7 +344,7 @@ private Q_SLOTS:
         const qint32 sends = 500 - dlg->RemainCount();
         QVERIFY(sends >= 2 && sends < 500);
         QCOMPARE(dlg->LblStatus->text(), QString::number(sends) + QStringLiteral("/500"));
-        QCOMPARE(w->SendTotal, 5 * sends);
+        QCOMPARE(w->counters().sendTotal(), 5 * sends);
         QVERIFY(!dlg->CmdStartFile->isEnabled());
     }
 
@@ -360,7 +360,7 @@ private Q_SLOTS:
         QCOMPARE(dlg->State(), RunState::Halted);
         QCOMPARE(rec->messages, QStringList{RepeatRun::MsgSendFailed});
         QCOMPARE(dlg->RemainCount(), 3);
-        QCOMPARE(w->SendTotal, 0);
+        QCOMPARE(w->counters().sendTotal(), 0);
         QCOMPARE(dlg->LblStatus->text(), QStringLiteral("准备发送"));
     }
 

@@ -173,9 +173,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, payload);
         LoopbackLink link;
         QVERIFY(link.open(*w, LoopbackLink::Udp));
-        w->CheckSend->setChecked(hex);
+        w->ui().CheckSend->setChecked(hex);
         if (unicode)
-            w->Unicode_Click();
+            w->manualSend().Unicode_Click();
         dlg->TxtCycStr->setPlainText(text);
         dlg->TxtInterval->setText(QStringLiteral("5"));
         dlg->TxtCount->setText(QStringLiteral("5"));
@@ -193,8 +193,8 @@ private Q_SLOTS:
         const int arrivals = payload.isEmpty() ? 0 : 5;
         QVERIFY(WaitFor([&] { return link.datagrams.size() >= arrivals; }));
         QCOMPARE(link.datagrams, QList<QByteArray>(arrivals, payload));
-        QCOMPARE(w->SendTotal, 5 * qint32(payload.size()));
-        QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:") + QString::number(5 * payload.size()));
+        QCOMPARE(w->counters().sendTotal(), 5 * qint32(payload.size()));
+        QCOMPARE(w->ui().StatusBar1->PanelText(3), QStringLiteral("发送:") + QString::number(5 * payload.size()));
         QCOMPARE(dlg->TxtCycStr->toPlainText(), text); // the hex send upper-cases a copy only
     }
 
@@ -221,7 +221,7 @@ private Q_SLOTS:
         QVERIFY(sends >= 3 && sends < 1000);
         QCOMPARE(dlg->LblStatus->text(), QString::number(sends) + QStringLiteral("/1000"));
         QCOMPARE(dlg->Run.Value, float(sends));
-        QCOMPARE(w->SendTotal, 4 * sends);
+        QCOMPARE(w->counters().sendTotal(), 4 * sends);
         QVERIFY(!dlg->CmdStartStr->isEnabled());
         QVERIFY(!dlg->Timer1->Enabled());
 
@@ -241,7 +241,7 @@ private Q_SLOTS:
         QCOMPARE(rec->messages, QStringList{MsgNoConnection});
         QCOMPARE(dlg->RemainCount(), 5);
         QCOMPARE(dlg->LblStatus->text(), QStringLiteral("准备发送..."));
-        QCOMPARE(w->SendTotal, 0);
+        QCOMPARE(w->counters().sendTotal(), 0);
     }
 
     // Faults of a tick: the run halts with its message and nothing is counted that did not
@@ -267,7 +267,7 @@ private Q_SLOTS:
         QFETCH(int, arrivals);
         LoopbackLink link;
         QVERIFY(link.open(*w, LoopbackLink::Udp));
-        w->SendTotal = totalBefore;
+        QVERIFY(w->counters().addSent(totalBefore - w->counters().sendTotal()));
         dlg->TxtCycStr->setPlainText(text);
         dlg->TxtInterval->setText(QStringLiteral("5"));
         dlg->TxtCount->setText(QStringLiteral("3"));
@@ -277,7 +277,7 @@ private Q_SLOTS:
         QCOMPARE(rec->messages, QStringList{message});
         QTEST(dlg->RemainCount(), "remain");
         QTEST(dlg->LblStatus->text(), "label");
-        QCOMPARE(w->SendTotal, totalBefore);
+        QCOMPARE(w->counters().sendTotal(), totalBefore);
         QVERIFY(WaitFor([&] { return link.datagrams.size() >= arrivals; }));
         QCOMPARE(link.datagrams.size(), arrivals);
     }
@@ -390,7 +390,7 @@ private Q_SLOTS:
         QCOMPARE(labels, (QStringList{"1/3", "2/3", "发送完毕！"}));
         QVERIFY(WaitFor([&] { return link.datagrams.size() >= 5; }));
         QCOMPARE(link.datagrams, (QList<QByteArray>{"one", "one", "three", "three", "three"}));
-        QCOMPARE(w->SendTotal, 2 * 3 + 3 * 5);
+        QCOMPARE(w->counters().sendTotal(), 2 * 3 + 3 * 5);
         QVERIFY(rec->messages.isEmpty());
     }
 
@@ -408,7 +408,7 @@ private Q_SLOTS:
         QVERIFY(WaitFor([&] { return link.datagrams.size() >= 4; }));
         QCOMPARE(link.datagrams.first(), QByteArray("a"));
         QCOMPARE(link.datagrams.last(), QByteArray("bb"));
-        QCOMPARE(w->SendTotal, qint32(link.stream.size()));
+        QCOMPARE(w->counters().sendTotal(), qint32(link.stream.size()));
     }
 
     // Opened from the menu: modal, owned by the main window, and every opening starts

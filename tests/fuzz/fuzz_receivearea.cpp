@@ -164,7 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static QPlainTextEdit *edit = new QPlainTextEdit;
     auto area = std::make_unique<ReceiveArea>(edit);
     // As the main window does: the cap applies after each edit of the user's.
-    QObject::connect(area.get(), &ReceiveArea::Edited, area.get(), [&] { area->ApplyCap(); });
+    QObject::connect(area.get(), &ReceiveArea::edited, area.get(), [&] { area->applyCap(); });
     Model model;
 
     for (int step = 0; step < 64 && !in.atEnd(); ++step) {
@@ -172,15 +172,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         case 0:
         case 1: { // an arrival
             const QString t = in.textFrom(ArrivalAlphabet, 6);
-            area->Append(t);
-            area->ApplyCap();
+            area->append(t);
+            area->applyCap();
             model.append(t);
             break;
         }
         case 2: // a refresh
-            area->Flush();
+            area->flush();
             model.refresh();
-            FUZZ_CHECK(!area->RefreshPending(), "a refresh is still due after a refresh");
+            FUZZ_CHECK(!area->refreshPending(), "a refresh is still due after a refresh");
             FUZZ_CHECK(RawView(edit) == model.looks(), "after a refresh the widget shows \"%s\", want \"%s\"",
                        Visible(RawView(edit)).c_str(), Visible(model.looks()).c_str());
             break;
@@ -213,8 +213,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             break;
         }
         case 5: // the clear button
-            area->SetText(QString());
-            area->Flush();
+            area->setText(QString());
+            area->flush();
             model.empty();
             model.refresh();
             break;
@@ -223,16 +223,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             // Short words: a long line without a break opportunity is slow to lay out.
             const qsizetype n = qMax<qsizetype>(0, target - model.text.size());
             const QString t = QStringLiteral("yyy ").repeated(n / 4 + 1).left(n);
-            area->Append(t);
-            area->ApplyCap();
+            area->append(t);
+            area->applyCap();
             model.append(t);
             break;
         }
         }
-        FUZZ_CHECK(area->Text() == model.text, "step %d: text \"%s\", want \"%s\"", step,
-                   Visible(area->Text().left(200)).c_str(), Visible(model.text.left(200)).c_str());
+        FUZZ_CHECK(area->text() == model.text, "step %d: text \"%s\", want \"%s\"", step,
+                   Visible(area->text().left(200)).c_str(), Visible(model.text.left(200)).c_str());
     }
-    area->Flush();
+    area->flush();
     model.refresh();
     FUZZ_CHECK(RawView(edit) == model.looks(), "at the end the widget shows \"%s\", want \"%s\"",
                Visible(RawView(edit).left(200)).c_str(), Visible(model.looks().left(200)).c_str());

@@ -2,44 +2,24 @@
 #   cmake -DSOURCE_DIR=<top of the sources> -P check_includes.cmake
 #
 # The layers, lowest first; a file may include its own layer and any layer below it:
-#   codec     the codecs and the number parser
-#   net       the socket component
-#   app       the platform widgets (everything in app/ but the main window)
-#   transfer  sending, receiving and the receive area
-#   dialogs   the About box and the repeat dialogs
-#   window    the main window: app/frmMain.h, its bodies in app/ and app/main.cpp
+#   codec       the codecs and the number parser
+#   net         the socket component
+#   app         the platform widgets (everything in app/ but the main window)
+#   subsystems  the window's subsystems: sending, receiving and the receive area (transfer/),
+#               and connection control with the socket's events (net/Connection.*,
+#               net/SocketEvents.cpp)
+#   dialogs     the About box and the repeat dialogs
+#   window      the main window: app/frmMain.h, its bodies in app/ and app/main.cpp
 # With every include pointing down or sideways no two layers include each other, so there
 # is no include cycle between folders. Only the window itself, app/main.cpp and the tests
 # include app/frmMain.h.
 #
-# Fails on an include that points up and is not in the list of known exceptions below, and on
-# an exception that is no longer needed (remove it from the list then).
+# Fails on an include that points up.
 cmake_minimum_required(VERSION 3.22)
 
-set(layers codec net app transfer dialogs window)
+set(layers codec net app subsystems dialogs window)
 set(window_files app/frmMain.h app/frmMain.cpp app/Resize.cpp app/main.cpp)
-
-# Known exceptions, "<file> <included header>": handler bodies of the main window that still
-# sit in the folder of their subsystem and include the window (and the platform widgets, for
-# those in net/). They go as the subsystems become classes of their own.
-set(exceptions
-    "dialogs/RepeatDialog.cpp app/frmMain.h"
-    "dialogs/frmAbout.cpp app/frmMain.h"
-    "dialogs/frmCycFile.cpp app/frmMain.h"
-    "dialogs/frmSendStr.cpp app/frmMain.h"
-    "net/Connection.cpp app/frmMain.h"
-    "net/Connection.cpp app/IpAddressEdit.h"
-    "net/Connection.cpp app/MsgBox.h"
-    "net/Connection.cpp app/IntervalTimer.h"
-    "net/SocketEvents.cpp app/frmMain.h"
-    "net/SocketEvents.cpp app/IpAddressEdit.h"
-    "net/SocketEvents.cpp app/MsgBox.h"
-    "net/SocketEvents.cpp app/IntervalTimer.h"
-    "transfer/AutoSend.cpp app/frmMain.h"
-    "transfer/EncodingMenu.cpp app/frmMain.h"
-    "transfer/FileSend.cpp app/frmMain.h"
-    "transfer/Receive.cpp app/frmMain.h"
-    "transfer/Send.cpp app/frmMain.h")
+set(subsystem_files net/Connection.h net/Connection.cpp net/SocketEvents.cpp)
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR not set")
@@ -51,8 +31,14 @@ function(layer_of file out)
     set(${out} window PARENT_SCOPE)
     return()
   endif()
+  if(file IN_LIST subsystem_files)
+    set(${out} subsystems PARENT_SCOPE)
+    return()
+  endif()
   string(REGEX MATCH "^[^/]+" folder "${file}")
-  if(folder IN_LIST layers AND NOT folder STREQUAL "window")
+  if(folder STREQUAL "transfer")
+    set(${out} subsystems PARENT_SCOPE)
+  elseif(folder IN_LIST layers AND NOT folder STREQUAL "window")
     set(${out} ${folder} PARENT_SCOPE)
   else()
     set(${out} "" PARENT_SCOPE)
@@ -60,7 +46,6 @@ function(layer_of file out)
 endfunction()
 
 set(failures "")
-set(used_exceptions "")
 set(files "")
 foreach(folder codec net app transfer dialogs)
   file(GLOB found RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
@@ -82,20 +67,9 @@ foreach(file ${files})
     endif()
     list(FIND layers ${to} to_rank)
     if(to_rank GREATER from_rank)
-      set(pair "${file} ${header}")
-      if(pair IN_LIST exceptions)
-        list(APPEND used_exceptions "${pair}")
-      else()
-        list(APPEND failures "${file} (${from}) includes ${header} (${to}), a layer above it")
-      endif()
+      list(APPEND failures "${file} (${from}) includes ${header} (${to}), a layer above it")
     endif()
   endforeach()
-endforeach()
-
-foreach(pair ${exceptions})
-  if(NOT pair IN_LIST used_exceptions)
-    list(APPEND failures "known exception \"${pair}\" is no longer needed: remove it from the list")
-  endif()
 endforeach()
 
 if(failures)
@@ -103,5 +77,4 @@ if(failures)
   message(FATAL_ERROR "Includes against the layers:\n  ${text}")
 endif()
 list(LENGTH files count)
-list(LENGTH exceptions known)
-message(STATUS "${count} files: every include points down or sideways (${known} known exceptions)")
+message(STATUS "${count} files: every include points down or sideways")

@@ -5,12 +5,14 @@
 #include "app/IpAddressEdit.h"
 #include "app/StatusBar.h"
 #include "app/IntervalTimer.h"
+#include "app/Lamps.h"
 #include "app/frmMain.h"
 #include "net/Winsock.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QWheelEvent>
 #include <QPushButton>
@@ -24,6 +26,21 @@
 #include <memory>
 
 namespace {
+
+// The lamp image PicState shows, 1 idle or 2 active, as seen and as a screen reader hears
+// it; 0 when it shows neither, -1 when the picture and the name disagree.
+int LampShown(const frmMain &w)
+{
+    const QLabel *lamp = w.ui().PicState;
+    const QString name = lamp->accessibleName();
+    const int heard = name == QStringLiteral("状态：空闲") ? 1 : name == QStringLiteral("状态：活动") ? 2 : 0;
+    const QImage seen = lamp->pixmap().toImage();
+    for (int image : {1, 2}) {
+        if (seen == LampImage(image, lamp->devicePixelRatioF()).toImage())
+            return heard == image ? image : -1;
+    }
+    return heard == 0 ? 0 : -1;
+}
 
 // A port on 127.0.0.1 that nothing listens on right now.
 quint16 FreeTcpPort()
@@ -60,19 +77,19 @@ private:
 
     void expectLook(const Look &l)
     {
-        QCOMPARE(w->StatusBar1->PanelText(1), l.panel1);
-        QCOMPARE(w->CmdOpenPort->text(), l.caption);
-        QCOMPARE(w->OptionTCPC->isEnabled(), l.tcpc);
-        QCOMPARE(w->OptionTCPS->isEnabled(), l.tcps);
-        QCOMPARE(w->OptionUDP->isEnabled(), l.udp);
-        QCOMPARE(w->sending->isEnabled(), l.menus);
-        QCOMPARE(w->repeatSend->isEnabled(), l.menus);
-        QCOMPARE(w->LampShown(), l.lamp);
+        QCOMPARE(w->ui().StatusBar1->PanelText(1), l.panel1);
+        QCOMPARE(w->ui().CmdOpenPort->text(), l.caption);
+        QCOMPARE(w->ui().OptionTCPC->isEnabled(), l.tcpc);
+        QCOMPARE(w->ui().OptionTCPS->isEnabled(), l.tcps);
+        QCOMPARE(w->ui().OptionUDP->isEnabled(), l.udp);
+        QCOMPARE(w->ui().sending->isEnabled(), l.menus);
+        QCOMPARE(w->ui().repeatSend->isEnabled(), l.menus);
+        QCOMPARE(LampShown(*w), l.lamp);
     }
 
     void selectMode(int mode)
     {
-        QRadioButton *b[] = {w->OptionTCPC, w->OptionTCPS, w->OptionUDP};
+        QRadioButton *b[] = {w->ui().OptionTCPC, w->ui().OptionTCPS, w->ui().OptionUDP};
         b[mode]->setChecked(true);
     }
 
@@ -82,7 +99,7 @@ private Q_SLOTS:
         rec = std::make_unique<MsgRecorder>();
         w = std::make_unique<frmMain>();
         // Never the design default host: every test talks to loopback only.
-        w->ipHost->setText(QStringLiteral("127.0.0.1"));
+        w->ui().ipHost->setText(QStringLiteral("127.0.0.1"));
         w->show();
     }
 
@@ -96,28 +113,28 @@ private Q_SLOTS:
     {
         frmMain fresh;
         QCOMPARE(fresh.windowTitle(), QStringLiteral("Brisklane(V1.9)"));
-        QVERIFY(fresh.OptionTCPC->isChecked());
-        QCOMPARE(fresh.ipHost->Text(), QStringLiteral("192.168.1.24"));
-        QCOMPARE(fresh.ComboPort->currentText(), QStringLiteral("1234"));
-        QCOMPARE(fresh.ComboPortLocal->currentText(), QStringLiteral("1000"));
-        QVERIFY(fresh.ipHost->isEnabled());
-        QVERIFY(fresh.ComboPort->isEnabled());
-        QVERIFY(!fresh.ComboPortLocal->isEnabled());
-        QCOMPARE(fresh.LampShown(), 1);
-        QVERIFY(!fresh.sending->isEnabled());
-        QVERIFY(!fresh.repeatSend->isEnabled());
-        QVERIFY(!fresh.config->isEnabled());
-        QVERIFY(fresh.GBCode->isChecked());
-        QVERIFY(!fresh.Unicode->isChecked());
-        QCOMPARE(fresh.StatusBar1->PanelText(1),
-                 QStringLiteral("本地IP：") + fresh.Winsock1->LocalIP() + QStringLiteral(" 无连接"));
-        QCOMPARE(fresh.StatusBar1->PanelText(2), QStringLiteral("收到:0"));
-        QCOMPARE(fresh.StatusBar1->PanelText(3), QStringLiteral("发送:0"));
-        QCOMPARE(fresh.StatusBar1->PanelText(4), QStringLiteral("计数器清零"));
-        QCOMPARE(fresh.CmdOpenPort->text(), QStringLiteral("连接网络"));
-        QVERIFY(!fresh.Timer2->Enabled());
-        QVERIFY(!fresh.UdpOpen);
-        QCOMPARE(fresh.Winsock1->State(), qint16(Winsock::sckClosed));
+        QVERIFY(fresh.ui().OptionTCPC->isChecked());
+        QCOMPARE(fresh.ui().ipHost->Text(), QStringLiteral("192.168.1.24"));
+        QCOMPARE(fresh.ui().ComboPort->currentText(), QStringLiteral("1234"));
+        QCOMPARE(fresh.ui().ComboPortLocal->currentText(), QStringLiteral("1000"));
+        QVERIFY(fresh.ui().ipHost->isEnabled());
+        QVERIFY(fresh.ui().ComboPort->isEnabled());
+        QVERIFY(!fresh.ui().ComboPortLocal->isEnabled());
+        QCOMPARE(LampShown(fresh), 1);
+        QVERIFY(!fresh.ui().sending->isEnabled());
+        QVERIFY(!fresh.ui().repeatSend->isEnabled());
+        QVERIFY(!fresh.ui().config->isEnabled());
+        QVERIFY(fresh.ui().GBCode->isChecked());
+        QVERIFY(!fresh.ui().Unicode->isChecked());
+        QCOMPARE(fresh.ui().StatusBar1->PanelText(1),
+                 QStringLiteral("本地IP：") + fresh.ui().Winsock1->LocalIP() + QStringLiteral(" 无连接"));
+        QCOMPARE(fresh.ui().StatusBar1->PanelText(2), QStringLiteral("收到:0"));
+        QCOMPARE(fresh.ui().StatusBar1->PanelText(3), QStringLiteral("发送:0"));
+        QCOMPARE(fresh.ui().StatusBar1->PanelText(4), QStringLiteral("计数器清零"));
+        QCOMPARE(fresh.ui().CmdOpenPort->text(), QStringLiteral("连接网络"));
+        QVERIFY(!fresh.ui().Timer2->Enabled());
+        QVERIFY(!fresh.connection().udpOpen());
+        QCOMPARE(fresh.ui().Winsock1->State(), qint16(Winsock::sckClosed));
     }
 
     void modeSelection_data()
@@ -139,11 +156,11 @@ private Q_SLOTS:
         if (mode == 0)
             selectMode(2); // start from another mode so the click is a change
         selectMode(mode);
-        QTEST(w->ipHost->isEnabled(), "host");
-        QTEST(w->ComboPort->isEnabled(), "port");
-        QTEST(w->ComboPortLocal->isEnabled(), "localPort");
-        QTEST(w->CmdOpenPort->text(), "caption");
-        QTEST(int(w->Winsock1->Protocol()), "protocol");
+        QTEST(w->ui().ipHost->isEnabled(), "host");
+        QTEST(w->ui().ComboPort->isEnabled(), "port");
+        QTEST(w->ui().ComboPortLocal->isEnabled(), "localPort");
+        QTEST(w->ui().CmdOpenPort->text(), "caption");
+        QTEST(int(w->ui().Winsock1->Protocol()), "protocol");
     }
 
     // Open path then close path of each mode, through the button.
@@ -171,32 +188,32 @@ private Q_SLOTS:
         QTcpServer peer;
         QVERIFY(peer.listen(QHostAddress::LocalHost, 0));
         selectMode(mode);
-        w->ComboPort->setEditText(QString::number(peer.serverPort()));
+        w->ui().ComboPort->setEditText(QString::number(peer.serverPort()));
         const quint16 local = mode == 2 ? FreeUdpPort() : FreeTcpPort();
-        w->ComboPortLocal->setEditText(QString::number(local));
+        w->ui().ComboPortLocal->setEditText(QString::number(local));
 
-        w->CmdOpenPort->click();
+        w->ui().CmdOpenPort->click();
         QVERIFY(rec->messages.isEmpty());
         const QString port = QString::number(peer.serverPort());
         const QString localText = QString::number(local);
         const QString host = QStringLiteral("127.0.0.1");
-        const QString ip = w->Winsock1->LocalIP();
+        const QString ip = w->ui().Winsock1->LocalIP();
         const Look open[] = {
             {QStringLiteral("正在连接到 ") + host + QStringLiteral("：") + port, openCaption, true, false, false, false, 1},
             {QStringLiteral("正在监听 ") + ip + QStringLiteral("：") + localText, openCaption, false, true, false, false, 1},
             {QStringLiteral("UDP通信 ") + host + QStringLiteral("：") + port, openCaption, false, false, true, true, 2},
         };
         expectLook(open[mode]);
-        QCOMPARE(w->UdpOpen, mode == 2);
-        QCOMPARE(w->LinkReady(), mode == 2);
+        QCOMPARE(w->connection().udpOpen(), mode == 2);
+        QCOMPARE(w->connection().linkReady(), mode == 2);
         if (mode == 1)
-            QCOMPARE(w->Winsock1->State(), qint16(Winsock::sckListening));
+            QCOMPARE(w->ui().Winsock1->State(), qint16(Winsock::sckListening));
 
-        w->CmdOpenPort->click();
+        w->ui().CmdOpenPort->click();
         expectLook({closeText, closedCaption, true, true, true, false, 1});
-        QCOMPARE(w->Winsock1->State(), qint16(Winsock::sckClosed));
-        QVERIFY(!w->UdpOpen);
-        QVERIFY(!w->Timer2->Enabled());
+        QCOMPARE(w->ui().Winsock1->State(), qint16(Winsock::sckClosed));
+        QVERIFY(!w->connection().udpOpen());
+        QVERIFY(!w->ui().Timer2->Enabled());
         QVERIFY(rec->messages.isEmpty());
     }
 
@@ -204,12 +221,12 @@ private Q_SLOTS:
     {
         QTcpServer peer;
         QVERIFY(peer.listen(QHostAddress::LocalHost, 0));
-        w->ComboPort->setEditText(QString::number(peer.serverPort()));
-        w->CmdOpenPort->click();
-        QVERIFY(w->Winsock1->State() != Winsock::sckConnected); // still pending
-        w->CmdOpenPort->click();
-        QCOMPARE(w->StatusBar1->PanelText(1), QStringLiteral(" 网络已断开  "));
-        QCOMPARE(w->Winsock1->State(), qint16(Winsock::sckClosed));
+        w->ui().ComboPort->setEditText(QString::number(peer.serverPort()));
+        w->ui().CmdOpenPort->click();
+        QVERIFY(w->ui().Winsock1->State() != Winsock::sckConnected); // still pending
+        w->ui().CmdOpenPort->click();
+        QCOMPARE(w->ui().StatusBar1->PanelText(1), QStringLiteral(" 网络已断开  "));
+        QCOMPARE(w->ui().Winsock1->State(), qint16(Winsock::sckClosed));
     }
 
     void clientConnectsAndReconnectsAfterPeerClose()
@@ -217,32 +234,32 @@ private Q_SLOTS:
         QTcpServer peer;
         QVERIFY(peer.listen(QHostAddress::LocalHost, 0));
         const QString port = QString::number(peer.serverPort());
-        w->ComboPort->setEditText(port);
-        w->CmdOpenPort->click();
-        QVERIFY(WaitFor([&] { return w->Winsock1->State() == Winsock::sckConnected; }));
+        w->ui().ComboPort->setEditText(port);
+        w->ui().CmdOpenPort->click();
+        QVERIFY(WaitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected; }));
         expectLook({QStringLiteral(" 已连接到127.0.0.1：") + port, QStringLiteral("断开网络"), true, false, false, true, 2});
-        QVERIFY(w->LinkReady());
+        QVERIFY(w->connection().linkReady());
 
         QVERIFY(WaitFor([&] { return peer.hasPendingConnections(); }));
         QTcpSocket *first = peer.nextPendingConnection();
         first->close(); // the peer closes: the client reconnects by itself
         QVERIFY(WaitFor([&] { return peer.hasPendingConnections(); }));
-        QVERIFY(WaitFor([&] { return w->Winsock1->State() == Winsock::sckConnected; }));
-        QCOMPARE(w->StatusBar1->PanelText(1), QStringLiteral(" 已连接到127.0.0.1：") + port);
+        QVERIFY(WaitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected; }));
+        QCOMPARE(w->ui().StatusBar1->PanelText(1), QStringLiteral(" 已连接到127.0.0.1：") + port);
         QVERIFY(rec->messages.isEmpty());
     }
 
     void refusedConnectIsReported()
     {
-        w->ComboPort->setEditText(QString::number(FreeTcpPort()));
-        w->CmdOpenPort->click();
+        w->ui().ComboPort->setEditText(QString::number(FreeTcpPort()));
+        w->ui().CmdOpenPort->click();
         QVERIFY(WaitFor([&] { return !rec->messages.isEmpty(); }));
         QCOMPARE(rec->messages.size(), 1);
         const QString text = rec->last();
         QVERIFY2(text.startsWith(QStringLiteral("错误10061:")), qPrintable(text));
-        QCOMPARE(w->StatusBar1->PanelText(1), text);
+        QCOMPARE(w->ui().StatusBar1->PanelText(1), text);
         expectLook({text, QStringLiteral("连接网络"), true, true, true, false, 1});
-        QCOMPARE(w->Winsock1->State(), qint16(Winsock::sckClosed));
+        QCOMPARE(w->ui().Winsock1->State(), qint16(Winsock::sckClosed));
         QTest::qWait(100);
         QCOMPARE(rec->messages.size(), 1); // no second attempt
     }
@@ -270,19 +287,19 @@ private Q_SLOTS:
         if (asServer) {
             selectMode(1);
             const quint16 local = FreeTcpPort();
-            w->ComboPortLocal->setEditText(QString::number(local));
-            w->CmdOpenPort->click();
+            w->ui().ComboPortLocal->setEditText(QString::number(local));
+            w->ui().CmdOpenPort->click();
             client = std::make_unique<QTcpSocket>();
             client->connectToHost(QHostAddress::LocalHost, local);
             peer = client.get();
         } else {
             QVERIFY(listener.listen(QHostAddress::LocalHost, 0));
-            w->ComboPort->setEditText(QString::number(listener.serverPort()));
-            w->CmdOpenPort->click();
+            w->ui().ComboPort->setEditText(QString::number(listener.serverPort()));
+            w->ui().CmdOpenPort->click();
             QVERIFY(WaitFor([&] { return listener.hasPendingConnections(); }));
             peer = listener.nextPendingConnection();
         }
-        QVERIFY(WaitFor([&] { return w->Winsock1->State() == Winsock::sckConnected && w->sending->isEnabled(); }));
+        QVERIFY(WaitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected && w->ui().sending->isEnabled(); }));
 
         if (duringSend) {
             QTemporaryDir dir;
@@ -292,17 +309,17 @@ private Q_SLOTS:
             f.close();
             CommonDialog::SetHook([&](const CommonDialog &) { return f.fileName(); });
             peer->setReadBufferSize(64 * 1024);
-            w->sending->trigger();
+            w->ui().sending->trigger();
             CommonDialog::SetHook({});
             qint64 read = 0;
             QVERIFY(WaitFor([&] {
                 read += peer->read(256 * 1024 - read).size();
                 return read == 256 * 1024;
             }));
-            QVERIFY(w->SendTotal >= read);
+            QVERIFY(w->counters().sendTotal() >= read);
         } else {
             peer->write(QByteArray(64 * 1024, 'r'));
-            QVERIFY(WaitFor([&] { return w->RecvTotal > 0; }));
+            QVERIFY(WaitFor([&] { return w->counters().recvTotal() > 0; }));
         }
         rec->clear();
         ResetLink(peer);
@@ -314,9 +331,9 @@ private Q_SLOTS:
         QVERIFY2(text.contains(QStringLiteral("重置")), qPrintable(text));
         expectLook({text, asServer ? QStringLiteral("开始监听") : QStringLiteral("连接网络"), true, true, true, false, 1});
         // Nothing was reopened: the socket stays closed, no second connection is made.
-        QCOMPARE(w->Winsock1->State(), qint16(Winsock::sckClosed));
+        QCOMPARE(w->ui().Winsock1->State(), qint16(Winsock::sckClosed));
         QTest::qWait(100);
-        QCOMPARE(w->Winsock1->State(), qint16(Winsock::sckClosed));
+        QCOMPARE(w->ui().Winsock1->State(), qint16(Winsock::sckClosed));
         QVERIFY(!listener.hasPendingConnections());
         QCOMPARE(rec->messages.size(), 1);
     }
@@ -325,30 +342,30 @@ private Q_SLOTS:
     {
         selectMode(1);
         const quint16 local = FreeTcpPort();
-        w->ComboPortLocal->setEditText(QString::number(local));
-        w->CmdOpenPort->click();
-        QCOMPARE(w->Winsock1->State(), qint16(Winsock::sckListening));
+        w->ui().ComboPortLocal->setEditText(QString::number(local));
+        w->ui().CmdOpenPort->click();
+        QCOMPARE(w->ui().Winsock1->State(), qint16(Winsock::sckListening));
 
         QTcpSocket client;
         client.connectToHost(QHostAddress::LocalHost, local);
-        QVERIFY(WaitFor([&] { return w->Winsock1->State() == Winsock::sckConnected; }));
+        QVERIFY(WaitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected; }));
         const QString clientPort = QString::number(client.localPort());
         expectLook({QStringLiteral(" 远程客户127.0.0.1：") + clientPort, QStringLiteral("停止监听"), false, true, false,
                     true, 2});
-        QCOMPARE(w->ipHost->Text(), QStringLiteral("127.0.0.1"));
-        QCOMPARE(w->ComboPort->currentText(), clientPort);
+        QCOMPARE(w->ui().ipHost->Text(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(w->ui().ComboPort->currentText(), clientPort);
 
         // Nothing listens while a client is served.
         QTcpSocket second;
         second.connectToHost(QHostAddress::LocalHost, local);
         QVERIFY(WaitFor([&] { return second.state() == QAbstractSocket::UnconnectedState; }));
-        QCOMPARE(w->StatusBar1->PanelText(1), QStringLiteral(" 远程客户127.0.0.1：") + clientPort);
+        QCOMPARE(w->ui().StatusBar1->PanelText(1), QStringLiteral(" 远程客户127.0.0.1：") + clientPort);
 
         client.disconnectFromHost();
-        QVERIFY(WaitFor([&] { return w->Winsock1->State() == Winsock::sckListening; }));
-        expectLook({QStringLiteral("正在监听 ") + w->Winsock1->LocalIP() + QStringLiteral("：") + QString::number(local),
+        QVERIFY(WaitFor([&] { return w->ui().Winsock1->State() == Winsock::sckListening; }));
+        expectLook({QStringLiteral("正在监听 ") + w->ui().Winsock1->LocalIP() + QStringLiteral("：") + QString::number(local),
                     QStringLiteral("停止监听"), false, true, false, false, 1});
-        QCOMPARE(w->ComboPort->currentText(), clientPort); // still the last client's
+        QCOMPARE(w->ui().ComboPort->currentText(), clientPort); // still the last client's
         QVERIFY(rec->messages.isEmpty());
     }
 
@@ -358,9 +375,9 @@ private Q_SLOTS:
     {
         selectMode(1);
         const quint16 local = FreeTcpPort();
-        w->ComboPortLocal->setEditText(QString::number(local));
-        w->CmdOpenPort->click();
-        QCOMPARE(w->Winsock1->State(), qint16(Winsock::sckListening));
+        w->ui().ComboPortLocal->setEditText(QString::number(local));
+        w->ui().CmdOpenPort->click();
+        QCOMPARE(w->ui().Winsock1->State(), qint16(Winsock::sckListening));
         {
             QTcpSocket client;
             client.connectToHost(QHostAddress::LocalHost, local);
@@ -368,28 +385,28 @@ private Q_SLOTS:
             client.abort(); // gone before the window's event loop sees the request
         }
         QTest::qWait(100);
-        QCOMPARE(w->Winsock1->State(), qint16(Winsock::sckListening));
-        QCOMPARE(w->StatusBar1->PanelText(1), QStringLiteral("正在监听 ") + w->Winsock1->LocalIP() + QStringLiteral("：")
+        QCOMPARE(w->ui().Winsock1->State(), qint16(Winsock::sckListening));
+        QCOMPARE(w->ui().StatusBar1->PanelText(1), QStringLiteral("正在监听 ") + w->ui().Winsock1->LocalIP() + QStringLiteral("：")
                                                   + QString::number(local));
         QVERIFY(rec->messages.isEmpty());
         // And the next client is served.
         QTcpSocket next;
         next.connectToHost(QHostAddress::LocalHost, local);
-        QVERIFY(WaitFor([&] { return w->Winsock1->State() == Winsock::sckConnected; }));
+        QVERIFY(WaitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected; }));
     }
 
     void serverStopClosesTheClient()
     {
         selectMode(1);
         const quint16 local = FreeTcpPort();
-        w->ComboPortLocal->setEditText(QString::number(local));
-        w->CmdOpenPort->click();
+        w->ui().ComboPortLocal->setEditText(QString::number(local));
+        w->ui().CmdOpenPort->click();
         QTcpSocket client;
         client.connectToHost(QHostAddress::LocalHost, local);
-        QVERIFY(WaitFor([&] { return w->Winsock1->State() == Winsock::sckConnected; }));
-        w->CmdOpenPort->click(); // "停止监听"
+        QVERIFY(WaitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected; }));
+        w->ui().CmdOpenPort->click(); // "停止监听"
         QVERIFY(WaitFor([&] { return client.state() == QAbstractSocket::UnconnectedState; }));
-        QCOMPARE(w->CmdOpenPort->text(), QStringLiteral("开始监听"));
+        QCOMPARE(w->ui().CmdOpenPort->text(), QStringLiteral("开始监听"));
         QTcpSocket again;
         again.connectToHost(QHostAddress::LocalHost, local);
         QVERIFY(WaitFor([&] { return again.state() == QAbstractSocket::UnconnectedState; }));
@@ -422,52 +439,52 @@ private Q_SLOTS:
         QUdpSocket busyUdp;
         QVERIFY(busyTcp.listen(QHostAddress::Any, 0));
         QVERIFY(busyUdp.bind(QHostAddress::AnyIPv4, 0));
-        w->ComboPortLocal->setEditText(QString::number(mode == 2 ? busyUdp.localPort() : busyTcp.serverPort()));
+        w->ui().ComboPortLocal->setEditText(QString::number(mode == 2 ? busyUdp.localPort() : busyTcp.serverPort()));
         if (badRemotePort) {
-            w->ComboPort->setEditText(QStringLiteral("abc"));
-            w->ComboPortLocal->setEditText(QString::number(FreeUdpPort()));
+            w->ui().ComboPort->setEditText(QStringLiteral("abc"));
+            w->ui().ComboPortLocal->setEditText(QString::number(FreeUdpPort()));
         } else {
-            w->ComboPort->setEditText(QString::number(FreeUdpPort()));
+            w->ui().ComboPort->setEditText(QString::number(FreeUdpPort()));
         }
-        const QString closedCaption = w->CmdOpenPort->text();
-        w->CmdOpenPort->click();
+        const QString closedCaption = w->ui().CmdOpenPort->text();
+        w->ui().CmdOpenPort->click();
         QCOMPARE(rec->messages, QStringList{message});
         expectLook({panel, closedCaption, true, true, true, false, 1});
-        QCOMPARE(w->Winsock1->State(), qint16(Winsock::sckClosed));
-        QVERIFY(!w->UdpOpen);
+        QCOMPARE(w->ui().Winsock1->State(), qint16(Winsock::sckClosed));
+        QVERIFY(!w->connection().udpOpen());
     }
 
     void blinkPhasesPersist()
     {
         QTcpServer peer;
         QVERIFY(peer.listen(QHostAddress::LocalHost, 0));
-        w->ComboPort->setEditText(QString::number(peer.serverPort()));
-        w->CmdOpenPort->click();
-        QVERIFY(WaitFor([&] { return w->Winsock1->State() == Winsock::sckConnected; }));
+        w->ui().ComboPort->setEditText(QString::number(peer.serverPort()));
+        w->ui().CmdOpenPort->click();
+        QVERIFY(WaitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected; }));
 
-        Q_EMIT w->ComboPort->activated(0); // a pick from the list
-        QCOMPARE(w->StatusBar1->PanelText(1), QStringLiteral("参数已改变，请重新连接网络"));
-        QVERIFY(w->Timer2->Enabled());
-        QCOMPARE(w->Timer2->Interval(), 1000);
-        w->Timer2_Timer();
-        QCOMPARE(w->LampShown(), 1);
-        QCOMPARE(w->StatusBar1->PanelText(1), QString());
-        w->Timer2_Timer();
-        QCOMPARE(w->LampShown(), 2);
-        QCOMPARE(w->StatusBar1->PanelText(1), QStringLiteral("参数已改变，请重新建立网络连接！"));
-        w->Timer2_Timer(); // phase now "on"
+        Q_EMIT w->ui().ComboPort->activated(0); // a pick from the list
+        QCOMPARE(w->ui().StatusBar1->PanelText(1), QStringLiteral("参数已改变，请重新连接网络"));
+        QVERIFY(w->ui().Timer2->Enabled());
+        QCOMPARE(w->ui().Timer2->Interval(), 1000);
+        w->connection().Timer2_Timer();
+        QCOMPARE(LampShown(*w), 1);
+        QCOMPARE(w->ui().StatusBar1->PanelText(1), QString());
+        w->connection().Timer2_Timer();
+        QCOMPARE(LampShown(*w), 2);
+        QCOMPARE(w->ui().StatusBar1->PanelText(1), QStringLiteral("参数已改变，请重新建立网络连接！"));
+        w->connection().Timer2_Timer(); // phase now "on"
 
-        w->CmdOpenPort->click(); // close path ends the blink
-        QVERIFY(!w->Timer2->Enabled());
-        QCOMPARE(w->StatusBar1->PanelText(1), QStringLiteral(" 网络已断开  "));
+        w->ui().CmdOpenPort->click(); // close path ends the blink
+        QVERIFY(!w->ui().Timer2->Enabled());
+        QCOMPARE(w->ui().StatusBar1->PanelText(1), QStringLiteral(" 网络已断开  "));
 
         // A later blink goes on from the phase where the last one stopped.
-        w->CmdOpenPort->click();
-        QVERIFY(WaitFor([&] { return w->Winsock1->State() == Winsock::sckConnected; }));
-        Q_EMIT w->ComboPort->activated(1);
-        w->Timer2_Timer();
-        QCOMPARE(w->LampShown(), 2);
-        QCOMPARE(w->StatusBar1->PanelText(1), QStringLiteral("参数已改变，请重新建立网络连接！"));
+        w->ui().CmdOpenPort->click();
+        QVERIFY(WaitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected; }));
+        Q_EMIT w->ui().ComboPort->activated(1);
+        w->connection().Timer2_Timer();
+        QCOMPARE(LampShown(*w), 2);
+        QCOMPARE(w->ui().StatusBar1->PanelText(1), QStringLiteral("参数已改变，请重新建立网络连接！"));
     }
 
     // Typing into a port box keeps what is typed, and Enter there is no pick from the list.
@@ -475,25 +492,25 @@ private Q_SLOTS:
     {
         QTcpServer peer;
         QVERIFY(peer.listen(QHostAddress::LocalHost, 0));
-        w->ComboPort->setEditText(QString::number(peer.serverPort()));
-        w->CmdOpenPort->click();
-        QVERIFY(WaitFor([&] { return w->Winsock1->State() == Winsock::sckConnected; }));
-        const QString before = w->StatusBar1->PanelText(1);
+        w->ui().ComboPort->setEditText(QString::number(peer.serverPort()));
+        w->ui().CmdOpenPort->click();
+        QVERIFY(WaitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected; }));
+        const QString before = w->ui().StatusBar1->PanelText(1);
 
-        w->ComboPort->lineEdit()->clear();
-        QTest::keyClicks(w->ComboPort->lineEdit(), QStringLiteral("102"));
-        QCOMPARE(w->ComboPort->currentText(), QStringLiteral("102")); // not completed to 1020
-        QTest::keyClicks(w->ComboPort->lineEdit(), QStringLiteral("3"));
-        QTest::keyClick(w->ComboPort->lineEdit(), Qt::Key_Return);
-        QCOMPARE(w->ComboPort->currentText(), QStringLiteral("1023"));
-        QVERIFY(!w->Timer2->Enabled());
-        QCOMPARE(w->StatusBar1->PanelText(1), before);
+        w->ui().ComboPort->lineEdit()->clear();
+        QTest::keyClicks(w->ui().ComboPort->lineEdit(), QStringLiteral("102"));
+        QCOMPARE(w->ui().ComboPort->currentText(), QStringLiteral("102")); // not completed to 1020
+        QTest::keyClicks(w->ui().ComboPort->lineEdit(), QStringLiteral("3"));
+        QTest::keyClick(w->ui().ComboPort->lineEdit(), Qt::Key_Return);
+        QCOMPARE(w->ui().ComboPort->currentText(), QStringLiteral("1023"));
+        QVERIFY(!w->ui().Timer2->Enabled());
+        QCOMPARE(w->ui().StatusBar1->PanelText(1), before);
 
-        QWheelEvent wheel(QPointF(5, 5), w->ComboPort->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+        QWheelEvent wheel(QPointF(5, 5), w->ui().ComboPort->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(w->ComboPort, &wheel);
-        QCOMPARE(w->ComboPort->currentText(), QStringLiteral("1023"));
-        QVERIFY(!w->Timer2->Enabled());
+        QApplication::sendEvent(w->ui().ComboPort, &wheel);
+        QCOMPARE(w->ui().ComboPort->currentText(), QStringLiteral("1023"));
+        QVERIFY(!w->ui().Timer2->Enabled());
     }
 
     void pickWithoutConnectionDoesNotBlink_data()
@@ -508,25 +525,25 @@ private Q_SLOTS:
         QFETCH(int, mode);
         selectMode(mode);
         if (mode == 2) {
-            w->ComboPort->setEditText(QString::number(FreeUdpPort()));
-            w->ComboPortLocal->setEditText(QString::number(FreeUdpPort()));
-            w->CmdOpenPort->click();
+            w->ui().ComboPort->setEditText(QString::number(FreeUdpPort()));
+            w->ui().ComboPortLocal->setEditText(QString::number(FreeUdpPort()));
+            w->ui().CmdOpenPort->click();
         }
-        const QString before = w->StatusBar1->PanelText(1);
-        Q_EMIT w->ComboPort->activated(0);
-        QVERIFY(!w->Timer2->Enabled());
-        QCOMPARE(w->StatusBar1->PanelText(1), before);
+        const QString before = w->ui().StatusBar1->PanelText(1);
+        Q_EMIT w->ui().ComboPort->activated(0);
+        QVERIFY(!w->ui().Timer2->Enabled());
+        QCOMPARE(w->ui().StatusBar1->PanelText(1), before);
     }
 
     void closingTheWindowClosesTheLinkSilently()
     {
         QTcpServer peer;
         QVERIFY(peer.listen(QHostAddress::LocalHost, 0));
-        w->ComboPort->setEditText(QString::number(peer.serverPort()));
-        w->CmdOpenPort->click();
+        w->ui().ComboPort->setEditText(QString::number(peer.serverPort()));
+        w->ui().CmdOpenPort->click();
         QVERIFY(WaitFor([&] { return peer.hasPendingConnections(); }));
         QTcpSocket *s = peer.nextPendingConnection();
-        QVERIFY(WaitFor([&] { return w->Winsock1->State() == Winsock::sckConnected; }));
+        QVERIFY(WaitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected; }));
         QVERIFY(w->close());
         QVERIFY(WaitFor([&] { return s->state() == QAbstractSocket::UnconnectedState || s->atEnd(); }));
         QVERIFY(s->waitForDisconnected(2000) || s->state() == QAbstractSocket::UnconnectedState);
@@ -536,17 +553,17 @@ private Q_SLOTS:
     void udpErrorLeavesUdpOpenTrue()
     {
         selectMode(2);
-        w->ComboPort->setEditText(QString::number(FreeUdpPort()));
-        w->ComboPortLocal->setEditText(QString::number(FreeUdpPort()));
-        w->CmdOpenPort->click();
-        QVERIFY(w->UdpOpen);
-        w->Winsock1_Error(10054, QStringLiteral("reset"));
-        QCOMPARE(w->StatusBar1->PanelText(1), QStringLiteral("错误10054:reset"));
-        QCOMPARE(w->CmdOpenPort->text(), QStringLiteral("开启UDP"));
-        QVERIFY(w->UdpOpen);
+        w->ui().ComboPort->setEditText(QString::number(FreeUdpPort()));
+        w->ui().ComboPortLocal->setEditText(QString::number(FreeUdpPort()));
+        w->ui().CmdOpenPort->click();
+        QVERIFY(w->connection().udpOpen());
+        w->connection().Winsock1_Error(10054, QStringLiteral("reset"));
+        QCOMPARE(w->ui().StatusBar1->PanelText(1), QStringLiteral("错误10054:reset"));
+        QCOMPARE(w->ui().CmdOpenPort->text(), QStringLiteral("开启UDP"));
+        QVERIFY(w->connection().udpOpen());
         // The next press opens again, since the socket is closed.
-        w->CmdOpenPort->click();
-        QCOMPARE(w->CmdOpenPort->text(), QStringLiteral("关闭UDP"));
+        w->ui().CmdOpenPort->click();
+        QCOMPARE(w->ui().CmdOpenPort->text(), QStringLiteral("关闭UDP"));
     }
 };
 

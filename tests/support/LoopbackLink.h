@@ -24,10 +24,10 @@ inline QTcpSocket *ConnectAsClient(frmMain &w, QTcpServer &server,
 {
     if (!server.listen(QHostAddress::LocalHost, 0))
         return nullptr;
-    w.ComboPort->setEditText(QString::number(server.serverPort()));
-    w.CmdOpenPort->click();
+    w.ui().ComboPort->setEditText(QString::number(server.serverPort()));
+    w.ui().CmdOpenPort->click();
     if (!WaitFor([&] {
-            return w.Winsock1->State() == Winsock::sckConnected && alsoReady() && server.hasPendingConnections();
+            return w.ui().Winsock1->State() == Winsock::sckConnected && alsoReady() && server.hasPendingConnections();
         }))
         return nullptr;
     return server.nextPendingConnection();
@@ -41,7 +41,7 @@ public:
     // Opens the window's endpoint to this peer and waits until the link is ready.
     bool open(frmMain &w, Kind kind)
     {
-        w.ipHost->setText(QStringLiteral("127.0.0.1"));
+        w.ui().ipHost->setText(QStringLiteral("127.0.0.1"));
         if (kind == Tcp) {
             if (!server.listen(QHostAddress::LocalHost, 0))
                 return false;
@@ -51,8 +51,8 @@ public:
                     QObject::connect(s, &QTcpSocket::readyRead, [this, s] { stream += s->readAll(); });
                 }
             });
-            w.OptionTCPC->setChecked(true);
-            w.ComboPort->setEditText(QString::number(server.serverPort()));
+            w.ui().OptionTCPC->setChecked(true);
+            w.ui().ComboPort->setEditText(QString::number(server.serverPort()));
         } else {
             if (!udp.bind(QHostAddress::LocalHost, 0))
                 return false;
@@ -69,12 +69,12 @@ public:
             probe.bind(QHostAddress::LocalHost, 0);
             const quint16 local = probe.localPort();
             probe.close();
-            w.OptionUDP->setChecked(true);
-            w.ComboPort->setEditText(QString::number(udp.localPort()));
-            w.ComboPortLocal->setEditText(QString::number(local));
+            w.ui().OptionUDP->setChecked(true);
+            w.ui().ComboPort->setEditText(QString::number(udp.localPort()));
+            w.ui().ComboPortLocal->setEditText(QString::number(local));
         }
-        w.CmdOpenPort->click();
-        return WaitFor([&] { return w.LinkReady() && (kind == Udp || peer); });
+        w.ui().CmdOpenPort->click();
+        return WaitFor([&] { return w.connection().linkReady() && (kind == Udp || peer); });
     }
 
     // The peer goes away for good: it closes the connection and listens no more, so the

@@ -6,7 +6,6 @@
 #include "app/IntervalTimer.h"
 #include "app/IpAddressEdit.h"
 #include "app/frmMain.h"
-#include "codec/Encoding.h"
 #include "dialogs/RepeatDialog.h"
 
 #include <QAbstractButton>
@@ -27,14 +26,14 @@ protected:
     {
         rec = std::make_unique<MsgRecorder>();
         w = std::make_unique<frmMain>();
-        w->ipHost->setText(QStringLiteral("127.0.0.1"));
+        w->ui().ipHost->setText(QStringLiteral("127.0.0.1"));
         w->show();
         makeDialog();
     }
 
     void makeDialog()
     {
-        dlg = std::make_unique<Dialog>(w.get());
+        dlg = std::make_unique<Dialog>(w.get(), w->repeatLink());
         labels.clear();
         // Connected after the dialog's own handler, so it sees the label each tick leaves.
         QObject::connect(dlg->Timer1, &IntervalTimer::Timer, dlg.get(), [this] { labels << dlg->LblStatus->text(); });
@@ -48,12 +47,11 @@ protected:
         return WaitFor([&] { return dlg->State() != RepeatDialog::RunState::Running; }, timeoutMs);
     }
 
-    // The dialog, the window, then the recorder; the encoding back to its design value.
+    // The dialog, the window, then the recorder.
     void closeWindowAndDialog()
     {
         dlg.reset();
         w.reset();
         rec.reset();
-        EncodeMode = Encoding::GB;
     }
 };

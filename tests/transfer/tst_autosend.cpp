@@ -73,7 +73,7 @@ private:
     // Everything the peer has received so far, closed by a marker sent after it.
     QByteArray received()
     {
-        w->Winsock1->SendData(Marker);
+        w->ui().Winsock1->SendData(Marker);
         WaitFor([&] {
             got += peer->readAll();
             return got.endsWith(Marker);
@@ -88,7 +88,7 @@ private:
     void paste(const QString &text)
     {
         QGuiApplication::clipboard()->setText(text);
-        QTest::keyClick(w->TxtSend, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(w->ui().TxtSend, Qt::Key_V, Qt::ControlModifier);
     }
 
     // Text as an input method commits it (how CJK text is typed).
@@ -96,26 +96,25 @@ private:
     {
         QInputMethodEvent e;
         e.setCommitString(text);
-        QCoreApplication::sendEvent(w->TxtSend, &e);
+        QCoreApplication::sendEvent(w->ui().TxtSend, &e);
     }
 
     void putCaret(int pos)
     {
-        QTextCursor c = w->TxtSend->textCursor();
+        QTextCursor c = w->ui().TxtSend->textCursor();
         c.setPosition(pos);
-        w->TxtSend->setTextCursor(c);
+        w->ui().TxtSend->setTextCursor(c);
     }
 
-    int caret() const { return w->TxtSend->textCursor().position(); }
+    int caret() const { return w->ui().TxtSend->textCursor().position(); }
 
 private Q_SLOTS:
     void init()
     {
-        EncodeMode = Encoding::GB;
         rec = std::make_unique<MsgRecorder>();
         w = std::make_unique<frmMain>();
         // Never the design default host: every test talks to loopback only.
-        w->ipHost->setText(QStringLiteral("127.0.0.1"));
+        w->ui().ipHost->setText(QStringLiteral("127.0.0.1"));
         w->show();
         got.clear();
     }
@@ -126,7 +125,6 @@ private Q_SLOTS:
         server.reset();
         peer = nullptr;
         rec.reset();
-        EncodeMode = Encoding::GB;
     }
 
     // --- The pure pieces ---
@@ -238,24 +236,24 @@ private Q_SLOTS:
     void autoSendSendsTheAreaAtEachTick()
     {
         QVERIFY(connectClient());
-        w->TxtSend->setPlainText(QStringLiteral("ab"));
-        w->TxtInterval->setText(QStringLiteral("5"));
-        w->CheckInterval->click();
-        QVERIFY(w->Timer3->Enabled());
-        QCOMPARE(w->Timer3->Interval(), 5);
+        w->ui().TxtSend->setPlainText(QStringLiteral("ab"));
+        w->ui().TxtInterval->setText(QStringLiteral("5"));
+        w->ui().CheckInterval->click();
+        QVERIFY(w->ui().Timer3->Enabled());
+        QCOMPARE(w->ui().Timer3->Interval(), 5);
         QVERIFY(WaitFor([&] {
             got += peer->readAll();
             return got.size() >= 6;
         }));
         // An edit between two ticks goes out at the next tick.
-        w->TxtSend->setPlainText(QStringLiteral("中x"));
+        w->ui().TxtSend->setPlainText(QStringLiteral("中x"));
         const QByteArray cjk = Encoding::ToAnsi(QStringLiteral("中x"));
         QVERIFY(WaitFor([&] {
             got += peer->readAll();
             return got.count(cjk) >= 2;
         }));
-        w->CheckInterval->click();
-        QVERIFY(!w->Timer3->Enabled());
+        w->ui().CheckInterval->click();
+        QVERIFY(!w->ui().Timer3->Enabled());
         // A run of the first area, then a run of the second: whole copies only.
         const QByteArray all = received();
         qsizetype i = 0, first = 0, second = 0;
@@ -266,24 +264,24 @@ private Q_SLOTS:
         QCOMPARE(i, all.size());
         QVERIFY(first >= 3);
         QVERIFY(second >= 2);
-        QCOMPARE(w->SendTotal, qint32(all.size()));
-        QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:") + QString::number(all.size()));
+        QCOMPARE(w->counters().sendTotal(), qint32(all.size()));
+        QCOMPARE(w->ui().StatusBar1->PanelText(3), QStringLiteral("发送:") + QString::number(all.size()));
         QVERIFY(rec->messages.isEmpty());
     }
 
     void autoSendStopsItselfWhenTheLinkDrops()
     {
         // The window serves; the test's client connects, then leaves.
-        w->OptionTCPS->setChecked(true);
+        w->ui().OptionTCPS->setChecked(true);
         const quint16 port = FreeTcpPort();
-        w->ComboPortLocal->setEditText(QString::number(port));
-        w->CmdOpenPort->click();
+        w->ui().ComboPortLocal->setEditText(QString::number(port));
+        w->ui().CmdOpenPort->click();
         QTcpSocket client;
         client.connectToHost(QHostAddress::LocalHost, port);
-        QVERIFY(WaitFor([&] { return w->Winsock1->State() == Winsock::sckConnected; }));
-        w->TxtSend->setPlainText(QStringLiteral("tick"));
-        w->TxtInterval->setText(QStringLiteral("2"));
-        w->CheckInterval->click();
+        QVERIFY(WaitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected; }));
+        w->ui().TxtSend->setPlainText(QStringLiteral("tick"));
+        w->ui().TxtInterval->setText(QStringLiteral("2"));
+        w->ui().CheckInterval->click();
         QByteArray arrived;
         QVERIFY(WaitFor([&] {
             arrived += client.readAll();
@@ -295,14 +293,14 @@ private Q_SLOTS:
         QCOMPARE(::shutdown(int(client.socketDescriptor()), SHUT_WR), 0);
         QVERIFY(WaitFor([&] {
             client.readAll();
-            return !w->CheckInterval->isChecked();
+            return !w->ui().CheckInterval->isChecked();
         }));
         QCOMPARE(rec->messages, QStringList{MsgNotConnected});
-        QVERIFY(!w->Timer3->Enabled());
-        QCOMPARE(w->Winsock1->State(), qint16(Winsock::sckListening)); // listening again
-        QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:") + QString::number(w->SendTotal));
-        QVERIFY(w->SendTotal >= 8);
-        QCOMPARE(w->SendTotal % 4, 0);
+        QVERIFY(!w->ui().Timer3->Enabled());
+        QCOMPARE(w->ui().Winsock1->State(), qint16(Winsock::sckListening)); // listening again
+        QCOMPARE(w->ui().StatusBar1->PanelText(3), QStringLiteral("发送:") + QString::number(w->counters().sendTotal()));
+        QVERIFY(w->counters().sendTotal() >= 8);
+        QCOMPARE(w->counters().sendTotal() % 4, 0);
     }
 
     // A refused send is told once per run of ticks, not at every tick; the run goes on, and
@@ -311,39 +309,39 @@ private Q_SLOTS:
     {
         QUdpSocket target;
         QVERIFY(target.bind(QHostAddress::LocalHost, 0));
-        w->OptionUDP->setChecked(true);
-        w->ComboPortLocal->setEditText(QString::number(FreeTcpPort()));
-        w->ComboPort->setEditText(QString::number(target.localPort()));
-        w->CmdOpenPort->click();
-        QVERIFY(w->UdpOpen);
-        w->CheckSend->setChecked(true);
-        w->TxtSend->setPlainText(QStringLiteral("5A").repeated(70000));
+        w->ui().OptionUDP->setChecked(true);
+        w->ui().ComboPortLocal->setEditText(QString::number(FreeTcpPort()));
+        w->ui().ComboPort->setEditText(QString::number(target.localPort()));
+        w->ui().CmdOpenPort->click();
+        QVERIFY(w->connection().udpOpen());
+        w->ui().CheckSend->setChecked(true);
+        w->ui().TxtSend->setPlainText(QStringLiteral("5A").repeated(70000));
         const QString told = QStringLiteral("数据报太大（70000字节，最大65507字节），没有发送。");
         int ticks = 0;
-        connect(w->Timer3, &IntervalTimer::Timer, this, [&] { ++ticks; });
-        w->TxtInterval->setText(QStringLiteral("2"));
+        connect(w->ui().Timer3, &IntervalTimer::Timer, this, [&] { ++ticks; });
+        w->ui().TxtInterval->setText(QStringLiteral("2"));
         for (int run = 1; run <= 2; ++run) {
             ticks = 0;
-            w->CheckInterval->click();
+            w->ui().CheckInterval->click();
             QVERIFY(WaitFor([&] { return ticks >= 10; }));
             QCOMPARE(rec->messages, QStringList(run, told));
-            QVERIFY(w->Timer3->Enabled());
-            w->CheckInterval->click();
+            QVERIFY(w->ui().Timer3->Enabled());
+            w->ui().CheckInterval->click();
         }
-        QCOMPARE(w->SendTotal, 0);
-        QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:0"));
+        QCOMPARE(w->counters().sendTotal(), 0);
+        QCOMPARE(w->ui().StatusBar1->PanelText(3), QStringLiteral("发送:0"));
         QVERIFY(!target.hasPendingDatagrams());
     }
 
     void autoSendWithoutLink()
     {
-        w->TxtSend->setPlainText(QStringLiteral("x"));
-        w->TxtInterval->setText(QStringLiteral("1"));
-        w->CheckInterval->click();
-        QVERIFY(WaitFor([&] { return !w->CheckInterval->isChecked(); }));
+        w->ui().TxtSend->setPlainText(QStringLiteral("x"));
+        w->ui().TxtInterval->setText(QStringLiteral("1"));
+        w->ui().CheckInterval->click();
+        QVERIFY(WaitFor([&] { return !w->ui().CheckInterval->isChecked(); }));
         QCOMPARE(rec->messages, QStringList{MsgNotConnected});
-        QVERIFY(!w->Timer3->Enabled());
-        QCOMPARE(w->SendTotal, 0);
+        QVERIFY(!w->ui().Timer3->Enabled());
+        QCOMPARE(w->counters().sendTotal(), 0);
     }
 
     void badIntervalIsRefused_data()
@@ -360,63 +358,69 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         // A good interval first, so that "nothing else changes" can be seen.
-        w->TxtInterval->setText(QStringLiteral("25"));
-        w->CheckInterval->click();
-        w->CheckInterval->click();
-        QCOMPARE(w->Timer3->Interval(), 25);
+        w->ui().TxtInterval->setText(QStringLiteral("25"));
+        w->ui().CheckInterval->click();
+        w->ui().CheckInterval->click();
+        QCOMPARE(w->ui().Timer3->Interval(), 25);
         rec->clear();
 
-        w->TxtInterval->setText(text);
-        w->CheckInterval->click();
+        w->ui().TxtInterval->setText(text);
+        w->ui().CheckInterval->click();
         QCOMPARE(rec->messages, QStringList{MsgBadInterval});
-        QVERIFY(!w->CheckInterval->isChecked());
-        QVERIFY(!w->Timer3->Enabled());
-        QCOMPARE(w->Timer3->Interval(), 25);
-        QCOMPARE(w->TxtInterval->text(), text);
-        QCOMPARE(w->SendTotal, 0);
+        QVERIFY(!w->ui().CheckInterval->isChecked());
+        QVERIFY(!w->ui().Timer3->Enabled());
+        QCOMPARE(w->ui().Timer3->Interval(), 25);
+        QCOMPARE(w->ui().TxtInterval->text(), text);
+        QCOMPARE(w->counters().sendTotal(), 0);
     }
 
     void intervalZeroNeverFires()
     {
         QVERIFY(connectClient());
-        w->TxtSend->setPlainText(QStringLiteral("never"));
-        w->TxtInterval->setText(QStringLiteral("0"));
-        w->CheckInterval->click();
-        QVERIFY(w->CheckInterval->isChecked());
-        QVERIFY(w->Timer3->Enabled());
-        QCOMPARE(w->Timer3->Interval(), 0);
+        w->ui().TxtSend->setPlainText(QStringLiteral("never"));
+        w->ui().TxtInterval->setText(QStringLiteral("0"));
+        w->ui().CheckInterval->click();
+        QVERIFY(w->ui().CheckInterval->isChecked());
+        QVERIFY(w->ui().Timer3->Enabled());
+        QCOMPARE(w->ui().Timer3->Interval(), 0);
         QTest::qWait(100);
         QCOMPARE(received(), QByteArray());
-        QCOMPARE(w->SendTotal, 0);
+        QCOMPARE(w->counters().sendTotal(), 0);
         QVERIFY(rec->messages.isEmpty());
-        QVERIFY(w->CheckInterval->isChecked());
+        QVERIFY(w->ui().CheckInterval->isChecked());
     }
 
     // --- Real-time send ---
 
     void realtimeSwitchesTheManualButton()
     {
-        w->LastSendLen = 7;
-        w->Check1->click();
-        QVERIFY(!w->CmdSend->isEnabled());
-        w->Check1->click();
-        QVERIFY(w->CmdSend->isEnabled());
-        QCOMPARE(w->LastSendLen, 7);
+        // A length already sent, by real traffic; switching leaves it as it is.
+        QVERIFY(connectClient());
+        w->ui().Check1->click();
+        QVERIFY(!w->ui().CmdSend->isEnabled());
+        QTest::keyClicks(w->ui().TxtSend, QStringLiteral("abcdefg"));
+        QCOMPARE(w->autoSend().lastSendLen(), 7);
+        w->ui().Check1->click();
+        QVERIFY(w->ui().CmdSend->isEnabled());
+        QCOMPARE(w->autoSend().lastSendLen(), 7);
+        w->ui().Check1->click();
+        QVERIFY(!w->ui().CmdSend->isEnabled());
+        QCOMPARE(w->autoSend().lastSendLen(), 7);
         QVERIFY(rec->messages.isEmpty());
     }
 
     void realtimeWithoutLink()
     {
-        w->Check1->click();
-        QTest::keyClicks(w->TxtSend, QStringLiteral("ab"));
+        w->ui().Check1->click();
+        QTest::keyClicks(w->ui().TxtSend, QStringLiteral("ab"));
         QCOMPARE(rec->messages, (QStringList{MsgNotConnectedRealtime, MsgNotConnectedRealtime}));
-        QVERIFY(w->Check1->isChecked());
-        QCOMPARE(w->LastSendLen, 0);
+        QVERIFY(w->ui().Check1->isChecked());
+        QCOMPARE(w->autoSend().lastSendLen(), 0);
         rec->clear();
-        w->CmdClearS->click();
-        QCOMPARE(w->TxtSend->toPlainText(), QString());
+        w->ui().CmdClearS->click();
+        QCOMPARE(w->ui().TxtSend->toPlainText(), QString());
         QCOMPARE(rec->messages, QStringList{MsgNotConnectedRealtime});
-        QCOMPARE(w->SendTotal, 0);
+        QCOMPARE(w->counters().sendTotal(), 0);
     }
 
     // Typed, input-method, pasted and mid-text additions each arrive once, as the text
@@ -433,27 +437,27 @@ private Q_SLOTS:
         QFETCH(int, mode);
         QVERIFY(connectClient());
         if (mode == Encoding::Unicode)
-            w->Unicode->trigger();
-        QCOMPARE(EncodeMode, qint16(mode));
-        w->Check1->click();
+            w->ui().Unicode->trigger();
+        QCOMPARE(w->manualSend().encodeMode(), qint16(mode));
+        w->ui().Check1->click();
 
         QStringList payloads;
-        QTest::keyClicks(w->TxtSend, QStringLiteral("ab"));
+        QTest::keyClicks(w->ui().TxtSend, QStringLiteral("ab"));
         payloads << "a" << "b";
         commit(QStringLiteral("中文"));
         payloads << QStringLiteral("中文");
         paste(QStringLiteral("x字y"));
         payloads << QStringLiteral("x字y");
-        QCOMPARE(w->TxtSend->toPlainText(), QStringLiteral("ab中文x字y"));
+        QCOMPARE(w->ui().TxtSend->toPlainText(), QStringLiteral("ab中文x字y"));
         putCaret(1);
         paste(QStringLiteral("文Q"));
         payloads << QStringLiteral("文Q");
-        QCOMPARE(w->TxtSend->toPlainText(), QStringLiteral("a文Qb中文x字y"));
-        QCOMPARE(caret(), int(w->TxtSend->toPlainText().size())); // moved to the end
+        QCOMPARE(w->ui().TxtSend->toPlainText(), QStringLiteral("a文Qb中文x字y"));
+        QCOMPARE(caret(), int(w->ui().TxtSend->toPlainText().size())); // moved to the end
         putCaret(0);
-        QTest::keyClicks(w->TxtSend, QStringLiteral("Z"));
+        QTest::keyClicks(w->ui().TxtSend, QStringLiteral("Z"));
         payloads << "Z";
-        QTest::keyClick(w->TxtSend, Qt::Key_Return); // a line break goes out as CR LF
+        QTest::keyClick(w->ui().TxtSend, Qt::Key_Return); // a line break goes out as CR LF
         payloads << QStringLiteral("\r\n");
         commit(QStringLiteral("\U0001F600"));
         payloads << QStringLiteral("\U0001F600");
@@ -465,9 +469,9 @@ private Q_SLOTS:
             total += ModPubFun::CountBytes(p, qint16(mode));
         }
         QCOMPARE(received(), expected);
-        QCOMPARE(w->SendTotal, total);
-        QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:") + QString::number(total));
-        QCOMPARE(w->LastSendLen, qint32(ModPubFun::CountBytes(TextBoxText(w->TxtSend), qint16(mode))));
+        QCOMPARE(w->counters().sendTotal(), total);
+        QCOMPARE(w->ui().StatusBar1->PanelText(3), QStringLiteral("发送:") + QString::number(total));
+        QCOMPARE(w->autoSend().lastSendLen(), qint32(ModPubFun::CountBytes(TextBoxText(w->ui().TxtSend), qint16(mode))));
         QVERIFY(rec->messages.isEmpty());
     }
 
@@ -476,100 +480,100 @@ private Q_SLOTS:
     void realtimeCountsTheBytesOnTheWire()
     {
         QVERIFY(connectClient());
-        w->Check1->click();
+        w->ui().Check1->click();
         commit(QStringLiteral("é"));
         commit(QStringLiteral("한"));
         const QByteArray wire = Encoding::ToAnsi(QStringLiteral("é한"));
         QCOMPARE(wire.size(), 6);
         QCOMPARE(received(), wire);
-        QCOMPARE(w->SendTotal, 6);
+        QCOMPARE(w->counters().sendTotal(), 6);
     }
 
     void textAddedWhileOffGoesWithTheFirstChange()
     {
         QVERIFY(connectClient());
-        QTest::keyClicks(w->TxtSend, QStringLiteral("ab"));
-        w->Check1->click();
-        QCOMPARE(w->SendTotal, 0);
-        QTest::keyClicks(w->TxtSend, QStringLiteral("c"));
+        QTest::keyClicks(w->ui().TxtSend, QStringLiteral("ab"));
+        w->ui().Check1->click();
+        QCOMPARE(w->counters().sendTotal(), 0);
+        QTest::keyClicks(w->ui().TxtSend, QStringLiteral("c"));
         QCOMPARE(received(), QByteArray("abc"));
-        QCOMPARE(w->SendTotal, 3);
+        QCOMPARE(w->counters().sendTotal(), 3);
 
         // Added at both ends while off: only that goes, never the text already sent
         // between.
-        w->Check1->click();
+        w->ui().Check1->click();
         putCaret(0);
-        QTest::keyClicks(w->TxtSend, QStringLiteral("X"));
-        putCaret(int(w->TxtSend->toPlainText().size()));
-        QTest::keyClicks(w->TxtSend, QStringLiteral("Y"));
-        w->Check1->click();
-        QTest::keyClicks(w->TxtSend, QStringLiteral("d"));
-        QCOMPARE(w->TxtSend->toPlainText(), QStringLiteral("XabcYd"));
+        QTest::keyClicks(w->ui().TxtSend, QStringLiteral("X"));
+        putCaret(int(w->ui().TxtSend->toPlainText().size()));
+        QTest::keyClicks(w->ui().TxtSend, QStringLiteral("Y"));
+        w->ui().Check1->click();
+        QTest::keyClicks(w->ui().TxtSend, QStringLiteral("d"));
+        QCOMPARE(w->ui().TxtSend->toPlainText(), QStringLiteral("XabcYd"));
         QCOMPARE(received(), QByteArray("XYd"));
-        QCOMPARE(w->SendTotal, 6);
-        QCOMPARE(w->LastSendLen, 6);
+        QCOMPARE(w->counters().sendTotal(), 6);
+        QCOMPARE(w->autoSend().lastSendLen(), 6);
     }
 
     void shrinkingSendsNothing()
     {
         QVERIFY(connectClient());
-        w->Check1->click();
-        QTest::keyClicks(w->TxtSend, QStringLiteral("abc"));
-        QCOMPARE(w->SendTotal, 3);
-        QTest::keyClick(w->TxtSend, Qt::Key_Backspace);
-        QCOMPARE(w->TxtSend->toPlainText(), QStringLiteral("ab"));
-        QCOMPARE(w->SendTotal, 3);
-        QCOMPARE(w->LastSendLen, 2);
+        w->ui().Check1->click();
+        QTest::keyClicks(w->ui().TxtSend, QStringLiteral("abc"));
+        QCOMPARE(w->counters().sendTotal(), 3);
+        QTest::keyClick(w->ui().TxtSend, Qt::Key_Backspace);
+        QCOMPARE(w->ui().TxtSend->toPlainText(), QStringLiteral("ab"));
+        QCOMPARE(w->counters().sendTotal(), 3);
+        QCOMPARE(w->autoSend().lastSendLen(), 2);
         QCOMPARE(received(), QByteArray("abc"));
 
         // Typing over a longer selection shrinks the area: the new letter is not lost but
         // goes with the next growth.
-        QTest::keyClick(w->TxtSend, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(w->TxtSend, QStringLiteral("x"));
-        QCOMPARE(w->TxtSend->toPlainText(), QStringLiteral("x"));
-        QCOMPARE(w->SendTotal, 3);
-        QCOMPARE(w->LastSendLen, 1);
-        QTest::keyClicks(w->TxtSend, QStringLiteral("y"));
+        QTest::keyClick(w->ui().TxtSend, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w->ui().TxtSend, QStringLiteral("x"));
+        QCOMPARE(w->ui().TxtSend->toPlainText(), QStringLiteral("x"));
+        QCOMPARE(w->counters().sendTotal(), 3);
+        QCOMPARE(w->autoSend().lastSendLen(), 1);
+        QTest::keyClicks(w->ui().TxtSend, QStringLiteral("y"));
         QCOMPARE(received(), QByteArray("xy"));
-        QCOMPARE(w->SendTotal, 5);
+        QCOMPARE(w->counters().sendTotal(), 5);
 
         // Overtyping a selected letter keeps the length: nothing goes yet.
-        QTest::keyClick(w->TxtSend, Qt::Key_Left, Qt::ShiftModifier);
-        QTest::keyClicks(w->TxtSend, QStringLiteral("z"));
-        QCOMPARE(w->TxtSend->toPlainText(), QStringLiteral("xz"));
-        QCOMPARE(w->SendTotal, 5);
-        QCOMPARE(w->LastSendLen, 2);
-        QTest::keyClicks(w->TxtSend, QStringLiteral("w"));
+        QTest::keyClick(w->ui().TxtSend, Qt::Key_Left, Qt::ShiftModifier);
+        QTest::keyClicks(w->ui().TxtSend, QStringLiteral("z"));
+        QCOMPARE(w->ui().TxtSend->toPlainText(), QStringLiteral("xz"));
+        QCOMPARE(w->counters().sendTotal(), 5);
+        QCOMPARE(w->autoSend().lastSendLen(), 2);
+        QTest::keyClicks(w->ui().TxtSend, QStringLiteral("w"));
         QCOMPARE(received(), QByteArray("zw"));
-        QCOMPARE(w->SendTotal, 7);
+        QCOMPARE(w->counters().sendTotal(), 7);
 
         // Clearing is a shrink: nothing sent, the count brought in line.
-        w->CmdClearS->click();
-        QCOMPARE(w->TxtSend->toPlainText(), QString());
-        QCOMPARE(w->LastSendLen, 0);
-        QCOMPARE(w->SendTotal, 7);
-        QTest::keyClicks(w->TxtSend, QStringLiteral("v"));
+        w->ui().CmdClearS->click();
+        QCOMPARE(w->ui().TxtSend->toPlainText(), QString());
+        QCOMPARE(w->autoSend().lastSendLen(), 0);
+        QCOMPARE(w->counters().sendTotal(), 7);
+        QTest::keyClicks(w->ui().TxtSend, QStringLiteral("v"));
         QCOMPARE(received(), QByteArray("v"));
-        QCOMPARE(w->SendTotal, 8);
-        QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:8"));
+        QCOMPARE(w->counters().sendTotal(), 8);
+        QCOMPARE(w->ui().StatusBar1->PanelText(3), QStringLiteral("发送:8"));
         QVERIFY(rec->messages.isEmpty());
     }
 
     void hexRealtimeCountsOnlyWhatLeaves()
     {
         QVERIFY(connectClient());
-        w->CheckSend->click();
-        w->Check1->click();
+        w->ui().CheckSend->click();
+        w->ui().Check1->click();
         paste(QStringLiteral("41 42"));
-        QCOMPARE(w->SendTotal, 2);
-        QTest::keyClicks(w->TxtSend, QStringLiteral("4"));
+        QCOMPARE(w->counters().sendTotal(), 2);
+        QTest::keyClicks(w->ui().TxtSend, QStringLiteral("4"));
         QCOMPARE(rec->messages, QStringList{ModPubFun::MsgHexTooShort});
-        QCOMPARE(w->SendTotal, 2);
-        QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:2"));
+        QCOMPARE(w->counters().sendTotal(), 2);
+        QCOMPARE(w->ui().StatusBar1->PanelText(3), QStringLiteral("发送:2"));
         paste(QStringLiteral(" 0a"));
         QCOMPARE(received(), QByteArray("\x41\x42\x0A"));
-        QCOMPARE(w->SendTotal, 3);
-        QCOMPARE(w->TxtSend->toPlainText(), QStringLiteral("41 424 0a")); // the area itself is left as typed
+        QCOMPARE(w->counters().sendTotal(), 3);
+        QCOMPARE(w->ui().TxtSend->toPlainText(), QStringLiteral("41 424 0a")); // the area itself is left as typed
     }
 };
 

@@ -95,25 +95,25 @@ private:
     bool connectTcp(bool asServer)
     {
         if (asServer) {
-            w->OptionTCPS->setChecked(true);
+            w->ui().OptionTCPS->setChecked(true);
             const quint16 port = FreePort(false);
-            w->ComboPortLocal->setEditText(QString::number(port));
-            w->CmdOpenPort->click();
+            w->ui().ComboPortLocal->setEditText(QString::number(port));
+            w->ui().CmdOpenPort->click();
             client = std::make_unique<QTcpSocket>();
             client->connectToHost(QHostAddress::LocalHost, port);
             peer = client.get();
-            return WaitFor([&] { return w->Winsock1->State() == Winsock::sckConnected && w->sending->isEnabled(); });
+            return WaitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected && w->ui().sending->isEnabled(); });
         }
         server = std::make_unique<QTcpServer>();
         // Connected, and the connected look (the menu item enabled) shown.
-        peer = ConnectAsClient(*w, *server, [&] { return w->sending->isEnabled(); });
+        peer = ConnectAsClient(*w, *server, [&] { return w->ui().sending->isEnabled(); });
         return peer != nullptr;
     }
 
     // Everything the TCP peer has received so far, closed by a marker sent after it.
     QByteArray received()
     {
-        w->Winsock1->SendData(Marker);
+        w->ui().Winsock1->SendData(Marker);
         WaitFor([&] {
             got += peer->readAll();
             return got.endsWith(Marker);
@@ -128,8 +128,8 @@ private:
     void expectNothingSent()
     {
         QCOMPARE(received(), QByteArray());
-        QCOMPARE(w->SendTotal, 0);
-        QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:0"));
+        QCOMPARE(w->counters().sendTotal(), 0);
+        QCOMPARE(w->ui().StatusBar1->PanelText(3), QStringLiteral("发送:0"));
     }
 
 private Q_SLOTS:
@@ -137,7 +137,6 @@ private Q_SLOTS:
 
     void init()
     {
-        EncodeMode = Encoding::GB;
         rec = std::make_unique<MsgRecorder>();
         seen = {};
         chosen.clear();
@@ -147,7 +146,7 @@ private Q_SLOTS:
         });
         w = std::make_unique<frmMain>();
         // Never the design default host: every test talks to loopback only.
-        w->ipHost->setText(QStringLiteral("127.0.0.1"));
+        w->ui().ipHost->setText(QStringLiteral("127.0.0.1"));
         w->show();
         got.clear();
     }
@@ -160,7 +159,6 @@ private Q_SLOTS:
         peer = nullptr;
         CommonDialog::SetHook({});
         rec.reset();
-        EncodeMode = Encoding::GB;
     }
 
     void fileGoesOutUnchanged_data()
@@ -181,12 +179,12 @@ private Q_SLOTS:
         QVERIFY(!chosen.isEmpty());
         QVERIFY(connectTcp(asServer));
         if (hexAndUnicode) {
-            w->CheckSend->click();
-            w->Unicode->trigger();
+            w->ui().CheckSend->click();
+            w->ui().Unicode->trigger();
         }
-        w->SendTotal = 5;
-        QVERIFY(w->sending->isEnabled());
-        w->sending->trigger();
+        QVERIFY(w->counters().addSent(5 - w->counters().sendTotal()));
+        QVERIFY(w->ui().sending->isEnabled());
+        w->ui().sending->trigger();
 
         QVERIFY(seen.shown);
         QCOMPARE(seen.title, QStringLiteral("请选择文件"));
@@ -196,8 +194,8 @@ private Q_SLOTS:
         QVERIFY(seen.cancelError);
         QCOMPARE(rec->messages, QStringList{chosen});
         // The total follows the file into the socket and ends at its length.
-        QTRY_COMPARE(w->SendTotal, 5 + qint32(bytes.size()));
-        QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:") + QString::number(5 + bytes.size()));
+        QTRY_COMPARE(w->counters().sendTotal(), 5 + qint32(bytes.size()));
+        QCOMPARE(w->ui().StatusBar1->PanelText(3), QStringLiteral("发送:") + QString::number(5 + bytes.size()));
         const QByteArray all = received();
         QCOMPARE(all.size(), bytes.size());
         QVERIFY(all == bytes);
@@ -222,7 +220,7 @@ private Q_SLOTS:
             }
         }
         QVERIFY(connectTcp(false));
-        w->sending->trigger();
+        w->ui().sending->trigger();
         QCOMPARE(rec->messages, QStringList{chosen});
 
         QCryptographicHash have(QCryptographicHash::Sha1);
@@ -234,7 +232,7 @@ private Q_SLOTS:
             return count >= chunk * chunks;
         }, 120000));
         QCOMPARE(count, qint64(chunk * chunks));
-        QTRY_COMPARE(w->SendTotal, qint32(chunk * chunks));
+        QTRY_COMPARE(w->counters().sendTotal(), qint32(chunk * chunks));
         QCOMPARE(have.result(), want.result());
         QFile::remove(chosen);
     }
@@ -247,18 +245,18 @@ private Q_SLOTS:
         chosen = writeFile(QStringLiteral("middle.bin"), bytes);
         QVERIFY(!chosen.isEmpty());
         QVERIFY(connectTcp(false));
-        w->TxtSend->setPlainText(QStringLiteral("before"));
-        w->CmdSend->click();
-        w->sending->trigger();
+        w->ui().TxtSend->setPlainText(QStringLiteral("before"));
+        w->ui().CmdSend->click();
+        w->ui().sending->trigger();
         // Far more than the socket takes at once is still queued from the file.
-        w->TxtSend->setPlainText(QStringLiteral("after"));
-        w->CmdSend->click();
+        w->ui().TxtSend->setPlainText(QStringLiteral("after"));
+        w->ui().CmdSend->click();
         QCOMPARE(rec->messages, QStringList{chosen});
         const QByteArray all = received();
         QCOMPARE(all.size(), 6 + bytes.size() + 5);
         QVERIFY(all == "before" + bytes + "after");
-        QTRY_COMPARE(w->SendTotal, qint32(6 + bytes.size() + 5));
-        QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:") + QString::number(w->SendTotal));
+        QTRY_COMPARE(w->counters().sendTotal(), qint32(6 + bytes.size() + 5));
+        QCOMPARE(w->ui().StatusBar1->PanelText(3), QStringLiteral("发送:") + QString::number(w->counters().sendTotal()));
     }
 
     // Closing the link right after the click lets the rest of the file go out; the total
@@ -269,9 +267,9 @@ private Q_SLOTS:
         chosen = writeFile(QStringLiteral("closing.bin"), bytes);
         QVERIFY(!chosen.isEmpty());
         QVERIFY(connectTcp(false));
-        w->sending->trigger();
-        w->CmdOpenPort->click();
-        QCOMPARE(w->Winsock1->State(), qint16(Winsock::sckClosed));
+        w->ui().sending->trigger();
+        w->ui().CmdOpenPort->click();
+        QCOMPARE(w->ui().Winsock1->State(), qint16(Winsock::sckClosed));
         QVERIFY(WaitFor([&] {
             got += peer->readAll();
             return peer->state() == QAbstractSocket::UnconnectedState;
@@ -279,7 +277,7 @@ private Q_SLOTS:
         got += peer->readAll();
         QCOMPARE(got.size(), bytes.size());
         QVERIFY(got == bytes);
-        QTRY_COMPARE(w->SendTotal, qint32(bytes.size()));
+        QTRY_COMPARE(w->counters().sendTotal(), qint32(bytes.size()));
         QCOMPARE(rec->messages, QStringList{chosen});
     }
 
@@ -300,19 +298,19 @@ private Q_SLOTS:
         chosen = writeFile(QStringLiteral("shrinks.bin"), bytes);
         QVERIFY(!chosen.isEmpty());
         QVERIFY(connectTcp(false));
-        w->sending->trigger();
+        w->ui().sending->trigger();
         QVERIFY(QFile::resize(chosen, truncateTo));
         const QByteArray all = received();
         QTRY_COMPARE(rec->messages.size(), 2);
-        const qint32 sent = w->SendTotal;
+        const qint32 sent = w->counters().sendTotal();
         QCOMPARE(rec->messages.last(), MsgFileReadFailed(sent));
         QVERIFY(sent >= truncateTo && sent < bytes.size());
         QCOMPARE(all.size(), sent);
         QVERIFY(all == bytes.left(sent));
         // Nothing more is counted afterwards.
         QTest::qWait(50);
-        QCOMPARE(w->SendTotal, sent);
-        QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:") + QString::number(sent));
+        QCOMPARE(w->counters().sendTotal(), sent);
+        QCOMPARE(w->ui().StatusBar1->PanelText(3), QStringLiteral("发送:") + QString::number(sent));
     }
 
     void refusedOverUdp()
@@ -320,18 +318,18 @@ private Q_SLOTS:
         chosen = writeFile(QStringLiteral("udp.bin"), "payload");
         QUdpSocket udpPeer;
         QVERIFY(udpPeer.bind(QHostAddress::LocalHost, 0));
-        w->OptionUDP->setChecked(true);
-        w->ComboPort->setEditText(QString::number(udpPeer.localPort()));
-        w->ComboPortLocal->setEditText(QString::number(FreePort(true)));
-        w->CmdOpenPort->click();
-        QVERIFY(w->UdpOpen);
-        QVERIFY(w->sending->isEnabled());
-        w->sending->trigger();
+        w->ui().OptionUDP->setChecked(true);
+        w->ui().ComboPort->setEditText(QString::number(udpPeer.localPort()));
+        w->ui().ComboPortLocal->setEditText(QString::number(FreePort(true)));
+        w->ui().CmdOpenPort->click();
+        QVERIFY(w->connection().udpOpen());
+        QVERIFY(w->ui().sending->isEnabled());
+        w->ui().sending->trigger();
         QCOMPARE(rec->messages, (QStringList{chosen, MsgNoConnection}));
-        QCOMPARE(w->SendTotal, 0);
-        QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:0"));
+        QCOMPARE(w->counters().sendTotal(), 0);
+        QCOMPARE(w->ui().StatusBar1->PanelText(3), QStringLiteral("发送:0"));
         // The first datagram to arrive is the marker sent after the refusal.
-        w->Winsock1->SendData(Marker);
+        w->ui().Winsock1->SendData(Marker);
         QVERIFY(WaitFor([&] { return udpPeer.hasPendingDatagrams(); }));
         QCOMPARE(udpPeer.receiveDatagram().data(), Marker);
     }
@@ -340,7 +338,7 @@ private Q_SLOTS:
     {
         QVERIFY(connectTcp(false));
         chosen.clear();
-        w->sending->trigger();
+        w->ui().sending->trigger();
         QVERIFY(seen.shown);
         QVERIFY(rec->messages.isEmpty());
         expectNothingSent();
@@ -376,7 +374,7 @@ private Q_SLOTS:
             QVERIFY(f.resize(size));
         }
         QVERIFY(connectTcp(false));
-        w->sending->trigger();
+        w->ui().sending->trigger();
         QStringList expected{chosen};
         if (!message.isEmpty())
             expected << message;

@@ -82,13 +82,13 @@ private:
     // The widget shows exactly the logical text once the area has refreshed.
     void expectShown()
     {
-        QVERIFY(WaitFor([&] { return !area->RefreshPending(); }));
-        QCOMPARE(raw(), ReceiveArea::DisplayText(area->Text(), false, Para));
+        QVERIFY(WaitFor([&] { return !area->refreshPending(); }));
+        QCOMPARE(raw(), ReceiveArea::displayText(area->text(), false, Para));
     }
     void setText(const QString &t)
     {
-        area->Append(t);
-        area->Flush();
+        area->append(t);
+        area->flush();
     }
 
 private Q_SLOTS:
@@ -188,7 +188,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, logical);
         QFETCH(bool, afterCr);
-        QTEST(ReceiveArea::DisplayText(logical, afterCr), "shown");
+        QTEST(ReceiveArea::displayText(logical, afterCr), "shown");
     }
 
     // Appending n units to a text of `start` units.
@@ -209,15 +209,15 @@ private Q_SLOTS:
         QFETCH(int, added);
         QFETCH(int, length);
         setText(QString(start, u'a'));
-        area->Append(QString(added, u'b'));
-        QCOMPARE(area->Length(), qsizetype(length));
+        area->append(QString(added, u'b'));
+        QCOMPARE(area->length(), qsizetype(length));
         expectShown();
         QVERIFY(mostShown <= ReceiveArea::Cap);
         QCOMPARE(edit->textCursor().position(), edit->document()->characterCount() - 1);
         // Arrivals go on after an emptying.
         if (length == 0) {
             setText(QStringLiteral("xy"));
-            QCOMPARE(area->Text(), QStringLiteral("xy"));
+            QCOMPARE(area->text(), QStringLiteral("xy"));
             expectShown();
         }
     }
@@ -225,10 +225,10 @@ private Q_SLOTS:
     void applyCap()
     {
         setText(QString(ReceiveArea::Cap, u'a'));
-        QVERIFY(!area->ApplyCap());
-        area->SetText(QString(ReceiveArea::Cap + 1, u'a'));
-        QVERIFY(area->ApplyCap());
-        QVERIFY(area->Text().isEmpty());
+        QVERIFY(!area->applyCap());
+        area->setText(QString(ReceiveArea::Cap + 1, u'a'));
+        QVERIFY(area->applyCap());
+        QVERIFY(area->text().isEmpty());
         expectShown();
         QVERIFY(mostShown <= ReceiveArea::Cap);
     }
@@ -250,46 +250,46 @@ private Q_SLOTS:
         QFETCH(QStringList, pieces);
         for (const QString &p : pieces)
             setText(p);
-        QCOMPARE(area->Text(), pieces.join(QString()));
+        QCOMPARE(area->text(), pieces.join(QString()));
         QTEST(edit->toPlainText(), "plain");
         expectShown();
     }
 
     void refreshesCoalesce()
     {
-        const quint64 before = area->WidgetWrites();
+        const quint64 before = area->widgetWrites();
         QString all;
         for (int i = 0; i < 200; ++i) {
             const QString piece = QString::number(i) + QStringLiteral("\r\n");
-            area->Append(piece);
+            area->append(piece);
             all += piece;
         }
-        QVERIFY(area->RefreshPending());
+        QVERIFY(area->refreshPending());
         QVERIFY(raw().isEmpty());
         expectShown();
-        QCOMPARE(area->WidgetWrites(), before + 1);
-        QCOMPARE(area->Text(), all);
+        QCOMPARE(area->widgetWrites(), before + 1);
+        QCOMPARE(area->text(), all);
     }
 
     void caretToEnd()
     {
         setText(QStringLiteral("first\r\nsecond"));
         edit->moveCursor(QTextCursor::Start);
-        area->Append(QStringLiteral("third"));
-        area->Flush();
+        area->append(QStringLiteral("third"));
+        area->flush();
         QCOMPARE(edit->textCursor().position(), edit->document()->characterCount() - 1);
         // An arrival that shows nothing still brings the caret to the end.
         edit->moveCursor(QTextCursor::Start);
-        area->Append(QString());
-        area->Flush();
+        area->append(QString());
+        area->flush();
         QCOMPARE(edit->textCursor().position(), edit->document()->characterCount() - 1);
     }
 
     void nullShownVisibly()
     {
         setText(Nul("a\0b\0", 4));
-        QCOMPARE(area->Length(), qsizetype(4));
-        QCOMPARE(area->Text(), Nul("a\0b\0", 4));
+        QCOMPARE(area->length(), qsizetype(4));
+        QCOMPARE(area->text(), Nul("a\0b\0", 4));
         QCOMPARE(edit->toPlainText(), QStringLiteral("a\u2400b\u2400"));
     }
 
@@ -328,41 +328,41 @@ private Q_SLOTS:
         QFETCH(int, position);
         QFETCH(QString, keys);
         setText(initial);
-        area->Append(tail);
+        area->append(tail);
         QTextCursor c = edit->textCursor();
         if (position < 0)
             c.movePosition(QTextCursor::End);
         else
             c.setPosition(position);
         edit->setTextCursor(c);
-        QSignalSpy edited(area.get(), &ReceiveArea::Edited);
+        QSignalSpy edited(area.get(), &ReceiveArea::edited);
         Press(edit.get(), keys);
         QVERIFY(!edited.isEmpty());
-        QTEST(area->Text(), "text");
+        QTEST(area->text(), "text");
         expectShown();
     }
 
     void ownWritesAreNotEdits()
     {
-        QSignalSpy edited(area.get(), &ReceiveArea::Edited);
+        QSignalSpy edited(area.get(), &ReceiveArea::edited);
         setText(QStringLiteral("A\r\nB"));
-        area->SetText(QStringLiteral("C"));
-        area->Flush();
+        area->setText(QStringLiteral("C"));
+        area->flush();
         QVERIFY(edited.isEmpty());
     }
 
     // The cap applied on the user's edit, as the main window does, empties the area too.
     void userEditPastCap()
     {
-        connect(area.get(), &ReceiveArea::Edited, area.get(), [this] { area->ApplyCap(); });
+        connect(area.get(), &ReceiveArea::edited, area.get(), [this] { area->applyCap(); });
         setText(QString(ReceiveArea::Cap, u'a'));
         edit->moveCursor(QTextCursor::End);
         QTest::keyClicks(edit.get(), QStringLiteral("b"));
-        QVERIFY(area->Text().isEmpty());
+        QVERIFY(area->text().isEmpty());
         expectShown();
         // The area works on afterwards.
         QTest::keyClicks(edit.get(), QStringLiteral("c"));
-        QCOMPARE(area->Text(), QStringLiteral("c"));
+        QCOMPARE(area->text(), QStringLiteral("c"));
     }
 };
 

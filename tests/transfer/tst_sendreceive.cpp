@@ -76,22 +76,22 @@ private:
     // UDP endpoint on udpLocal aimed at `target`.
     bool openUdp(quint16 target)
     {
-        w->OptionUDP->setChecked(true);
+        w->ui().OptionUDP->setChecked(true);
         udpLocal = FreeUdpPort();
-        w->ComboPortLocal->setEditText(QString::number(udpLocal));
-        w->ComboPort->setEditText(QString::number(target));
-        w->CmdOpenPort->click();
-        return WaitFor([&] { return w->UdpOpen; });
+        w->ui().ComboPortLocal->setEditText(QString::number(udpLocal));
+        w->ui().ComboPort->setEditText(QString::number(target));
+        w->ui().CmdOpenPort->click();
+        return WaitFor([&] { return w->connection().udpOpen(); });
     }
 
     // Sends from the TCP peer and waits until the window has counted and shown it.
     void arrive(const QByteArray &bytes)
     {
-        const qint32 before = w->RecvTotal;
+        const qint32 before = w->counters().recvTotal();
         peer->write(bytes);
         peer->flush();
-        QVERIFY(WaitFor([&] { return w->RecvTotal == before + bytes.size(); }));
-        QVERIFY(WaitFor([&] { return !w->RecvArea->RefreshPending(); }));
+        QVERIFY(WaitFor([&] { return w->counters().recvTotal() == before + bytes.size(); }));
+        QVERIFY(WaitFor([&] { return !w->receive().area().refreshPending(); }));
     }
 
     // The peer's next `n` bytes.
@@ -103,41 +103,48 @@ private:
 
     void sendText(const QString &text)
     {
-        w->TxtSend->setPlainText(text);
-        w->CmdSend->click();
+        w->ui().TxtSend->setPlainText(text);
+        w->ui().CmdSend->click();
     }
 
     // Proves that nothing else left before: a hex FF sent now is the next byte the peer sees.
     // Adds 1 to SendTotal.
     void expectNothingSentBefore()
     {
-        const Qt::CheckState hex = w->CheckSend->checkState();
-        w->CheckSend->setChecked(true);
-        const qint32 total = w->SendTotal;
+        const Qt::CheckState hex = w->ui().CheckSend->checkState();
+        w->ui().CheckSend->setChecked(true);
+        const qint32 total = w->counters().sendTotal();
         sendText(QStringLiteral("FF"));
         QCOMPARE(receive(1), QByteArray("\xFF"));
         QCOMPARE(peer->bytesAvailable(), qint64(0));
-        QCOMPARE(w->SendTotal, total + 1);
-        w->CheckSend->setCheckState(hex);
+        QCOMPARE(w->counters().sendTotal(), total + 1);
+        w->ui().CheckSend->setCheckState(hex);
     }
 
-    QString shownText() const { return w->TxtRecv->toPlainText(); }
+    // Chooses the encoding mode from its menu, as the user does.
+    void chooseMode(int mode)
+    {
+        if (w->manualSend().encodeMode() != mode)
+            (mode == Encoding::Unicode ? w->ui().Unicode : w->ui().GBCode)->trigger();
+        QCOMPARE(int(w->manualSend().encodeMode()), mode);
+    }
+
+    QString shownText() const { return w->ui().TxtRecv->toPlainText(); }
     bool caretAtEnd() const
     {
-        return w->TxtRecv->textCursor().position() == w->TxtRecv->document()->characterCount() - 1;
+        return w->ui().TxtRecv->textCursor().position() == w->ui().TxtRecv->document()->characterCount() - 1;
     }
 
 private Q_SLOTS:
     void init()
     {
-        EncodeMode = Encoding::GB;
         rec = std::make_unique<MsgRecorder>();
         w = std::make_unique<frmMain>();
         // Never the design default host: every test talks to loopback only.
-        w->ipHost->setText(QStringLiteral("127.0.0.1"));
+        w->ui().ipHost->setText(QStringLiteral("127.0.0.1"));
         mostShown = 0;
-        connect(w->TxtRecv->document(), &QTextDocument::contentsChange, this,
-                [this] { mostShown = qMax(mostShown, w->TxtRecv->document()->characterCount() - 1); });
+        connect(w->ui().TxtRecv->document(), &QTextDocument::contentsChange, this,
+                [this] { mostShown = qMax(mostShown, w->ui().TxtRecv->document()->characterCount() - 1); });
         w->show();
     }
 
@@ -147,27 +154,26 @@ private Q_SLOTS:
         peer = nullptr;
         server.reset();
         rec.reset();
-        EncodeMode = Encoding::GB;
     }
 
     // The typical road: hex 01 02 0A out, 06 15 back in hex display.
     void typicalRoad()
     {
         QVERIFY(openTcp());
-        w->CheckSend->setChecked(true);
+        w->ui().CheckSend->setChecked(true);
         sendText(QStringLiteral("01 02 0A"));
         QCOMPARE(receive(3), Bytes({0x01, 0x02, 0x0A}));
-        QCOMPARE(w->SendTotal, 3);
-        QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:3"));
+        QCOMPARE(w->counters().sendTotal(), 3);
+        QCOMPARE(w->ui().StatusBar1->PanelText(3), QStringLiteral("发送:3"));
 
-        w->CheckRecv->setChecked(true);
+        w->ui().CheckRecv->setChecked(true);
         arrive(Bytes({0x06, 0x15}));
-        QCOMPARE(w->RecvArea->Text(), QStringLiteral("06 15   (2)\r\n"));
+        QCOMPARE(w->receive().area().text(), QStringLiteral("06 15   (2)\r\n"));
         QCOMPARE(shownText(), QStringLiteral("06 15   (2)\n"));
-        QCOMPARE(w->RecvTotal, 2);
-        QCOMPARE(w->StatusBar1->PanelText(2), QStringLiteral("收到:2"));
-        QCOMPARE(w->ipHost->Text(), QStringLiteral("127.0.0.1"));
-        QCOMPARE(w->ComboPort->currentText(), QString::number(server->serverPort()));
+        QCOMPARE(w->counters().recvTotal(), 2);
+        QCOMPARE(w->ui().StatusBar1->PanelText(2), QStringLiteral("收到:2"));
+        QCOMPARE(w->ui().ipHost->Text(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(w->ui().ComboPort->currentText(), QString::number(server->serverPort()));
         QVERIFY(caretAtEnd());
         QVERIFY(rec->messages.isEmpty());
     }
@@ -182,15 +188,15 @@ private Q_SLOTS:
             QWidget *modal = QApplication::activeModalWidget();
             peer->write("under the box");
             peer->flush();
-            seen = WaitFor([&] { return w->RecvArea->Text() == QStringLiteral("under the box"); });
+            seen = WaitFor([&] { return w->receive().area().text() == QStringLiteral("under the box"); });
             if (modal)
                 modal->close();
             else if (QWidget *m = QApplication::activeModalWidget())
                 m->close();
         });
-        w->about->trigger(); // returns when the box is closed
+        w->ui().about->trigger(); // returns when the box is closed
         QVERIFY(seen);
-        QCOMPARE(w->RecvTotal, 13);
+        QCOMPARE(w->counters().recvTotal(), 13);
     }
 
     // A steady UDP stream while a modal dialog runs its own event loop: every datagram is
@@ -214,19 +220,19 @@ private Q_SLOTS:
                     std::this_thread::sleep_until(next);
                 }
             });
-            streamed = WaitFor([&] { return w->RecvTotal == stream * 10; }, 10000);
+            streamed = WaitFor([&] { return w->counters().recvTotal() == stream * 10; }, 10000);
             sender.join();
             if (!modal)
                 modal = QApplication::activeModalWidget();
             if (modal)
                 modal->close();
         });
-        w->about->trigger(); // returns when the box is closed
+        w->ui().about->trigger(); // returns when the box is closed
         QVERIFY(streamed);
         QUdpSocket last;
         last.writeDatagram(QByteArray("end"), QHostAddress::LocalHost, udpLocal);
-        QVERIFY(WaitFor([&] { return w->RecvTotal == stream * 10 + 3 && !w->RecvArea->RefreshPending(); }));
-        QCOMPARE(w->RecvArea->Text(), QStringLiteral("0123456789").repeated(stream) + QStringLiteral("end"));
+        QVERIFY(WaitFor([&] { return w->counters().recvTotal() == stream * 10 + 3 && !w->receive().area().refreshPending(); }));
+        QCOMPARE(w->receive().area().text(), QStringLiteral("0123456789").repeated(stream) + QStringLiteral("end"));
     }
 
     void hexSend_data()
@@ -247,24 +253,24 @@ private Q_SLOTS:
         QFETCH(QByteArray, wire);
         QFETCH(QString, message);
         QVERIFY(openTcp());
-        w->CheckSend->setChecked(true);
+        w->ui().CheckSend->setChecked(true);
         sendText(text);
         if (!wire.isEmpty())
             QCOMPARE(receive(wire.size()), wire);
-        QCOMPARE(w->SendTotal, qint32(wire.size()));
-        QCOMPARE(w->StatusBar1->PanelText(3), SendPanelText(qint32(wire.size())));
+        QCOMPARE(w->counters().sendTotal(), qint32(wire.size()));
+        QCOMPARE(w->ui().StatusBar1->PanelText(3), SendPanelText(qint32(wire.size())));
         QCOMPARE(rec->messages, message.isEmpty() ? QStringList() : QStringList{message});
         expectNothingSentBefore();
     }
 
     void notConnected()
     {
-        const QString hostBefore = w->Winsock1->RemoteHost();
+        const QString hostBefore = w->ui().Winsock1->RemoteHost();
         sendText(QStringLiteral("abc"));
         QCOMPARE(rec->messages, QStringList{MsgNotConnected});
-        QCOMPARE(w->SendTotal, 0);
-        QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:0"));
-        QCOMPARE(w->Winsock1->RemoteHost(), hostBefore);
+        QCOMPARE(w->counters().sendTotal(), 0);
+        QCOMPARE(w->ui().StatusBar1->PanelText(3), QStringLiteral("发送:0"));
+        QCOMPARE(w->ui().Winsock1->RemoteHost(), hostBefore);
     }
 
     // Text both ways with a CJK character: GB18030 or UTF-16LE on the wire.
@@ -279,31 +285,31 @@ private Q_SLOTS:
     {
         QFETCH(int, mode);
         QFETCH(QByteArray, wire);
-        EncodeMode = qint16(mode);
+        chooseMode(mode);
         QVERIFY(openTcp());
         sendText(QStringLiteral("ab") + Cjk);
         QCOMPARE(receive(wire.size()), wire);
-        QCOMPARE(w->SendTotal, qint32(wire.size()));
-        QCOMPARE(w->StatusBar1->PanelText(3), SendPanelText(qint32(wire.size())));
+        QCOMPARE(w->counters().sendTotal(), qint32(wire.size()));
+        QCOMPARE(w->ui().StatusBar1->PanelText(3), SendPanelText(qint32(wire.size())));
 
         arrive(wire);
-        QCOMPARE(w->RecvArea->Text(), QStringLiteral("ab") + Cjk);
+        QCOMPARE(w->receive().area().text(), QStringLiteral("ab") + Cjk);
         QCOMPARE(shownText(), QStringLiteral("ab") + Cjk);
-        QCOMPARE(w->RecvTotal, qint32(wire.size()));
-        QCOMPARE(w->StatusBar1->PanelText(2), RecvPanelText(qint32(wire.size())));
+        QCOMPARE(w->counters().recvTotal(), qint32(wire.size()));
+        QCOMPARE(w->ui().StatusBar1->PanelText(2), RecvPanelText(qint32(wire.size())));
     }
 
     // A line break typed into the send area goes out as CR LF and counts two bytes.
     void typedLineBreakIsCrLf()
     {
         QVERIFY(openTcp());
-        w->TxtSend->setFocus();
-        QTest::keyClicks(w->TxtSend, QStringLiteral("AT"));
-        QTest::keyClick(w->TxtSend, Qt::Key_Return);
-        QTest::keyClicks(w->TxtSend, QStringLiteral("OK"));
-        w->CmdSend->click();
+        w->ui().TxtSend->setFocus();
+        QTest::keyClicks(w->ui().TxtSend, QStringLiteral("AT"));
+        QTest::keyClick(w->ui().TxtSend, Qt::Key_Return);
+        QTest::keyClicks(w->ui().TxtSend, QStringLiteral("OK"));
+        w->ui().CmdSend->click();
         QCOMPARE(receive(6), QByteArray("AT\r\nOK"));
-        QCOMPARE(w->SendTotal, 6);
+        QCOMPARE(w->counters().sendTotal(), 6);
     }
 
     // Arrivals one after another; `hex` tells for each whether hex display is on.
@@ -341,18 +347,18 @@ private Q_SLOTS:
         QFETCH(int, mode);
         QFETCH(QList<QByteArray>, arrivals);
         QFETCH(QString, hex);
-        EncodeMode = qint16(mode);
+        chooseMode(mode);
         QVERIFY(openTcp());
         qint32 total = 0;
         for (qsizetype i = 0; i < arrivals.size(); ++i) {
-            w->CheckRecv->setChecked(hex.at(i) == u'1');
+            w->ui().CheckRecv->setChecked(hex.at(i) == u'1');
             arrive(arrivals[i]);
             total += qint32(arrivals[i].size());
         }
-        QTEST(w->RecvArea->Text(), "text");
+        QTEST(w->receive().area().text(), "text");
         QTEST(shownText(), "shown");
-        QCOMPARE(w->RecvTotal, total);
-        QCOMPARE(w->StatusBar1->PanelText(2), RecvPanelText(total));
+        QCOMPARE(w->counters().recvTotal(), total);
+        QCOMPARE(w->ui().StatusBar1->PanelText(2), RecvPanelText(total));
         QVERIFY(caretAtEnd());
     }
 
@@ -360,17 +366,17 @@ private Q_SLOTS:
     {
         QVERIFY(openTcp());
         arrive(QByteArray(32000, 'a'));
-        QCOMPARE(w->RecvArea->Length(), qsizetype(32000));
+        QCOMPARE(w->receive().area().length(), qsizetype(32000));
         arrive(QByteArray(800, 'b'));
-        QVERIFY(w->RecvArea->Text().isEmpty());
+        QVERIFY(w->receive().area().text().isEmpty());
         QVERIFY(shownText().isEmpty());
-        QCOMPARE(w->TxtRecv->textCursor().position(), 0);
-        QCOMPARE(w->RecvTotal, 32800);
-        QCOMPARE(w->StatusBar1->PanelText(2), QStringLiteral("收到:32800"));
+        QCOMPARE(w->ui().TxtRecv->textCursor().position(), 0);
+        QCOMPARE(w->counters().recvTotal(), 32800);
+        QCOMPARE(w->ui().StatusBar1->PanelText(2), QStringLiteral("收到:32800"));
         QVERIFY(mostShown <= ReceiveArea::Cap);
         arrive("xy");
-        QCOMPARE(w->RecvArea->Text(), QStringLiteral("xy"));
-        QCOMPARE(w->RecvTotal, 32802);
+        QCOMPARE(w->receive().area().text(), QStringLiteral("xy"));
+        QCOMPARE(w->counters().recvTotal(), 32802);
     }
 
     // An arrival whose display text is just as long as the room left in the area, or one
@@ -418,20 +424,20 @@ private Q_SLOTS:
         // The area is filled first so that exactly the room wanted is left.
         const QString before(ReceiveArea::Cap - full.size() - slack, u'f');
         QCOMPARE(sender.writeDatagram(before.toLatin1(), QHostAddress::LocalHost, udpLocal), qint64(before.size()));
-        QVERIFY(WaitFor([&] { return w->RecvTotal == before.size(); }));
-        QCOMPARE(w->RecvArea->Room(), full.size() + slack);
+        QVERIFY(WaitFor([&] { return w->counters().recvTotal() == before.size(); }));
+        QCOMPARE(w->receive().area().room(), full.size() + slack);
 
-        w->CheckRecv->setChecked(hex);
-        EncodeMode = qint16(mode);
+        w->ui().CheckRecv->setChecked(hex);
+        chooseMode(mode);
         QCOMPARE(sender.writeDatagram(bytes, QHostAddress::LocalHost, udpLocal), qint64(bytes.size()));
         const qint32 total = qint32(before.size() + bytes.size());
-        QVERIFY(WaitFor([&] { return w->RecvTotal == total && !w->RecvArea->RefreshPending(); }));
+        QVERIFY(WaitFor([&] { return w->counters().recvTotal() == total && !w->receive().area().refreshPending(); }));
         // The cap rule on the full text: appended when it fits, the area emptied otherwise.
         const QString expected = before.size() + full.size() > ReceiveArea::Cap ? QString() : before + full;
-        QCOMPARE(w->RecvArea->Text().size(), expected.size());
-        QVERIFY(w->RecvArea->Text() == expected);
-        QVERIFY(shownText() == ReceiveArea::DisplayText(expected));
-        QCOMPARE(w->StatusBar1->PanelText(2), RecvPanelText(total));
+        QCOMPARE(w->receive().area().text().size(), expected.size());
+        QVERIFY(w->receive().area().text() == expected);
+        QVERIFY(shownText() == ReceiveArea::displayText(expected));
+        QCOMPARE(w->ui().StatusBar1->PanelText(2), RecvPanelText(total));
         QVERIFY(caretAtEnd());
     }
 
@@ -445,8 +451,8 @@ private Q_SLOTS:
         const QString text(17000, Cjk.at(0));
         const QByteArray wire = Encoding::ToAnsi(text);
         QCOMPARE(sender.writeDatagram(wire, QHostAddress::LocalHost, udpLocal), qint64(wire.size()));
-        QVERIFY(WaitFor([&] { return w->RecvTotal == wire.size() && !w->RecvArea->RefreshPending(); }));
-        QCOMPARE(w->RecvArea->Text(), text);
+        QVERIFY(WaitFor([&] { return w->counters().recvTotal() == wire.size() && !w->receive().area().refreshPending(); }));
+        QCOMPARE(w->receive().area().text(), text);
         QVERIFY(caretAtEnd());
     }
 
@@ -454,27 +460,27 @@ private Q_SLOTS:
     {
         QVERIFY(openTcp());
         arrive("abc");
-        w->CmdClearR->click();
-        QVERIFY(w->RecvArea->Text().isEmpty());
+        w->ui().CmdClearR->click();
+        QVERIFY(w->receive().area().text().isEmpty());
         QVERIFY(shownText().isEmpty());
-        QCOMPARE(w->RecvTotal, 3);
-        QCOMPARE(w->StatusBar1->PanelText(2), QStringLiteral("收到:3"));
+        QCOMPARE(w->counters().recvTotal(), 3);
+        QCOMPARE(w->ui().StatusBar1->PanelText(2), QStringLiteral("收到:3"));
         arrive("de");
-        QCOMPARE(w->RecvArea->Text(), QStringLiteral("de"));
-        QCOMPARE(w->StatusBar1->PanelText(2), QStringLiteral("收到:5"));
+        QCOMPARE(w->receive().area().text(), QStringLiteral("de"));
+        QCOMPARE(w->ui().StatusBar1->PanelText(2), QStringLiteral("收到:5"));
     }
 
     void totalAtLimitStillShows()
     {
         QVERIFY(openTcp());
         const qint32 nearMax = std::numeric_limits<qint32>::max() - 1;
-        w->RecvTotal = nearMax;
+        w->counters().addReceived(nearMax - w->counters().recvTotal());
         peer->write("abc");
         peer->flush();
-        QVERIFY(WaitFor([&] { return w->RecvArea->Text() == QStringLiteral("abc"); }));
+        QVERIFY(WaitFor([&] { return w->receive().area().text() == QStringLiteral("abc"); }));
         QVERIFY(WaitFor([&] { return shownText() == QStringLiteral("abc"); }));
-        QCOMPARE(w->RecvTotal, nearMax);
-        QCOMPARE(w->StatusBar1->PanelText(2), RecvPanelText(nearMax));
+        QCOMPARE(w->counters().recvTotal(), nearMax);
+        QCOMPARE(w->ui().StatusBar1->PanelText(2), RecvPanelText(nearMax));
     }
 
     // A second peer sends; the manual send then goes to it, not to the first target.
@@ -485,16 +491,16 @@ private Q_SLOTS:
         QVERIFY(second.bind(QHostAddress::LocalHost, 0));
         QVERIFY(openUdp(first.localPort()));
         QCOMPARE(second.writeDatagram("hi", QHostAddress::LocalHost, udpLocal), qint64(2));
-        QVERIFY(WaitFor([&] { return w->RecvTotal == 2; }));
-        QCOMPARE(w->ipHost->Text(), QStringLiteral("127.0.0.1"));
-        QCOMPARE(w->ComboPort->currentText(), QString::number(second.localPort()));
+        QVERIFY(WaitFor([&] { return w->counters().recvTotal() == 2; }));
+        QCOMPARE(w->ui().ipHost->Text(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(w->ui().ComboPort->currentText(), QString::number(second.localPort()));
 
         sendText(QStringLiteral("reply"));
         QVERIFY(WaitFor([&] { return second.hasPendingDatagrams(); }));
         QByteArray got(int(second.pendingDatagramSize()), '\0');
         second.readDatagram(got.data(), got.size());
         QCOMPARE(got, QByteArray("reply"));
-        QCOMPARE(w->SendTotal, 5);
+        QCOMPARE(w->counters().sendTotal(), 5);
         QVERIFY(!first.hasPendingDatagrams());
     }
 
@@ -519,21 +525,21 @@ private Q_SLOTS:
         QVERIFY(target.bind(QHostAddress::LocalHost, 0));
         QVERIFY(openUdp(target.localPort()));
         if (endpointFailed)
-            w->Winsock1_Error(10050, QStringLiteral("网络故障"));
+            w->connection().Winsock1_Error(10050, QStringLiteral("网络故障"));
         rec->clear();
-        w->CheckSend->setChecked(true);
+        w->ui().CheckSend->setChecked(true);
         sendText(QString(QStringLiteral("5A")).repeated(datagramBytes));
         if (message.isEmpty()) {
             QVERIFY(rec->messages.isEmpty());
             QVERIFY(WaitFor([&] { return target.hasPendingDatagrams(); }));
             QCOMPARE(target.receiveDatagram().data(), QByteArray(datagramBytes, 'Z'));
-            QCOMPARE(w->SendTotal, datagramBytes);
+            QCOMPARE(w->counters().sendTotal(), datagramBytes);
             return;
         }
         QCOMPARE(rec->messages.size(), 1);
         QVERIFY2(rec->last().endsWith(message), qPrintable(rec->last()));
-        QCOMPARE(w->SendTotal, 0);
-        QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:0"));
+        QCOMPARE(w->counters().sendTotal(), 0);
+        QCOMPARE(w->ui().StatusBar1->PanelText(3), QStringLiteral("发送:0"));
         QTest::qWait(20);
         QVERIFY(!target.hasPendingDatagrams());
     }
@@ -549,12 +555,12 @@ private Q_SLOTS:
     {
         QFETCH(int, mode);
         QFETCH(int, units);
-        EncodeMode = qint16(mode);
+        chooseMode(mode);
         QVERIFY(openTcp());
         sendText(QString(units, u'a'));
         QCOMPARE(rec->messages, QStringList{MsgTextTooLong});
-        QCOMPARE(w->SendTotal, 0);
-        QCOMPARE(w->StatusBar1->PanelText(3), QStringLiteral("发送:0"));
+        QCOMPARE(w->counters().sendTotal(), 0);
+        QCOMPARE(w->ui().StatusBar1->PanelText(3), QStringLiteral("发送:0"));
         expectNothingSentBefore();
     }
 };

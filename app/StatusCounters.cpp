@@ -1,0 +1,54 @@
+#include "app/StatusCounters.h"
+
+#include "app/IntervalTimer.h"
+#include "app/MsgBox.h"
+#include "app/StatusBar.h"
+#include "app/Totals.h"
+#include "codec/AppError.h"
+
+StatusCounters::StatusCounters(StatusBar *statusBar1, IntervalTimer *timer1, QObject *parent)
+    : QObject(parent), m_statusBar1(statusBar1), m_timer1(timer1)
+{
+    connect(m_statusBar1, &StatusBar::PanelClick, this, &StatusCounters::StatusBar1_PanelClick);
+    connect(m_timer1, &IntervalTimer::Timer, this, &StatusCounters::Timer1_Timer);
+}
+
+void StatusCounters::addReceived(qint64 n) { AddToTotal(m_recvTotal, n); }
+
+bool StatusCounters::addSent(qint64 n)
+{
+    const bool counted = ResumeNext([&] { AddToTotal(m_sendTotal, n); });
+    refreshSendPanel();
+    return counted;
+}
+
+void StatusCounters::clear()
+{
+    m_recvTotal = 0;
+    m_sendTotal = 0;
+}
+
+void StatusCounters::refreshRecvPanel() { m_statusBar1->setPanelText(2, RecvPanelText(m_recvTotal)); }
+void StatusCounters::refreshSendPanel() { m_statusBar1->setPanelText(3, SendPanelText(m_sendTotal)); }
+
+void StatusCounters::StatusBar1_PanelClick(int index)
+{
+    GuardRoutine([&] {
+        if (index == 1)
+            MsgBox(m_statusBar1->PanelText(1));
+        if (index == 4) {
+            m_recvTotal = 0;
+            m_sendTotal = 0;
+            m_statusBar1->setPanelText(2, RecvPanelText(0));
+            m_statusBar1->setPanelText(3, SendPanelText(0));
+            m_statusBar1->Panel(4)->setBevel(StatusPanel::Inset);
+            m_timer1->setEnabled(true);
+        }
+    });
+}
+
+void StatusCounters::Timer1_Timer()
+{
+    m_statusBar1->Panel(4)->setBevel(StatusPanel::Raised);
+    m_timer1->setEnabled(false);
+}
