@@ -121,8 +121,8 @@ private Q_SLOTS:
     void hexDumpLine()
     {
         QFETCH(QByteArray, bytes);
-        QTEST(HexDumpLine(bytes, qint32(bytes.size())), "line");
-        QCOMPARE(HexDumpLineLength(bytes, qint32(bytes.size())), HexDumpLine(bytes, qint32(bytes.size())).size());
+        QTEST(::hexDumpLine(bytes, qint32(bytes.size())), "line");
+        QCOMPARE(hexDumpLineLength(bytes, qint32(bytes.size())), ::hexDumpLine(bytes, qint32(bytes.size())).size());
     }
 
     // The text of an arrival built only when it fits gives exactly the text built in full,
@@ -137,11 +137,11 @@ private Q_SLOTS:
             const qint32 total = rng.bounded(10) == 0 ? qint32(rng.bounded(qint32(bytes.size()) + 1)) : qint32(bytes.size());
             for (const auto &[hex, mode] : {std::pair{true, Encoding::GB}, std::pair{false, Encoding::GB},
                                             std::pair{false, Encoding::Unicode}}) {
-                const QString full = ArrivalText(bytes, total, hex, mode);
+                const QString full = arrivalText(bytes, total, hex, mode);
                 const qsizetype len = full.size();
                 for (qsizetype room : {len - 1, len, len + 1, qsizetype(0), qsizetype(ReceiveArea::Cap),
                                        Encoding::MaxGbBytes(len) / 4, qsizetype(rng.bounded(ReceiveArea::Cap + 1))}) {
-                    const std::optional<QString> within = ArrivalTextWithin(bytes, total, hex, mode, room);
+                    const std::optional<QString> within = arrivalTextWithin(bytes, total, hex, mode, room);
                     const QString what = QStringLiteral("arrival %1 (%2 bytes), hex %3, mode %4, room %5")
                                              .arg(i).arg(bytes.size()).arg(hex).arg(mode).arg(room);
                     QVERIFY2(within.has_value() == (len <= room), qPrintable(what));

@@ -164,14 +164,14 @@ private Q_SLOTS:
         sendText(QStringLiteral("01 02 0A"));
         QCOMPARE(receive(3), Bytes({0x01, 0x02, 0x0A}));
         QCOMPARE(w->counters().sendTotal(), 3);
-        QCOMPARE(w->ui().StatusBar1->PanelText(3), QStringLiteral("发送:3"));
+        QCOMPARE(w->ui().StatusBar1->panelText(3), QStringLiteral("发送:3"));
 
         w->ui().CheckRecv->setChecked(true);
         arrive(Bytes({0x06, 0x15}));
         QCOMPARE(w->receive().area().text(), QStringLiteral("06 15   (2)\r\n"));
         QCOMPARE(shownText(), QStringLiteral("06 15   (2)\n"));
         QCOMPARE(w->counters().recvTotal(), 2);
-        QCOMPARE(w->ui().StatusBar1->PanelText(2), QStringLiteral("收到:2"));
+        QCOMPARE(w->ui().StatusBar1->panelText(2), QStringLiteral("收到:2"));
         QCOMPARE(w->ui().ipHost->Text(), QStringLiteral("127.0.0.1"));
         QCOMPARE(w->ui().ComboPort->currentText(), QString::number(server->serverPort()));
         QVERIFY(caretAtEnd());
@@ -258,7 +258,7 @@ private Q_SLOTS:
         if (!wire.isEmpty())
             QCOMPARE(receive(wire.size()), wire);
         QCOMPARE(w->counters().sendTotal(), qint32(wire.size()));
-        QCOMPARE(w->ui().StatusBar1->PanelText(3), SendPanelText(qint32(wire.size())));
+        QCOMPARE(w->ui().StatusBar1->panelText(3), sendPanelText(qint32(wire.size())));
         QCOMPARE(rec->messages, message.isEmpty() ? QStringList() : QStringList{message});
         expectNothingSentBefore();
     }
@@ -269,7 +269,7 @@ private Q_SLOTS:
         sendText(QStringLiteral("abc"));
         QCOMPARE(rec->messages, QStringList{MsgNotConnected});
         QCOMPARE(w->counters().sendTotal(), 0);
-        QCOMPARE(w->ui().StatusBar1->PanelText(3), QStringLiteral("发送:0"));
+        QCOMPARE(w->ui().StatusBar1->panelText(3), QStringLiteral("发送:0"));
         QCOMPARE(w->ui().Winsock1->RemoteHost(), hostBefore);
     }
 
@@ -290,13 +290,13 @@ private Q_SLOTS:
         sendText(QStringLiteral("ab") + Cjk);
         QCOMPARE(receive(wire.size()), wire);
         QCOMPARE(w->counters().sendTotal(), qint32(wire.size()));
-        QCOMPARE(w->ui().StatusBar1->PanelText(3), SendPanelText(qint32(wire.size())));
+        QCOMPARE(w->ui().StatusBar1->panelText(3), sendPanelText(qint32(wire.size())));
 
         arrive(wire);
         QCOMPARE(w->receive().area().text(), QStringLiteral("ab") + Cjk);
         QCOMPARE(shownText(), QStringLiteral("ab") + Cjk);
         QCOMPARE(w->counters().recvTotal(), qint32(wire.size()));
-        QCOMPARE(w->ui().StatusBar1->PanelText(2), RecvPanelText(qint32(wire.size())));
+        QCOMPARE(w->ui().StatusBar1->panelText(2), recvPanelText(qint32(wire.size())));
     }
 
     // A line break typed into the send area goes out as CR LF and counts two bytes.
@@ -358,7 +358,7 @@ private Q_SLOTS:
         QTEST(w->receive().area().text(), "text");
         QTEST(shownText(), "shown");
         QCOMPARE(w->counters().recvTotal(), total);
-        QCOMPARE(w->ui().StatusBar1->PanelText(2), RecvPanelText(total));
+        QCOMPARE(w->ui().StatusBar1->panelText(2), recvPanelText(total));
         QVERIFY(caretAtEnd());
     }
 
@@ -372,7 +372,7 @@ private Q_SLOTS:
         QVERIFY(shownText().isEmpty());
         QCOMPARE(w->ui().TxtRecv->textCursor().position(), 0);
         QCOMPARE(w->counters().recvTotal(), 32800);
-        QCOMPARE(w->ui().StatusBar1->PanelText(2), QStringLiteral("收到:32800"));
+        QCOMPARE(w->ui().StatusBar1->panelText(2), QStringLiteral("收到:32800"));
         QVERIFY(mostShown <= ReceiveArea::Cap);
         arrive("xy");
         QCOMPARE(w->receive().area().text(), QStringLiteral("xy"));
@@ -420,7 +420,7 @@ private Q_SLOTS:
         QUdpSocket sender;
         QVERIFY(sender.bind(QHostAddress::LocalHost, 0));
         QVERIFY(openUdp(sender.localPort()));
-        const QString full = ArrivalText(bytes, qint32(bytes.size()), hex, qint16(mode));
+        const QString full = arrivalText(bytes, qint32(bytes.size()), hex, qint16(mode));
         // The area is filled first so that exactly the room wanted is left.
         const QString before(ReceiveArea::Cap - full.size() - slack, u'f');
         QCOMPARE(sender.writeDatagram(before.toLatin1(), QHostAddress::LocalHost, udpLocal), qint64(before.size()));
@@ -437,7 +437,7 @@ private Q_SLOTS:
         QCOMPARE(w->receive().area().text().size(), expected.size());
         QVERIFY(w->receive().area().text() == expected);
         QVERIFY(shownText() == ReceiveArea::displayText(expected));
-        QCOMPARE(w->ui().StatusBar1->PanelText(2), RecvPanelText(total));
+        QCOMPARE(w->ui().StatusBar1->panelText(2), recvPanelText(total));
         QVERIFY(caretAtEnd());
     }
 
@@ -464,10 +464,10 @@ private Q_SLOTS:
         QVERIFY(w->receive().area().text().isEmpty());
         QVERIFY(shownText().isEmpty());
         QCOMPARE(w->counters().recvTotal(), 3);
-        QCOMPARE(w->ui().StatusBar1->PanelText(2), QStringLiteral("收到:3"));
+        QCOMPARE(w->ui().StatusBar1->panelText(2), QStringLiteral("收到:3"));
         arrive("de");
         QCOMPARE(w->receive().area().text(), QStringLiteral("de"));
-        QCOMPARE(w->ui().StatusBar1->PanelText(2), QStringLiteral("收到:5"));
+        QCOMPARE(w->ui().StatusBar1->panelText(2), QStringLiteral("收到:5"));
     }
 
     void totalAtLimitStillShows()
@@ -480,7 +480,7 @@ private Q_SLOTS:
         QVERIFY(WaitFor([&] { return w->receive().area().text() == QStringLiteral("abc"); }));
         QVERIFY(WaitFor([&] { return shownText() == QStringLiteral("abc"); }));
         QCOMPARE(w->counters().recvTotal(), nearMax);
-        QCOMPARE(w->ui().StatusBar1->PanelText(2), RecvPanelText(nearMax));
+        QCOMPARE(w->ui().StatusBar1->panelText(2), recvPanelText(nearMax));
     }
 
     // A second peer sends; the manual send then goes to it, not to the first target.
@@ -539,7 +539,7 @@ private Q_SLOTS:
         QCOMPARE(rec->messages.size(), 1);
         QVERIFY2(rec->last().endsWith(message), qPrintable(rec->last()));
         QCOMPARE(w->counters().sendTotal(), 0);
-        QCOMPARE(w->ui().StatusBar1->PanelText(3), QStringLiteral("发送:0"));
+        QCOMPARE(w->ui().StatusBar1->panelText(3), QStringLiteral("发送:0"));
         QTest::qWait(20);
         QVERIFY(!target.hasPendingDatagrams());
     }
@@ -560,7 +560,7 @@ private Q_SLOTS:
         sendText(QString(units, u'a'));
         QCOMPARE(rec->messages, QStringList{MsgTextTooLong});
         QCOMPARE(w->counters().sendTotal(), 0);
-        QCOMPARE(w->ui().StatusBar1->PanelText(3), QStringLiteral("发送:0"));
+        QCOMPARE(w->ui().StatusBar1->panelText(3), QStringLiteral("发送:0"));
         expectNothingSentBefore();
     }
 };
