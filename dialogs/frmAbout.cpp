@@ -23,18 +23,6 @@ namespace {
 const QColor ColAddress(0x00, 0x00, 0xFF);
 const QColor ColEtchDark(0x80, 0x80, 0x80);
 
-frmAbout::OpenHook &openHook()
-{
-    static frmAbout::OpenHook h;
-    return h;
-}
-
-frmAbout::YearHook &yearHook()
-{
-    static frmAbout::YearHook h;
-    return h;
-}
-
 // A label that reports a left-button click (press and release over it).
 class ClickLabel : public QLabel {
 public:
@@ -81,8 +69,17 @@ QString frmAbout::webAddress() { return QStringLiteral(BRISKLANE_WEB_ADDRESS); }
 
 QString frmAbout::noticeDesign() { return QStringLiteral("版权所有 © 2003 －"); }
 
-void frmAbout::setOpenHook(OpenHook hook) { openHook() = std::move(hook); }
-void frmAbout::setYearHook(YearHook hook) { yearHook() = std::move(hook); }
+frmAbout::OpenHook &frmAbout::openHook()
+{
+    static OpenHook h;
+    return h;
+}
+
+frmAbout::YearHook &frmAbout::yearHook()
+{
+    static YearHook h;
+    return h;
+}
 
 QImage frmAbout::logo()
 {

@@ -43,13 +43,15 @@ public:
     // the design, with no adjustment for the edges of the screen.
     static QPoint centredOn(const QRect &owner, const QSize &box);
 
-    // Seams. The desktop's open action on the address; its outcome is never examined.
-    // Tests replace it so that no browser starts. An empty function restores the real one.
+private:
+    // Seams, set by the tests (tests/support/AboutSeams.h). The desktop's open action on the
+    // address, whose outcome is never examined: tests replace it so that no browser starts.
+    // The current year of the system date: tests give a fixed one. Empty: the real ones.
     using OpenHook = std::function<void(const QString &address)>;
-    static void setOpenHook(OpenHook hook);
-    // The current year of the system date; tests give a fixed one. Empty: the real date.
     using YearHook = std::function<int()>;
-    static void setYearHook(YearHook hook);
+    static OpenHook &openHook();
+    static YearHook &yearHook();
+    friend struct AboutSeams;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -37,6 +37,9 @@ std::optional<QString> arrivalTextWithin(const QByteArray &bytes, qint32 bytesTo
 
 class ReceiveArea : public QObject {
     Q_OBJECT
+    // Reads the refresh state for the tests and benchmarks (tests/support/ReceiveAreaProbe.h).
+    friend struct ReceiveAreaProbe;
+
 public:
     // The longest text the area holds, in UTF-16 code units.
     static constexpr qsizetype Cap = 32767;
@@ -69,11 +72,6 @@ public:
     // Runs with every refresh, after the widget has been written: what is shown next to the
     // area (a count, say) then follows in the same frame rather than once per arrival.
     void setRefreshHook(std::function<void()> hook) { m_hook = std::move(hook); }
-    // Whether a refresh is still due (the widget lags behind the text, or the caret and the
-    // refresh hook have yet to follow an append).
-    bool refreshPending() const { return widgetBehind() || m_caretToEnd || m_refresh.isActive(); }
-    // How many times the widget has been written by the area (for measurements).
-    quint64 widgetWrites() const { return m_widgetWrites; }
 
     QPlainTextEdit *edit() const { return m_edit; }
 

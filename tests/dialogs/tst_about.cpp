@@ -1,5 +1,6 @@
 // The About box: caption, notice year, position over the main window, the address opened
 // through the desktop seam (never a real browser), keys and focus.
+#include "support/AboutSeams.h"
 #include "support/TestSupport.h"
 
 #include "app/IpAddressEdit.h"
@@ -42,8 +43,8 @@ private Q_SLOTS:
     void init()
     {
         opened.clear();
-        frmAbout::setOpenHook([this](const QString &address) { opened << address; });
-        frmAbout::setYearHook([] { return 2031; });
+        AboutSeams::setOpenHook([this](const QString &address) { opened << address; });
+        AboutSeams::setYearHook([] { return 2031; });
         rec = std::make_unique<MsgRecorder>();
         main = std::make_unique<frmMain>();
         main->ui().ipHost->setText(QStringLiteral("127.0.0.1"));
@@ -55,8 +56,8 @@ private Q_SLOTS:
     {
         main.reset();
         rec.reset();
-        frmAbout::setOpenHook({});
-        frmAbout::setYearHook({});
+        AboutSeams::setOpenHook({});
+        AboutSeams::setYearHook({});
     }
 
     void design()
@@ -113,7 +114,7 @@ private Q_SLOTS:
     {
         QFETCH(int, year);
         if (year == 0)
-            frmAbout::setYearHook({});
+            AboutSeams::setYearHook({});
         const int expected = year ? year : QDate::currentDate().year();
         // The designed notice ends with the start year, a blank and a full-width hyphen.
         QVERIFY(QRegularExpression(QStringLiteral("\\d{4} \uFF0D$")).match(frmAbout::noticeDesign()).hasMatch());
@@ -238,7 +239,7 @@ private Q_SLOTS:
 
     void failedOpenShowsNothing()
     {
-        frmAbout::setOpenHook([this](const QString &address) {
+        AboutSeams::setOpenHook([this](const QString &address) {
             opened << address;
             throw std::runtime_error("no desktop");
         });

@@ -1,5 +1,6 @@
 // The receive area on its own: the hex dump line, how text is shown, the cap, refreshes that
 // split a CR LF, and the logical text following what the user types.
+#include "support/ReceiveAreaProbe.h"
 #include "support/TestSupport.h"
 
 #include "codec/Encoding.h"
@@ -82,7 +83,7 @@ private:
     // The widget shows exactly the logical text once the area has refreshed.
     void expectShown()
     {
-        QVERIFY(WaitFor([&] { return !area->refreshPending(); }));
+        QVERIFY(WaitFor([&] { return !ReceiveAreaProbe::refreshPending(*area); }));
         QCOMPARE(raw(), ReceiveArea::displayText(area->text(), false, Para));
     }
     void setText(const QString &t)
@@ -257,17 +258,17 @@ private Q_SLOTS:
 
     void refreshesCoalesce()
     {
-        const quint64 before = area->widgetWrites();
+        const quint64 before = ReceiveAreaProbe::widgetWrites(*area);
         QString all;
         for (int i = 0; i < 200; ++i) {
             const QString piece = QString::number(i) + QStringLiteral("\r\n");
             area->append(piece);
             all += piece;
         }
-        QVERIFY(area->refreshPending());
+        QVERIFY(ReceiveAreaProbe::refreshPending(*area));
         QVERIFY(raw().isEmpty());
         expectShown();
-        QCOMPARE(area->widgetWrites(), before + 1);
+        QCOMPARE(ReceiveAreaProbe::widgetWrites(*area), before + 1);
         QCOMPARE(area->text(), all);
     }
 

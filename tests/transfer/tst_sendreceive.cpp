@@ -2,6 +2,7 @@
 // and text, arrivals in hex and text, the receive area's cap and clear button, the totals,
 // and UDP replies going to the last sender.
 #include "support/LoopbackLink.h"
+#include "support/ReceiveAreaProbe.h"
 #include "support/TestSupport.h"
 
 #include "app/IpAddressEdit.h"
@@ -91,7 +92,7 @@ private:
         peer->write(bytes);
         peer->flush();
         QVERIFY(WaitFor([&] { return w->counters().recvTotal() == before + bytes.size(); }));
-        QVERIFY(WaitFor([&] { return !w->receive().area().refreshPending(); }));
+        QVERIFY(WaitFor([&] { return !ReceiveAreaProbe::refreshPending(w->receive().area()); }));
     }
 
     // The peer's next `n` bytes.
@@ -231,7 +232,7 @@ private Q_SLOTS:
         QVERIFY(streamed);
         QUdpSocket last;
         last.writeDatagram(QByteArray("end"), QHostAddress::LocalHost, udpLocal);
-        QVERIFY(WaitFor([&] { return w->counters().recvTotal() == stream * 10 + 3 && !w->receive().area().refreshPending(); }));
+        QVERIFY(WaitFor([&] { return w->counters().recvTotal() == stream * 10 + 3 && !ReceiveAreaProbe::refreshPending(w->receive().area()); }));
         QCOMPARE(w->receive().area().text(), QStringLiteral("0123456789").repeated(stream) + QStringLiteral("end"));
     }
 
@@ -431,7 +432,7 @@ private Q_SLOTS:
         chooseMode(mode);
         QCOMPARE(sender.writeDatagram(bytes, QHostAddress::LocalHost, udpLocal), qint64(bytes.size()));
         const qint32 total = qint32(before.size() + bytes.size());
-        QVERIFY(WaitFor([&] { return w->counters().recvTotal() == total && !w->receive().area().refreshPending(); }));
+        QVERIFY(WaitFor([&] { return w->counters().recvTotal() == total && !ReceiveAreaProbe::refreshPending(w->receive().area()); }));
         // The cap rule on the full text: appended when it fits, the area emptied otherwise.
         const QString expected = before.size() + full.size() > ReceiveArea::Cap ? QString() : before + full;
         QCOMPARE(w->receive().area().text().size(), expected.size());
@@ -451,7 +452,7 @@ private Q_SLOTS:
         const QString text(17000, Cjk.at(0));
         const QByteArray wire = Encoding::ToAnsi(text);
         QCOMPARE(sender.writeDatagram(wire, QHostAddress::LocalHost, udpLocal), qint64(wire.size()));
-        QVERIFY(WaitFor([&] { return w->counters().recvTotal() == wire.size() && !w->receive().area().refreshPending(); }));
+        QVERIFY(WaitFor([&] { return w->counters().recvTotal() == wire.size() && !ReceiveAreaProbe::refreshPending(w->receive().area()); }));
         QCOMPARE(w->receive().area().text(), text);
         QVERIFY(caretAtEnd());
     }
