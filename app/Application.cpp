@@ -15,9 +15,9 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     // One look everywhere, so the design colours show as designed.
     if (QStyle *s = QStyleFactory::create(QStringLiteral("Fusion")))
         setStyle(s);
-    ApplyDesignLook();
-    LoadQtTranslations();
-    setWindowIcon(AppIcon());
+    applyDesignLook();
+    loadQtTranslations();
+    setWindowIcon(appIcon());
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

@@ -14,14 +14,14 @@ CommonDialog::Hook &hook()
 }
 }
 
-void CommonDialog::SetHook(Hook h) { hook() = std::move(h); }
+void CommonDialog::setHook(Hook h) { hook() = std::move(h); }
 
 // "Label|pattern|Label|pattern|" becomes one Qt name filter per pair. Qt takes a filter's
 // patterns from its last parenthesis, so each label gets its patterns appended in one, and
 // the dialog hides that part again (HideNameFilterDetails): the label shows as given.
 // "*.*" stands for every file, names without a dot included, so it becomes "*"; several
 // patterns "*.a;*.b" become "*.a *.b". A label left without a pattern is dropped.
-QStringList CommonDialog::NameFilters() const
+QStringList CommonDialog::nameFilters() const
 {
     QStringList out;
     const QStringList parts = Filter.split(QLatin1Char('|'));
@@ -42,15 +42,15 @@ QStringList CommonDialog::NameFilters() const
     return out;
 }
 
-QString CommonDialog::SelectedNameFilter() const
+QString CommonDialog::selectedNameFilter() const
 {
-    const QStringList filters = NameFilters();
+    const QStringList filters = nameFilters();
     if (filters.isEmpty())
         return QString();
     return filters.value(FilterIndex - 1, filters.first());
 }
 
-QFileDialog *CommonDialog::NewDialog(QWidget *owner) const
+QFileDialog *CommonDialog::newDialog(QWidget *owner) const
 {
     auto *dlg = new QFileDialog(owner, DialogTitle);
     dlg->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -58,10 +58,10 @@ QFileDialog *CommonDialog::NewDialog(QWidget *owner) const
     dlg->setOption(QFileDialog::HideNameFilterDetails);
     dlg->setAcceptMode(QFileDialog::AcceptOpen);
     dlg->setFileMode(QFileDialog::ExistingFile);
-    const QStringList filters = NameFilters();
+    const QStringList filters = nameFilters();
     if (!filters.isEmpty()) {
         dlg->setNameFilters(filters);
-        dlg->selectNameFilter(SelectedNameFilter());
+        dlg->selectNameFilter(selectedNameFilter());
     }
     if (!FileName.isEmpty()) {
         const QFileInfo last(FileName);
@@ -77,7 +77,7 @@ void CommonDialog::ShowOpen(QWidget *owner)
     if (hook()) {
         chosen = hook()(*this);
     } else {
-        QPointer<QFileDialog> dlg = NewDialog(owner);
+        QPointer<QFileDialog> dlg = newDialog(owner);
         const bool ok = dlg->exec() == QDialog::Accepted;
         if (dlg) {
             if (ok && !dlg->selectedFiles().isEmpty())

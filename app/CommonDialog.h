@@ -20,15 +20,15 @@ public:
 
     void ShowOpen(QWidget *owner);
     // The dialog ShowOpen() shows, set up but not yet shown; the caller owns it.
-    QFileDialog *NewDialog(QWidget *owner) const;
+    QFileDialog *newDialog(QWidget *owner) const;
 
     // Tests replace the dialog: the hook gets the dialog's settings and returns the chosen
     // path, or an empty string for a cancel. Pass an empty function to restore the real one.
     using Hook = std::function<QString(const CommonDialog &)>;
-    static void SetHook(Hook hook);
+    static void setHook(Hook hook);
 
     // The Qt name filters for Filter, and the one FilterIndex selects (the first for an
     // index out of range, "" when Filter has no entries).
-    QStringList NameFilters() const;
-    QString SelectedNameFilter() const;
+    QStringList nameFilters() const;
+    QString selectedNameFilter() const;
 };

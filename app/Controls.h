@@ -9,7 +9,7 @@
 // The design font, "MS Sans Serif" (the platform substitutes its sans-serif face). Weight,
 // underline and slant are set explicitly, so a decorated parent's font does not pass to
 // the controls inside it.
-inline QFont DesignFont(double pointSize = 8.25)
+inline QFont designFont(double pointSize = 8.25)
 {
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setPointSizeF(pointSize);
@@ -23,7 +23,7 @@ inline QFont DesignFont(double pointSize = 8.25)
 // Names a control for code, tests and assistive tools alike: the object name and the
 // accessible description carry the same name.
 template <class W>
-W *Named(W *w, const char *name)
+W *named(W *w, const char *name)
 {
     const QString n = QString::fromLatin1(name);
     w->setObjectName(n);
@@ -32,7 +32,7 @@ W *Named(W *w, const char *name)
 }
 
 // Places a control at its design place, in twips relative to its container.
-inline void Place(QWidget *w, double left, double top, double width, double height)
+inline void place(QWidget *w, double left, double top, double width, double height)
 {
     w->setGeometry(TwRect(left, top, width, height));
 }
@@ -40,7 +40,7 @@ inline void Place(QWidget *w, double left, double top, double width, double heig
 // Moves the focus from `from`, a part of the composite control `group`, to the next (or,
 // backwards, the previous) control outside it that takes the Tab key, as Tab and Shift+Tab
 // do: a composite control is one stop in the Tab order.
-inline void TabOutOf(QWidget *group, QWidget *from, bool forward)
+inline void tabOutOf(QWidget *group, QWidget *from, bool forward)
 {
     for (QWidget *w = from;;) {
         w = forward ? w->nextInFocusChain() : w->previousInFocusChain();

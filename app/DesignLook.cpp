@@ -31,7 +31,7 @@ protected:
     {
         if (event->type() == QEvent::ThemeChange && watched->isWindowType() && !m_applying) {
             m_applying = true;
-            setAll(DesignPalette());
+            setAll(designPalette());
             m_applying = false;
         }
         return QObject::eventFilter(watched, event);
@@ -43,7 +43,7 @@ private:
 
 } // namespace
 
-QPalette DesignPalette()
+QPalette designPalette()
 {
     const QColor black(0x00, 0x00, 0x00);
     const QColor white(0xFF, 0xFF, 0xFF);
@@ -69,10 +69,10 @@ QPalette DesignPalette()
     return p;
 }
 
-void ApplyDesignLook()
+void applyDesignLook()
 {
     static KeepDesignPalette *keeper = nullptr;
-    setAll(DesignPalette());
+    setAll(designPalette());
     if (!keeper) {
         keeper = new KeepDesignPalette(qApp);
         qApp->installEventFilter(keeper);

@@ -5,9 +5,9 @@
 #include <QPalette>
 
 // Black text on white boxes and light grey buttons and dialogs, blue selection.
-QPalette DesignPalette();
+QPalette designPalette();
 
 // Makes the design palette the application's, also for the kinds of controls a desktop
 // theme colours on their own (menus, buttons, text boxes, ...), and gives it back after
 // every theme change.
-void ApplyDesignLook();
+void applyDesignLook();

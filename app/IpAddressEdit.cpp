@@ -218,7 +218,7 @@ bool IpAddressEdit::eventFilter(QObject *watched, QEvent *event)
         m_current = i;
         // The control is one Tab stop, from whichever field has the caret.
         if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && !(k->modifiers() & ~Qt::ShiftModifier)) {
-            TabOutOf(this, f, k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier));
+            tabOutOf(this, f, k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier));
             return true;
         }
         if (k->matches(QKeySequence::Paste)) {

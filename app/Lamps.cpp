@@ -104,7 +104,7 @@ QPixmap iconPixmap(int size)
 }
 }
 
-QPixmap LampImage(int index, qreal devicePixelRatio)
+QPixmap lampImage(int index, qreal devicePixelRatio)
 {
     if (index != 1 && index != 2)
         throw AppError(IndexOutOfBounds, QStringLiteral("Index out of bounds"));
@@ -114,7 +114,7 @@ QPixmap LampImage(int index, qreal devicePixelRatio)
     return pm;
 }
 
-QIcon BuiltInAppIcon()
+QIcon builtInAppIcon()
 {
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64, 128, 256})
@@ -122,10 +122,10 @@ QIcon BuiltInAppIcon()
     return icon;
 }
 
-QIcon AppIcon()
+QIcon appIcon()
 {
     // The installed icon (a scalable picture with pixmaps for the usual sizes), found
     // through the icon theme by the application id; the same picture drawn here where it
     // is not installed, as when the program runs from its build folder.
-    return QIcon::fromTheme(QStringLiteral(BRISKLANE_APP_ID), BuiltInAppIcon());
+    return QIcon::fromTheme(QStringLiteral(BRISKLANE_APP_ID), builtInAppIcon());
 }

@@ -6,10 +6,10 @@
 #include <QPixmap>
 
 // Throws AppError for an index other than 1 or 2.
-QPixmap LampImage(int index, qreal devicePixelRatio = 1);
+QPixmap lampImage(int index, qreal devicePixelRatio = 1);
 
 // The application icon, used by the main window and the dialogs: the installed one from the
-// icon theme, else BuiltInAppIcon().
-QIcon AppIcon();
+// icon theme, else builtInAppIcon().
+QIcon appIcon();
 // The icon's picture drawn in code, 16 to 256 pixels.
-QIcon BuiltInAppIcon();
+QIcon builtInAppIcon();

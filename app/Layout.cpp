@@ -15,7 +15,7 @@ constexpr double CheckDrop = 40;         // hex check boxes, below their title l
 
 // A computed width or height: kept as the new size unless it is negative, in which case
 // the control keeps (and later steps read) its previous size.
-float Assign(std::optional<float> &field, double value, float previous)
+float assign(std::optional<float> &field, double value, float previous)
 {
     const float v = float(value);
     if (v < 0) {
@@ -27,7 +27,7 @@ float Assign(std::optional<float> &field, double value, float previous)
 }
 }
 
-Result Compute(float outerWidth, float outerHeight, bool canSetSize, const Sizes &current)
+Result compute(float outerWidth, float outerHeight, bool canSetSize, const Sizes &current)
 {
     // The order matters: each value is rounded to single precision as it is assigned and
     // later values are computed from the rounded ones, as the controls would report them.
@@ -45,20 +45,20 @@ Result Compute(float outerWidth, float outerHeight, bool canSetSize, const Sizes
 
     // The data area fills the right-hand part; the receive box takes a fixed
     // share of its height (multiplied first, then divided).
-    const float f4w = Assign(r.Frame4Width, double(width) - Frame4Left - RightAllowance, current.Frame4Width);
-    const float f4h = Assign(r.Frame4Height, double(height) - Frame4Top - BottomAllowance, current.Frame4Height);
-    const float recvW = Assign(r.TxtRecvWidth, f4w, current.TxtRecvWidth);
-    const float recvH = Assign(r.TxtRecvHeight, double(f4h) * RecvShareNum / RecvShareDen, current.TxtRecvHeight);
+    const float f4w = assign(r.Frame4Width, double(width) - Frame4Left - RightAllowance, current.Frame4Width);
+    const float f4h = assign(r.Frame4Height, double(height) - Frame4Top - BottomAllowance, current.Frame4Height);
+    const float recvW = assign(r.TxtRecvWidth, f4w, current.TxtRecvWidth);
+    const float recvH = assign(r.TxtRecvHeight, double(f4h) * RecvShareNum / RecvShareDen, current.TxtRecvHeight);
 
     // The send box below it, down to the data area's bottom margin.
     r.TxtSendTop = float(double(TxtRecvTop) + recvH + BoxGap);
-    const float sendW = Assign(r.TxtSendWidth, f4w, current.TxtSendWidth);
-    Assign(r.TxtSendHeight, double(f4h) - r.TxtSendTop - SendBottomMargin, current.TxtSendHeight);
+    const float sendW = assign(r.TxtSendWidth, f4w, current.TxtSendWidth);
+    assign(r.TxtSendHeight, double(f4h) - r.TxtSendTop - SendBottomMargin, current.TxtSendHeight);
 
     // The title labels span their boxes; the send title row carries the
     // left-hand send panel and the automatic-send controls.
-    Assign(r.LabelRWidth, recvW, current.LabelRWidth);
-    Assign(r.LabelSWidth, sendW, current.LabelSWidth);
+    assign(r.LabelRWidth, recvW, current.LabelRWidth);
+    assign(r.LabelSWidth, sendW, current.LabelSWidth);
     r.LabelSTop = float(double(r.TxtSendTop) - LabelSHeight);
     r.FrameSendTop = r.LabelSTop;
     r.CheckIntervalTop = r.LabelSTop;
@@ -72,7 +72,7 @@ Result Compute(float outerWidth, float outerHeight, bool canSetSize, const Sizes
     return r;
 }
 
-Sizes Applied(const Result &r, const Sizes &before)
+Sizes applied(const Result &r, const Sizes &before)
 {
     Sizes s;
     s.Frame4Width = r.Frame4Width.value_or(before.Frame4Width);

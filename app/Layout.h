@@ -60,9 +60,9 @@ struct Result {
 // One layout pass for a window of the given outer size. When the window's size cannot be
 // set (it is minimised) pass canSetSize = false: the minimum is then not enforced and the
 // pass works with the size as it is. `current` holds the controls' sizes before the pass.
-Result Compute(float outerWidth, float outerHeight, bool canSetSize = true, const Sizes &current = {});
+Result compute(float outerWidth, float outerHeight, bool canSetSize = true, const Sizes &current = {});
 
 // The controls' sizes once a result has been applied to controls that had `before`.
-Sizes Applied(const Result &r, const Sizes &before);
+Sizes applied(const Result &r, const Sizes &before);
 
 } // namespace Layout

@@ -4,7 +4,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
-void LongLineWrap::Install(QPlainTextEdit *edit)
+void LongLineWrap::install(QPlainTextEdit *edit)
 {
     new LongLineWrap(edit);
 }
@@ -17,7 +17,7 @@ LongLineWrap::LongLineWrap(QPlainTextEdit *edit) : QObject(edit), m_edit(edit)
     setBreakAnywhere(documentHasLongRun());
 }
 
-bool LongLineWrap::HasLongRun(QStringView text)
+bool LongLineWrap::hasLongRun(QStringView text)
 {
     qsizetype run = 0;
     for (QChar c : text) {
@@ -34,7 +34,7 @@ void LongLineWrap::onContentsChange(int position, int, int added)
     // Only the lines the change touched can have gained a long run.
     const QTextBlock last = doc->findBlock(position + added);
     for (QTextBlock b = doc->findBlock(position); b.isValid(); b = b.next()) {
-        if (HasLongRun(b.text())) {
+        if (hasLongRun(b.text())) {
             setBreakAnywhere(true);
             return;
         }
@@ -49,7 +49,7 @@ void LongLineWrap::onContentsChange(int position, int, int added)
 bool LongLineWrap::documentHasLongRun() const
 {
     for (QTextBlock b = m_edit->document()->begin(); b.isValid(); b = b.next()) {
-        if (HasLongRun(b.text()))
+        if (hasLongRun(b.text()))
             return true;
     }
     return false;

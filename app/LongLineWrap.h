@@ -18,10 +18,10 @@ public:
     static constexpr qsizetype LongRun = 4096;
 
     // Watches the box's document from now on; owned by the box.
-    static void Install(QPlainTextEdit *edit);
+    static void install(QPlainTextEdit *edit);
 
     // Whether text holds more than LongRun characters in a row none of which is a blank.
-    static bool HasLongRun(QStringView text);
+    static bool hasLongRun(QStringView text);
 
 private:
     explicit LongLineWrap(QPlainTextEdit *edit);

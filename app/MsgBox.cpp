@@ -15,7 +15,7 @@ MsgBoxHook &hook()
 }
 }
 
-void SetMsgBoxHook(MsgBoxHook h) { hook() = std::move(h); }
+void setMsgBoxHook(MsgBoxHook h) { hook() = std::move(h); }
 
 void MsgBox(const QString &text)
 {
@@ -23,10 +23,10 @@ void MsgBox(const QString &text)
         hook()(text);
         return;
     }
-    NewMsgBox(text, QApplication::activeWindow())->exec();
+    newMsgBox(text, QApplication::activeWindow())->exec();
 }
 
-std::unique_ptr<QMessageBox> NewMsgBox(const QString &text, QWidget *parent)
+std::unique_ptr<QMessageBox> newMsgBox(const QString &text, QWidget *parent)
 {
     auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, AppTitle, text, QMessageBox::Ok, parent);
     box->setTextFormat(Qt::PlainText);

@@ -15,9 +15,9 @@ void MsgBox(const QString &text);
 
 // The box MsgBox shows, before it is shown: at least as wide as its caption needs in the
 // title bar, so a short text does not cut the caption.
-std::unique_ptr<QMessageBox> NewMsgBox(const QString &text, QWidget *parent);
+std::unique_ptr<QMessageBox> newMsgBox(const QString &text, QWidget *parent);
 
 // Tests replace the box with a recorder so nothing blocks. Pass an empty function to
 // restore the real box.
 using MsgBoxHook = std::function<void(const QString &text)>;
-void SetMsgBoxHook(MsgBoxHook hook);
+void setMsgBoxHook(MsgBoxHook hook);

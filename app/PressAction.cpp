@@ -64,7 +64,7 @@ QAccessibleInterface *pressableFactory(const QString &, QObject *object)
 
 } // namespace
 
-void SetPressAction(QWidget *control, QAccessible::Role role, std::function<void()> press)
+void setPressAction(QWidget *control, QAccessible::Role role, std::function<void()> press)
 {
     static const bool installed = [] {
         QAccessible::installFactory(pressableFactory);

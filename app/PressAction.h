@@ -9,4 +9,4 @@ class QWidget;
 
 // The control is announced with `role`; its press action calls `press`. Its name is its
 // accessible name, or else a label's text; its description stays its own.
-void SetPressAction(QWidget *control, QAccessible::Role role, std::function<void()> press);
+void setPressAction(QWidget *control, QAccessible::Role role, std::function<void()> press);

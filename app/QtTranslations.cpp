@@ -4,12 +4,12 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-bool LoadQtTranslations()
+bool loadQtTranslations()
 {
-    return LoadQtTranslations(QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    return loadQtTranslations(QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }
 
-bool LoadQtTranslations(const QString &folder)
+bool loadQtTranslations(const QString &folder)
 {
     static QTranslator *installed = nullptr;
     if (installed)

@@ -6,6 +6,6 @@
 // Installs Qt's Simplified Chinese translations from Qt's translations folder. Returns
 // false, changing nothing, when they are not there; the program then runs with Qt's
 // English texts in those places.
-bool LoadQtTranslations();
+bool loadQtTranslations();
 // The same from another folder.
-bool LoadQtTranslations(const QString &folder);
+bool loadQtTranslations(const QString &folder);

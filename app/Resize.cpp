@@ -24,31 +24,31 @@ namespace {
 constexpr double FrameAllowanceWidth = 120;
 constexpr double FrameAllowanceHeight = 690;
 
-int MenuBarHeight(const QMainWindow *w)
+int menuBarHeight(const QMainWindow *w)
 {
     const QWidget *bar = w->menuWidget();
     return bar && !bar->isHidden() ? bar->height() : 0;
 }
 
-double OuterWidth(const QMainWindow *w) { return ToTwips(w->width()) + FrameAllowanceWidth; }
+double outerWidth(const QMainWindow *w) { return ToTwips(w->width()) + FrameAllowanceWidth; }
 
-double OuterHeight(const QMainWindow *w)
+double outerHeight(const QMainWindow *w)
 {
-    return ToTwips(w->height() - MenuBarHeight(w)) + FrameAllowanceHeight;
+    return ToTwips(w->height() - menuBarHeight(w)) + FrameAllowanceHeight;
 }
 
 // The window's own height (menu bar included) for a given outer height.
-int WindowHeightFor(const QMainWindow *w, double outerHeight)
+int windowHeightFor(const QMainWindow *w, double outerHeight)
 {
-    return Tw(outerHeight - FrameAllowanceHeight) + MenuBarHeight(w);
+    return Tw(outerHeight - FrameAllowanceHeight) + menuBarHeight(w);
 }
 
-int WindowWidthFor(double outerWidth) { return Tw(outerWidth - FrameAllowanceWidth); }
+int windowWidthFor(double outerWidth) { return Tw(outerWidth - FrameAllowanceWidth); }
 
-void SetWidth(QWidget *c, float twips) { c->resize(Tw(twips), c->height()); }
-void SetHeight(QWidget *c, float twips) { c->resize(c->width(), Tw(twips)); }
-void SetLeft(QWidget *c, float twips) { c->move(Tw(twips), c->y()); }
-void SetTop(QWidget *c, float twips) { c->move(c->x(), Tw(twips)); }
+void setWidth(QWidget *c, float twips) { c->resize(Tw(twips), c->height()); }
+void setHeight(QWidget *c, float twips) { c->resize(c->width(), Tw(twips)); }
+void setLeft(QWidget *c, float twips) { c->move(Tw(twips), c->y()); }
+void setTop(QWidget *c, float twips) { c->move(c->x(), Tw(twips)); }
 
 } // namespace
 
@@ -61,17 +61,17 @@ void frmMain::Form_Resize()
 
     // 1-2. Spring back to the minimum outer size; a minimised window keeps its size.
     ResumeNext([&] {
-        if (canSetSize && OuterWidth(this) < Layout::MinOuterWidth)
-            resize(WindowWidthFor(Layout::MinOuterWidth), height());
+        if (canSetSize && outerWidth(this) < Layout::MinOuterWidth)
+            resize(windowWidthFor(Layout::MinOuterWidth), height());
     });
     ResumeNext([&] {
-        if (canSetSize && OuterHeight(this) < Layout::MinOuterHeight)
-            resize(width(), WindowHeightFor(this, Layout::MinOuterHeight));
+        if (canSetSize && outerHeight(this) < Layout::MinOuterHeight)
+            resize(width(), windowHeightFor(this, Layout::MinOuterHeight));
     });
     // The same minimum as a size hint, so that window managers keep to it while dragging.
     ResumeNext([&] {
         if (canSetSize)
-            setMinimumSize(WindowWidthFor(Layout::MinOuterWidth), WindowHeightFor(this, Layout::MinOuterHeight));
+            setMinimumSize(windowWidthFor(Layout::MinOuterWidth), windowHeightFor(this, Layout::MinOuterHeight));
     });
 
     // The size as it is now, and the controls' sizes for the steps whose result is not applied.
@@ -85,25 +85,25 @@ void frmMain::Form_Resize()
     current.LabelRWidth = float(ToTwips(m_ui.LabelR->width()));
     current.LabelSWidth = float(ToTwips(m_ui.LabelS->width()));
     const Layout::Result r =
-        Layout::Compute(float(OuterWidth(this)), float(OuterHeight(this)), canSetSize, current);
+        Layout::compute(float(outerWidth(this)), float(outerHeight(this)), canSetSize, current);
 
     // 3-19. The data area, its boxes and title rows, and what follows the send title row.
     // A width or height that came out negative is not applied.
-    ResumeNext([&] { if (r.Frame4Width) SetWidth(m_ui.Frame4, *r.Frame4Width); });
-    ResumeNext([&] { if (r.Frame4Height) SetHeight(m_ui.Frame4, *r.Frame4Height); });
-    ResumeNext([&] { if (r.TxtRecvWidth) SetWidth(m_ui.TxtRecv, *r.TxtRecvWidth); });
-    ResumeNext([&] { if (r.TxtRecvHeight) SetHeight(m_ui.TxtRecv, *r.TxtRecvHeight); });
-    ResumeNext([&] { SetTop(m_ui.TxtSend, r.TxtSendTop); });
-    ResumeNext([&] { if (r.TxtSendWidth) SetWidth(m_ui.TxtSend, *r.TxtSendWidth); });
-    ResumeNext([&] { if (r.TxtSendHeight) SetHeight(m_ui.TxtSend, *r.TxtSendHeight); });
-    ResumeNext([&] { if (r.LabelRWidth) SetWidth(m_ui.LabelR, *r.LabelRWidth); });
-    ResumeNext([&] { if (r.LabelSWidth) SetWidth(m_ui.LabelS, *r.LabelSWidth); });
-    ResumeNext([&] { SetTop(m_ui.LabelS, r.LabelSTop); });
-    ResumeNext([&] { SetTop(m_ui.FrameSend, r.FrameSendTop); });
-    ResumeNext([&] { SetTop(m_ui.CheckInterval, r.CheckIntervalTop); });
-    ResumeNext([&] { SetTop(m_ui.TxtInterval, r.TxtIntervalTop); });
-    ResumeNext([&] { SetLeft(m_ui.CheckRecv, r.CheckRecvLeft); });
-    ResumeNext([&] { SetTop(m_ui.CheckRecv, r.CheckRecvTop); });
-    ResumeNext([&] { SetLeft(m_ui.CheckSend, r.CheckSendLeft); });
-    ResumeNext([&] { SetTop(m_ui.CheckSend, r.CheckSendTop); });
+    ResumeNext([&] { if (r.Frame4Width) setWidth(m_ui.Frame4, *r.Frame4Width); });
+    ResumeNext([&] { if (r.Frame4Height) setHeight(m_ui.Frame4, *r.Frame4Height); });
+    ResumeNext([&] { if (r.TxtRecvWidth) setWidth(m_ui.TxtRecv, *r.TxtRecvWidth); });
+    ResumeNext([&] { if (r.TxtRecvHeight) setHeight(m_ui.TxtRecv, *r.TxtRecvHeight); });
+    ResumeNext([&] { setTop(m_ui.TxtSend, r.TxtSendTop); });
+    ResumeNext([&] { if (r.TxtSendWidth) setWidth(m_ui.TxtSend, *r.TxtSendWidth); });
+    ResumeNext([&] { if (r.TxtSendHeight) setHeight(m_ui.TxtSend, *r.TxtSendHeight); });
+    ResumeNext([&] { if (r.LabelRWidth) setWidth(m_ui.LabelR, *r.LabelRWidth); });
+    ResumeNext([&] { if (r.LabelSWidth) setWidth(m_ui.LabelS, *r.LabelSWidth); });
+    ResumeNext([&] { setTop(m_ui.LabelS, r.LabelSTop); });
+    ResumeNext([&] { setTop(m_ui.FrameSend, r.FrameSendTop); });
+    ResumeNext([&] { setTop(m_ui.CheckInterval, r.CheckIntervalTop); });
+    ResumeNext([&] { setTop(m_ui.TxtInterval, r.TxtIntervalTop); });
+    ResumeNext([&] { setLeft(m_ui.CheckRecv, r.CheckRecvLeft); });
+    ResumeNext([&] { setTop(m_ui.CheckRecv, r.CheckRecvTop); });
+    ResumeNext([&] { setLeft(m_ui.CheckSend, r.CheckSendLeft); });
+    ResumeNext([&] { setTop(m_ui.CheckSend, r.CheckSendTop); });
 }

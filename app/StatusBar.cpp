@@ -92,11 +92,11 @@ StatusBar::StatusBar(QWidget *parent)
     for (int i = 0; i < PanelCount; ++i) {
         auto *p = new StatusPanel(i + 1, this);
         m_panels[i] = p;
-        connect(p, &StatusPanel::clicked, this, &StatusBar::PanelClick);
+        connect(p, &StatusPanel::clicked, this, &StatusBar::panelClick);
     }
     // The two panels that act on a click can also be pressed by assistive tools.
-    SetPressAction(Panel(1), QAccessible::StaticText, [this] { Q_EMIT PanelClick(1); });
-    SetPressAction(Panel(4), QAccessible::Button, [this] { Q_EMIT PanelClick(4); });
+    setPressAction(panel(1), QAccessible::StaticText, [this] { Q_EMIT panelClick(1); });
+    setPressAction(panel(4), QAccessible::Button, [this] { Q_EMIT panelClick(4); });
     // The size grip sits in the bottom right corner of the date panel, drawn over it.
     if (QSizeGrip *grip = findChild<QSizeGrip *>(QString(), Qt::FindDirectChildrenOnly)) {
         grip->raise();
@@ -110,7 +110,7 @@ StatusBar::StatusBar(QWidget *parent)
     refreshDate();
 }
 
-QString StatusBar::DateText(const QDate &date)
+QString StatusBar::dateText(const QDate &date)
 {
     return QLocale::system().toString(date, QLocale::ShortFormat);
 }
@@ -120,7 +120,7 @@ QString StatusBar::DateText(const QDate &date)
 void StatusBar::refreshDate()
 {
     const QDateTime now = QDateTime::currentDateTime();
-    Panel(5)->setText(DateText(now.date()));
+    panel(5)->setText(dateText(now.date()));
     layoutPanels();
     const qint64 toMidnight = now.msecsTo(now.date().addDays(1).startOfDay());
     m_midnight.start(int(qBound(qint64(100), toMidnight + 200, qint64(26) * 3600 * 1000)));

@@ -10,7 +10,7 @@ class StatusPanel : public QLabel {
 public:
     enum Bevel { Inset, Raised };
     explicit StatusPanel(int index, QWidget *parent = nullptr);
-    int Index() const { return m_index; }
+    int index() const { return m_index; }
     Bevel bevel() const { return m_bevel; }
     void setBevel(Bevel b);
 
@@ -32,15 +32,15 @@ public:
     explicit StatusBar(QWidget *parent = nullptr);
 
     // Panels by position 1..5.
-    StatusPanel *Panel(int index) const { return m_panels[index - 1]; }
-    QString PanelText(int index) const { return Panel(index)->text(); }
-    void setPanelText(int index, const QString &text) { Panel(index)->setText(text); }
+    StatusPanel *panel(int index) const { return m_panels[index - 1]; }
+    QString panelText(int index) const { return panel(index)->text(); }
+    void setPanelText(int index, const QString &text) { panel(index)->setText(text); }
 
     // The date text shown in panel 5 for a given date (the system's short date format).
-    static QString DateText(const QDate &date);
+    static QString dateText(const QDate &date);
 
 Q_SIGNALS:
-    void PanelClick(int index);
+    void panelClick(int index);
 
 protected:
     void resizeEvent(QResizeEvent *e) override;

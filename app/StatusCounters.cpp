@@ -9,15 +9,15 @@
 StatusCounters::StatusCounters(StatusBar *statusBar1, IntervalTimer *timer1, QObject *parent)
     : QObject(parent), m_statusBar1(statusBar1), m_timer1(timer1)
 {
-    connect(m_statusBar1, &StatusBar::PanelClick, this, &StatusCounters::StatusBar1_PanelClick);
+    connect(m_statusBar1, &StatusBar::panelClick, this, &StatusCounters::StatusBar1_PanelClick);
     connect(m_timer1, &IntervalTimer::Timer, this, &StatusCounters::Timer1_Timer);
 }
 
-void StatusCounters::addReceived(qint64 n) { AddToTotal(m_recvTotal, n); }
+void StatusCounters::addReceived(qint64 n) { addToTotal(m_recvTotal, n); }
 
 bool StatusCounters::addSent(qint64 n)
 {
-    const bool counted = ResumeNext([&] { AddToTotal(m_sendTotal, n); });
+    const bool counted = ResumeNext([&] { addToTotal(m_sendTotal, n); });
     refreshSendPanel();
     return counted;
 }
@@ -28,20 +28,20 @@ void StatusCounters::clear()
     m_sendTotal = 0;
 }
 
-void StatusCounters::refreshRecvPanel() { m_statusBar1->setPanelText(2, RecvPanelText(m_recvTotal)); }
-void StatusCounters::refreshSendPanel() { m_statusBar1->setPanelText(3, SendPanelText(m_sendTotal)); }
+void StatusCounters::refreshRecvPanel() { m_statusBar1->setPanelText(2, recvPanelText(m_recvTotal)); }
+void StatusCounters::refreshSendPanel() { m_statusBar1->setPanelText(3, sendPanelText(m_sendTotal)); }
 
 void StatusCounters::StatusBar1_PanelClick(int index)
 {
     GuardRoutine([&] {
         if (index == 1)
-            MsgBox(m_statusBar1->PanelText(1));
+            MsgBox(m_statusBar1->panelText(1));
         if (index == 4) {
             m_recvTotal = 0;
             m_sendTotal = 0;
-            m_statusBar1->setPanelText(2, RecvPanelText(0));
-            m_statusBar1->setPanelText(3, SendPanelText(0));
-            m_statusBar1->Panel(4)->setBevel(StatusPanel::Inset);
+            m_statusBar1->setPanelText(2, recvPanelText(0));
+            m_statusBar1->setPanelText(3, sendPanelText(0));
+            m_statusBar1->panel(4)->setBevel(StatusPanel::Inset);
             m_timer1->setEnabled(true);
         }
     });
@@ -49,6 +49,6 @@ void StatusCounters::StatusBar1_PanelClick(int index)
 
 void StatusCounters::Timer1_Timer()
 {
-    m_statusBar1->Panel(4)->setBevel(StatusPanel::Raised);
+    m_statusBar1->panel(4)->setBevel(StatusPanel::Raised);
     m_timer1->setEnabled(false);
 }

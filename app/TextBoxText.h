@@ -6,15 +6,15 @@
 #include <QPlainTextEdit>
 #include <QString>
 
-inline QString TextBoxText(const QPlainTextEdit *box)
+inline QString textBoxText(const QPlainTextEdit *box)
 {
     QString t = box->toPlainText();
     t.replace(u'\n', QStringLiteral("\r\n"));
     return t;
 }
 
-// The caret's position in TextBoxText(box): each line break before it counts two units.
-inline qsizetype TextBoxCaret(const QPlainTextEdit *box)
+// The caret's position in textBoxText(box): each line break before it counts two units.
+inline qsizetype textBoxCaret(const QPlainTextEdit *box)
 {
     const int pos = box->textCursor().position();
     const QString plain = box->toPlainText();

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-void AddToTotal(qint32 &total, qint64 n)
+void addToTotal(qint32 &total, qint64 n)
 {
     const qint64 sum = qint64(total) + n;
     if (sum > std::numeric_limits<qint32>::max() || sum < std::numeric_limits<qint32>::min())

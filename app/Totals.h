@@ -6,7 +6,7 @@
 
 // Adds n to total. When the result would leave the 32-bit signed range the total keeps
 // its value and AppError(Overflow) is thrown.
-void AddToTotal(qint32 &total, qint64 n);
+void addToTotal(qint32 &total, qint64 n);
 
-inline QString RecvPanelText(qint32 total) { return QStringLiteral("收到:") + QString::number(total); }
-inline QString SendPanelText(qint32 total) { return QStringLiteral("发送:") + QString::number(total); }
+inline QString recvPanelText(qint32 total) { return QStringLiteral("收到:") + QString::number(total); }
+inline QString sendPanelText(qint32 total) { return QStringLiteral("发送:") + QString::number(total); }

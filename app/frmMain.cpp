@@ -47,9 +47,9 @@ const QColor ColDecorative(0x80, 0x80, 0xFF);
 
 // Gives a control its design font and colours. Text colour defaults to the platform's, so
 // colours set on a container do not leak into its children.
-void Style(QWidget *w, const QColor &back = QColor(), const QColor &text = QColor())
+void applyLook(QWidget *w, const QColor &back = QColor(), const QColor &text = QColor())
 {
-    w->setFont(DesignFont());
+    w->setFont(designFont());
     QPalette pal = w->palette();
     const QPalette base = QPalette();
     pal.setColor(QPalette::WindowText, text.isValid() ? text : base.color(QPalette::WindowText));
@@ -64,39 +64,39 @@ void Style(QWidget *w, const QColor &back = QColor(), const QColor &text = QColo
     w->setPalette(pal);
 }
 
-QGroupBox *DecorativeFrame(QWidget *parent, const char *name)
+QGroupBox *decorativeFrame(QWidget *parent, const char *name)
 {
-    auto *g = Named(new QGroupBox(QStringLiteral("|iiiii|"), parent), name);
-    Style(g, ColPink, ColDecorative);
-    QFont f = DesignFont();
+    auto *g = named(new QGroupBox(QStringLiteral("|iiiii|"), parent), name);
+    applyLook(g, ColPink, ColDecorative);
+    QFont f = designFont();
     f.setBold(true);
     f.setUnderline(true);
     g->setFont(f);
     return g;
 }
 
-QFrame *PlainFrame(QWidget *parent, const char *name, const QColor &back, bool bordered)
+QFrame *plainFrame(QWidget *parent, const char *name, const QColor &back, bool bordered)
 {
-    auto *f = Named(new QFrame(parent), name);
-    Style(f, back);
+    auto *f = named(new QFrame(parent), name);
+    applyLook(f, back);
     f->setFrameStyle(bordered ? (QFrame::Box | QFrame::Sunken) : QFrame::NoFrame);
     return f;
 }
 
-QPushButton *Button(QWidget *parent, const char *name, const QString &caption)
+QPushButton *button(QWidget *parent, const char *name, const QString &caption)
 {
-    auto *b = Named(new QPushButton(caption, parent), name);
-    Style(b);
+    auto *b = named(new QPushButton(caption, parent), name);
+    applyLook(b);
     b->setAutoDefault(false);
     b->setDefault(false);
     return b;
 }
 
-QCheckBox *CheckBox(QWidget *parent, const char *name, const QString &caption, const QColor &back,
+QCheckBox *checkBox(QWidget *parent, const char *name, const QString &caption, const QColor &back,
                     const QColor &text = QColor())
 {
-    auto *c = Named(new WrapCheckBox(caption, parent), name);
-    Style(c, back, text);
+    auto *c = named(new WrapCheckBox(caption, parent), name);
+    applyLook(c, back, text);
     return c;
 }
 
@@ -134,7 +134,7 @@ protected:
             const bool plain = !(k->modifiers() & ~Qt::ShiftModifier);
             if (plain && (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)) {
                 // Tab and Shift+Tab go on to the next control outside the group.
-                TabOutOf(option->parentWidget(), option,
+                tabOutOf(option->parentWidget(), option,
                          k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier));
                 return true;
             }
@@ -177,10 +177,10 @@ public:
     }
 };
 
-QComboBox *PortCombo(QWidget *parent, const char *name, const QStringList &items, const QString &text)
+QComboBox *portCombo(QWidget *parent, const char *name, const QStringList &items, const QString &text)
 {
-    auto *c = Named(new QComboBox(parent), name);
-    Style(c);
+    auto *c = named(new QComboBox(parent), name);
+    applyLook(c);
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
     // What the user types stays as typed: no completion from the list.
@@ -200,24 +200,24 @@ QComboBox *PortCombo(QWidget *parent, const char *name, const QStringList &items
     return c;
 }
 
-QPlainTextEdit *DataBox(QWidget *parent, const char *name, const QString &label)
+QPlainTextEdit *dataBox(QWidget *parent, const char *name, const QString &label)
 {
-    auto *t = Named(new QPlainTextEdit(parent), name);
-    Style(t);
+    auto *t = named(new QPlainTextEdit(parent), name);
+    applyLook(t);
     t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     t->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     t->setTabChangesFocus(true); // Tab moves on, as in every other box of the window
-    LongLineWrap::Install(t);
+    LongLineWrap::install(t);
     t->setAccessibleName(label.trimmed());
     return t;
 }
 
-QLabel *TitleLabel(QWidget *parent, const char *name, const QString &caption, const QColor &back,
+QLabel *titleLabel(QWidget *parent, const char *name, const QString &caption, const QColor &back,
                    const QColor &text)
 {
-    auto *l = Named(new QLabel(caption, parent), name);
-    Style(l, back, text);
+    auto *l = named(new QLabel(caption, parent), name);
+    applyLook(l, back, text);
     l->setAlignment(Qt::AlignCenter);
     l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     l->setLineWidth(1);
@@ -225,15 +225,15 @@ QLabel *TitleLabel(QWidget *parent, const char *name, const QString &caption, co
     return l;
 }
 
-QLabel *FieldLabel(QWidget *parent, const char *name, const QString &caption, const QColor &back = QColor())
+QLabel *fieldLabel(QWidget *parent, const char *name, const QString &caption, const QColor &back = QColor())
 {
-    auto *l = Named(new QLabel(caption, parent), name);
-    Style(l, back);
+    auto *l = named(new QLabel(caption, parent), name);
+    applyLook(l, back);
     l->setTextFormat(Qt::PlainText);
     return l;
 }
 
-QAction *MenuAction(QWidget *owner, const char *name, const QString &caption)
+QAction *menuAction(QWidget *owner, const char *name, const QString &caption)
 {
     auto *a = new QAction(caption, owner);
     a->setObjectName(QString::fromLatin1(name));
@@ -280,7 +280,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("frmMain"));
     setAccessibleDescription(objectName());
     setWindowTitle(AppTitle);
-    setWindowIcon(AppIcon());
+    setWindowIcon(appIcon());
     buildUi();
     buildMenus();
     // The design client area (status bar included) below the menu bar.
@@ -337,122 +337,122 @@ frmMain::~frmMain()
 
 void frmMain::buildUi()
 {
-    setFont(DesignFont());
+    setFont(designFont());
     auto *central = new QWidget(this);
     central->setObjectName(QStringLiteral("ClientArea"));
-    Style(central, ColWindow);
+    applyLook(central, ColWindow);
     setCentralWidget(central);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, ColWindow);
     setPalette(pal);
 
     // Left-hand column: connection panel.
-    m_ui.Frame1 = DecorativeFrame(central, "Frame1");
+    m_ui.Frame1 = decorativeFrame(central, "Frame1");
     m_ui.Frame1->setAccessibleName(QStringLiteral("网络连接")); // the decorative caption says nothing
-    Place(m_ui.Frame1, 120, 120, 2055, 3375);
+    place(m_ui.Frame1, 120, 120, 2055, 3375);
 
-    m_ui.FrameMode = Named(new QGroupBox(QStringLiteral("通讯模式"), m_ui.Frame1), "FrameMode");
+    m_ui.FrameMode = named(new QGroupBox(QStringLiteral("通讯模式"), m_ui.Frame1), "FrameMode");
     m_ui.FrameMode->setAccessibleName(m_ui.FrameMode->title());
-    Style(m_ui.FrameMode, ColPink);
-    Place(m_ui.FrameMode, 120, 240, 1815, 975);
-    m_ui.OptionTCPC = Named(new QRadioButton(QStringLiteral("TCP Client"), m_ui.FrameMode), "OptionTCPC");
-    m_ui.OptionTCPS = Named(new QRadioButton(QStringLiteral("TCP Server"), m_ui.FrameMode), "OptionTCPS");
-    m_ui.OptionUDP = Named(new QRadioButton(QStringLiteral("UDP"), m_ui.FrameMode), "OptionUDP");
+    applyLook(m_ui.FrameMode, ColPink);
+    place(m_ui.FrameMode, 120, 240, 1815, 975);
+    m_ui.OptionTCPC = named(new QRadioButton(QStringLiteral("TCP Client"), m_ui.FrameMode), "OptionTCPC");
+    m_ui.OptionTCPS = named(new QRadioButton(QStringLiteral("TCP Server"), m_ui.FrameMode), "OptionTCPS");
+    m_ui.OptionUDP = named(new QRadioButton(QStringLiteral("UDP"), m_ui.FrameMode), "OptionUDP");
     auto *modeTabStop = new SelectedOptionTabStop(this);
     for (QRadioButton *o : {m_ui.OptionTCPC, m_ui.OptionTCPS, m_ui.OptionUDP}) {
-        Style(o, ColPink);
+        applyLook(o, ColPink);
         o->installEventFilter(modeTabStop);
     }
-    Place(m_ui.OptionTCPC, 240, 240, 1335, 200);
-    Place(m_ui.OptionTCPS, 240, 480, 1335, 200);
-    Place(m_ui.OptionUDP, 240, 720, 1335, 200);
+    place(m_ui.OptionTCPC, 240, 240, 1335, 200);
+    place(m_ui.OptionTCPS, 240, 480, 1335, 200);
+    place(m_ui.OptionUDP, 240, 720, 1335, 200);
     m_ui.OptionTCPC->setChecked(true);
 
-    m_ui.Frame6 = Named(new QGroupBox(QStringLiteral("设置"), m_ui.Frame1), "Frame6");
+    m_ui.Frame6 = named(new QGroupBox(QStringLiteral("设置"), m_ui.Frame1), "Frame6");
     m_ui.Frame6->setAccessibleName(m_ui.Frame6->title());
-    Style(m_ui.Frame6, ColPink);
-    Place(m_ui.Frame6, 120, 1320, 1815, 1575);
-    m_ui.Label1 = FieldLabel(m_ui.Frame6, "Label1", QStringLiteral("远程主机"));
-    Place(m_ui.Label1, 100, 240, 1215, 255);
-    m_ui.ipHost = Named(new IpAddressEdit(m_ui.Frame6), "ipHost");
-    Style(m_ui.ipHost);
+    applyLook(m_ui.Frame6, ColPink);
+    place(m_ui.Frame6, 120, 1320, 1815, 1575);
+    m_ui.Label1 = fieldLabel(m_ui.Frame6, "Label1", QStringLiteral("远程主机"));
+    place(m_ui.Label1, 100, 240, 1215, 255);
+    m_ui.ipHost = named(new IpAddressEdit(m_ui.Frame6), "ipHost");
+    applyLook(m_ui.ipHost);
     m_ui.ipHost->setText(QStringLiteral("192.168.1.24"));
     m_ui.ipHost->setAccessibleName(m_ui.Label1->text());
-    Place(m_ui.ipHost, 100, 480, 1620, 300);
-    m_ui.Label2 = FieldLabel(m_ui.Frame6, "Label2", QStringLiteral("远程端口"));
-    Place(m_ui.Label2, 100, 900, 735, 255);
-    m_ui.ComboPort = PortCombo(m_ui.Frame6, "ComboPort", RemotePorts, QStringLiteral("1234"));
+    place(m_ui.ipHost, 100, 480, 1620, 300);
+    m_ui.Label2 = fieldLabel(m_ui.Frame6, "Label2", QStringLiteral("远程端口"));
+    place(m_ui.Label2, 100, 900, 735, 255);
+    m_ui.ComboPort = portCombo(m_ui.Frame6, "ComboPort", RemotePorts, QStringLiteral("1234"));
     m_ui.ComboPort->setAccessibleName(m_ui.Label2->text());
     m_ui.Label2->setBuddy(m_ui.ComboPort);
-    Place(m_ui.ComboPort, 900, 840, 840, 315);
-    m_ui.Label3 = FieldLabel(m_ui.Frame6, "Label3", QStringLiteral("本地端口"), ColPink);
-    Place(m_ui.Label3, 100, 1230, 735, 255);
-    m_ui.ComboPortLocal = PortCombo(m_ui.Frame6, "ComboPortLocal", LocalPorts, QStringLiteral("1000"));
+    place(m_ui.ComboPort, 900, 840, 840, 315);
+    m_ui.Label3 = fieldLabel(m_ui.Frame6, "Label3", QStringLiteral("本地端口"), ColPink);
+    place(m_ui.Label3, 100, 1230, 735, 255);
+    m_ui.ComboPortLocal = portCombo(m_ui.Frame6, "ComboPortLocal", LocalPorts, QStringLiteral("1000"));
     m_ui.ComboPortLocal->setAccessibleName(m_ui.Label3->text());
     m_ui.Label3->setBuddy(m_ui.ComboPortLocal);
-    Place(m_ui.ComboPortLocal, 900, 1200, 840, 315);
+    place(m_ui.ComboPortLocal, 900, 1200, 840, 315);
 
-    m_ui.PicState = Named(new QLabel(m_ui.Frame1), "PicState");
-    Style(m_ui.PicState, ColPink);
+    m_ui.PicState = named(new QLabel(m_ui.Frame1), "PicState");
+    applyLook(m_ui.PicState, ColPink);
     m_ui.PicState->setFocusPolicy(Qt::StrongFocus);
     m_ui.PicState->setAccessibleName(QStringLiteral("状态"));
-    Place(m_ui.PicState, 360, 2993, 255, 255);
-    m_ui.CmdOpenPort = Button(m_ui.Frame1, "CmdOpenPort", QStringLiteral("连接网络"));
-    Place(m_ui.CmdOpenPort, 840, 2940, 975, 360);
+    place(m_ui.PicState, 360, 2993, 255, 255);
+    m_ui.CmdOpenPort = button(m_ui.Frame1, "CmdOpenPort", QStringLiteral("连接网络"));
+    place(m_ui.CmdOpenPort, 840, 2940, 975, 360);
 
-    m_ui.Frame3 = PlainFrame(central, "Frame3", ColPink, true);
-    Place(m_ui.Frame3, 120, 3440, 2055, 495);
-    m_ui.CmdClearR = Button(m_ui.Frame3, "CmdClearR", QStringLiteral("清空接收区"));
-    Place(m_ui.CmdClearR, 360, 180, 1335, 240);
+    m_ui.Frame3 = plainFrame(central, "Frame3", ColPink, true);
+    place(m_ui.Frame3, 120, 3440, 2055, 495);
+    m_ui.CmdClearR = button(m_ui.Frame3, "CmdClearR", QStringLiteral("清空接收区"));
+    place(m_ui.CmdClearR, 360, 180, 1335, 240);
 
     // Left-hand send panel.
-    m_ui.FrameSend = PlainFrame(central, "FrameSend", ColPink, false);
-    Place(m_ui.FrameSend, 120, 4000, 2055, 1660);
-    m_ui.Frame2 = DecorativeFrame(m_ui.FrameSend, "Frame2");
+    m_ui.FrameSend = plainFrame(central, "FrameSend", ColPink, false);
+    place(m_ui.FrameSend, 120, 4000, 2055, 1660);
+    m_ui.Frame2 = decorativeFrame(m_ui.FrameSend, "Frame2");
     m_ui.Frame2->setAccessibleName(QStringLiteral("发送"));
-    Place(m_ui.Frame2, 0, 0, 2055, 765);
-    m_ui.Check1 = CheckBox(m_ui.Frame2, "Check1", QStringLiteral("实时发送"), ColPink);
-    Place(m_ui.Check1, 200, 240, 735, 375);
-    m_ui.CmdSend = Button(m_ui.Frame2, "CmdSend", QStringLiteral("手动发送"));
-    Place(m_ui.CmdSend, 900, 240, 975, 360);
-    m_ui.Frame7 = PlainFrame(m_ui.FrameSend, "Frame7", ColPink, true);
-    Place(m_ui.Frame7, 0, 700, 2055, 495);
-    m_ui.CmdClearS = Button(m_ui.Frame7, "CmdClearS", QStringLiteral("清空发送区"));
-    Place(m_ui.CmdClearS, 360, 180, 1335, 255);
-    m_ui.CmdExit = Button(m_ui.FrameSend, "CmdExit", QStringLiteral("退出"));
-    Place(m_ui.CmdExit, 480, 1240, 1095, 360);
+    place(m_ui.Frame2, 0, 0, 2055, 765);
+    m_ui.Check1 = checkBox(m_ui.Frame2, "Check1", QStringLiteral("实时发送"), ColPink);
+    place(m_ui.Check1, 200, 240, 735, 375);
+    m_ui.CmdSend = button(m_ui.Frame2, "CmdSend", QStringLiteral("手动发送"));
+    place(m_ui.CmdSend, 900, 240, 975, 360);
+    m_ui.Frame7 = plainFrame(m_ui.FrameSend, "Frame7", ColPink, true);
+    place(m_ui.Frame7, 0, 700, 2055, 495);
+    m_ui.CmdClearS = button(m_ui.Frame7, "CmdClearS", QStringLiteral("清空发送区"));
+    place(m_ui.CmdClearS, 360, 180, 1335, 255);
+    m_ui.CmdExit = button(m_ui.FrameSend, "CmdExit", QStringLiteral("退出"));
+    place(m_ui.CmdExit, 480, 1240, 1095, 360);
 
     // The data area.
-    m_ui.Frame4 = PlainFrame(central, "Frame4", ColWindow, false);
-    Place(m_ui.Frame4, 2280, 0, 6375, 5655);
-    m_ui.LabelR = TitleLabel(m_ui.Frame4, "LabelR", QStringLiteral("数据接收区  "), ColLightYellow, ColBlue);
-    Place(m_ui.LabelR, 0, 120, 6375, 255);
-    m_ui.TxtRecv = DataBox(m_ui.Frame4, "TxtRecv", m_ui.LabelR->text());
+    m_ui.Frame4 = plainFrame(central, "Frame4", ColWindow, false);
+    place(m_ui.Frame4, 2280, 0, 6375, 5655);
+    m_ui.LabelR = titleLabel(m_ui.Frame4, "LabelR", QStringLiteral("数据接收区  "), ColLightYellow, ColBlue);
+    place(m_ui.LabelR, 0, 120, 6375, 255);
+    m_ui.TxtRecv = dataBox(m_ui.Frame4, "TxtRecv", m_ui.LabelR->text());
     QPalette rp = m_ui.TxtRecv->palette();
     rp.setColor(QPalette::Base, Qt::white);
     rp.setColor(QPalette::Text, ColDarkBlue);
     m_ui.TxtRecv->setPalette(rp);
-    Place(m_ui.TxtRecv, 0, 360, 6375, 3540);
-    m_ui.CheckRecv = CheckBox(m_ui.Frame4, "CheckRecv", QStringLiteral("十六进制显示"), ColLightYellow, ColBlue);
-    Place(m_ui.CheckRecv, 4320, 160, 1935, 195);
-    m_ui.LabelS = TitleLabel(m_ui.Frame4, "LabelS", QStringLiteral("数据发送区  "), ColLightGreen, ColRed);
-    Place(m_ui.LabelS, 0, 3960, 6375, 255);
-    m_ui.CheckSend = CheckBox(m_ui.Frame4, "CheckSend", QStringLiteral("十六进制发送"), ColLightGreen, ColRed);
-    Place(m_ui.CheckSend, 4320, 4000, 1935, 195);
-    m_ui.TxtSend = DataBox(m_ui.Frame4, "TxtSend", m_ui.LabelS->text());
-    Place(m_ui.TxtSend, 0, 4200, 6375, 1455);
+    place(m_ui.TxtRecv, 0, 360, 6375, 3540);
+    m_ui.CheckRecv = checkBox(m_ui.Frame4, "CheckRecv", QStringLiteral("十六进制显示"), ColLightYellow, ColBlue);
+    place(m_ui.CheckRecv, 4320, 160, 1935, 195);
+    m_ui.LabelS = titleLabel(m_ui.Frame4, "LabelS", QStringLiteral("数据发送区  "), ColLightGreen, ColRed);
+    place(m_ui.LabelS, 0, 3960, 6375, 255);
+    m_ui.CheckSend = checkBox(m_ui.Frame4, "CheckSend", QStringLiteral("十六进制发送"), ColLightGreen, ColRed);
+    place(m_ui.CheckSend, 4320, 4000, 1935, 195);
+    m_ui.TxtSend = dataBox(m_ui.Frame4, "TxtSend", m_ui.LabelS->text());
+    place(m_ui.TxtSend, 0, 4200, 6375, 1455);
 
     // On the send title row, in front of the data area.
-    m_ui.CheckInterval = CheckBox(central, "CheckInterval", QStringLiteral("自动发送(ms)"), ColLightGreen, ColRed);
-    Place(m_ui.CheckInterval, 2400, 3960, 1575, 255);
-    m_ui.TxtInterval = Named(new QLineEdit(QStringLiteral("1000"), central), "TxtInterval");
-    Style(m_ui.TxtInterval, QColor(), ColBlue);
+    m_ui.CheckInterval = checkBox(central, "CheckInterval", QStringLiteral("自动发送(ms)"), ColLightGreen, ColRed);
+    place(m_ui.CheckInterval, 2400, 3960, 1575, 255);
+    m_ui.TxtInterval = named(new QLineEdit(QStringLiteral("1000"), central), "TxtInterval");
+    applyLook(m_ui.TxtInterval, QColor(), ColBlue);
     m_ui.TxtInterval->setAccessibleName(m_ui.CheckInterval->text());
-    Place(m_ui.TxtInterval, 3720, 3960, 615, 285);
+    place(m_ui.TxtInterval, 3720, 3960, 615, 285);
     m_ui.CheckInterval->raise();
     m_ui.TxtInterval->raise();
 
-    m_ui.StatusBar1 = Named(new StatusBar(this), "StatusBar1");
+    m_ui.StatusBar1 = named(new StatusBar(this), "StatusBar1");
     setStatusBar(m_ui.StatusBar1);
 
     // Tab order.
@@ -470,43 +470,43 @@ void frmMain::buildMenus()
 {
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("MenuBar"));
-    Style(bar);
+    applyLook(bar);
 
     m_ui.file = bar->addMenu(QStringLiteral("文件(&F)"));
     m_ui.file->setObjectName(QStringLiteral("file"));
     m_ui.file->menuAction()->setObjectName(QStringLiteral("file"));
-    m_ui.exit = MenuAction(this, "exit", QStringLiteral("退出(&X)"));
+    m_ui.exit = menuAction(this, "exit", QStringLiteral("退出(&X)"));
     m_ui.file->addAction(m_ui.exit);
 
     m_ui.tool = bar->addMenu(QStringLiteral("工具(&T)"));
     m_ui.tool->setObjectName(QStringLiteral("tool"));
     m_ui.tool->menuAction()->setObjectName(QStringLiteral("tool"));
-    m_ui.config = MenuAction(this, "config", QStringLiteral("设置Orvix(&C)"));
+    m_ui.config = menuAction(this, "config", QStringLiteral("设置Orvix(&C)"));
     m_ui.config->setEnabled(false);
     m_ui.tool->addAction(m_ui.config);
-    m_ui.sending = MenuAction(this, "sending", QStringLiteral("发送文件(&S)"));
+    m_ui.sending = menuAction(this, "sending", QStringLiteral("发送文件(&S)"));
     m_ui.tool->addAction(m_ui.sending);
     m_ui.repeatSendMenu = m_ui.tool->addMenu(QStringLiteral("循环发送(&R)"));
     m_ui.repeatSendMenu->setObjectName(QStringLiteral("repeatSend"));
     m_ui.repeatSend = m_ui.repeatSendMenu->menuAction();
     m_ui.repeatSend->setObjectName(QStringLiteral("repeatSend"));
-    m_ui.strData = MenuAction(this, "strData", QStringLiteral("字符串"));
-    m_ui.fileData = MenuAction(this, "fileData", QStringLiteral("文件"));
+    m_ui.strData = menuAction(this, "strData", QStringLiteral("字符串"));
+    m_ui.fileData = menuAction(this, "fileData", QStringLiteral("文件"));
     m_ui.repeatSendMenu->addAction(m_ui.strData);
     m_ui.repeatSendMenu->addAction(m_ui.fileData);
 
     m_ui.CodeMode = bar->addMenu(QStringLiteral("编码方式"));
     m_ui.CodeMode->setObjectName(QStringLiteral("CodeMode"));
     m_ui.CodeMode->menuAction()->setObjectName(QStringLiteral("CodeMode"));
-    m_ui.GBCode = MenuAction(this, "GBCode", QStringLiteral("GB"));
+    m_ui.GBCode = menuAction(this, "GBCode", QStringLiteral("GB"));
     m_ui.GBCode->setCheckable(true);
     m_ui.GBCode->setChecked(true);
-    m_ui.Unicode = MenuAction(this, "Unicode", QStringLiteral("Unicode"));
+    m_ui.Unicode = menuAction(this, "Unicode", QStringLiteral("Unicode"));
     m_ui.Unicode->setCheckable(true);
     m_ui.CodeMode->addAction(m_ui.GBCode);
     m_ui.CodeMode->addAction(m_ui.Unicode);
 
-    m_ui.about = MenuAction(this, "about", QStringLiteral("关于(&A)"));
+    m_ui.about = menuAction(this, "about", QStringLiteral("关于(&A)"));
     bar->addAction(m_ui.about);
 }
 

@@ -129,11 +129,11 @@ void Run()
         if (f.open(QIODevice::WriteOnly))
             f.write(QByteArray(1000, 'x'));
         f.close();
-        CommonDialog::SetHook([&](const CommonDialog &) { return path; });
+        CommonDialog::setHook([&](const CommonDialog &) { return path; });
         frmCycFile dlg(&w, w.repeatLink());
         dlg.show();
         dlg.CmdBrowse->click();
-        CommonDialog::SetHook({});
+        CommonDialog::setHook({});
         for (const Case &k : cases) {
             dlg.TxtInterval->setText(QString::number(k.interval));
             dlg.TxtCount->setText(QString::number(k.count));

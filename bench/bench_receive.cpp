@@ -17,6 +17,7 @@
 #include "app/frmMain.h"
 #include "codec/Encoding.h"
 #include "net/Winsock.h"
+#include "tests/support/ReceiveAreaProbe.h"
 #include "transfer/ReceiveArea.h"
 
 #include <QCheckBox>
@@ -417,7 +418,7 @@ UdpFigures WindowUdp(bool hex, int rate, double seconds)
     f.stallMs = probe.maxGapMs();
     f.peakMiB = PeakMemoryMiB() - baseMiB;
     f.dropped = w.ui().Winsock1->DatagramsDropped();
-    f.widgetWrites = w.receive().area().widgetWrites();
+    f.widgetWrites = ReceiveAreaProbe::widgetWrites(w.receive().area());
     if (w.counters().recvTotal() != qint64(f.arrivals) * DatagramBytes)
         std::printf("  (counted %d bytes for %llu arrivals)\n", w.counters().recvTotal(), static_cast<unsigned long long>(f.arrivals));
     return f;

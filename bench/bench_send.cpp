@@ -272,7 +272,7 @@ void BenchFileSend()
     const bool socat = SocatInstalled();
     if (!socat)
         std::printf("  socat is not installed (scripts/install-deps.sh installs it): no baseline\n");
-    CommonDialog::SetHook([&](const CommonDialog &) { return path; });
+    CommonDialog::setHook([&](const CommonDialog &) { return path; });
     const int runs = 5;
     std::printf("  file %lld MiB from the page cache, TCP loopback to a plain reader thread, %d runs each, "
                 "alternating\n",
@@ -292,7 +292,7 @@ void BenchFileSend()
         ours.push_back(b.ms);
         oursMemory.push_back(b.memoryMiB);
     }
-    CommonDialog::SetHook({});
+    CommonDialog::setHook({});
     // The first run grows the heap by the read blocks; later runs reuse it and show less.
     std::printf("  median Brisklane %.0f ms, peak over idle at most %.1f MiB\n", Median(ours),
                 *std::max_element(oursMemory.begin(), oursMemory.end()));

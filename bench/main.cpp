@@ -43,7 +43,7 @@ int main(int argc, char **argv)
     Winsock::setLoopbackOnly(true);
     QApplication app(argc, argv);
     // Message boxes never block a benchmark; they are printed instead.
-    SetMsgBoxHook([](const QString &t) { std::printf("  [message] %s\n", qPrintable(t)); });
+    setMsgBoxHook([](const QString &t) { std::printf("  [message] %s\n", qPrintable(t)); });
     const QStringList wanted = app.arguments().mid(1);
     for (const BenchEntry &e : BenchRegistry()) {
         if (!wanted.isEmpty() && !wanted.contains(QString::fromLatin1(e.name)))

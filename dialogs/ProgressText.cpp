@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-QString SingleToText(float v)
+QString singleToText(float v)
 {
     if (v == 0)
         return QStringLiteral("0"); // also for negative zero
@@ -20,4 +20,4 @@ QString SingleToText(float v)
     return out;
 }
 
-QString ProgressLabel(float k, float n) { return SingleToText(k) + QLatin1Char('/') + SingleToText(n); }
+QString progressLabel(float k, float n) { return singleToText(k) + QLatin1Char('/') + singleToText(n); }

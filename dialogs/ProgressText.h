@@ -8,7 +8,7 @@
 // digits before the point or lies below 0.0001: 3 -> "3", 0.5 -> "0.5",
 // 12345678 -> "1.234568E+07", 10000000 -> "1E+07", 9999999 -> "9999999". Negative zero
 // is written "0". The decimal point is always '.'.
-QString SingleToText(float v);
+QString singleToText(float v);
 
-// SingleToText(k) + "/" + SingleToText(n), e.g. "3/5".
-QString ProgressLabel(float k, float n);
+// singleToText(k) + "/" + singleToText(n), e.g. "3/5".
+QString progressLabel(float k, float n);

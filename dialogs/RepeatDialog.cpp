@@ -35,7 +35,7 @@ void RepeatDialog::Form_Load()
     int margin = frameGeometry().width() - width();
     if (margin <= 0)
         margin = qMax(0, ownerFrame.width() - m_owner->width());
-    move(RepeatRun::PlaceAgainstRightEdge(ownerFrame, width() + margin));
+    move(RepeatRun::placeAgainstRightEdge(ownerFrame, width() + margin));
 }
 
 void RepeatDialog::Form_QueryUnload()
@@ -99,10 +99,10 @@ bool RepeatDialog::readRunInput(QLineEdit *intervalBox, QLineEdit *countBox, qin
         box->selectAll();
         return false;
     };
-    const std::optional<qint16> ms = RepeatRun::ReadInterval(intervalBox->text());
+    const std::optional<qint16> ms = RepeatRun::readInterval(intervalBox->text());
     if (!ms)
         return refuse(intervalBox, RepeatRun::MsgBadInterval);
-    const std::optional<qint32> n = RepeatRun::ReadCount(countBox->text());
+    const std::optional<qint32> n = RepeatRun::readCount(countBox->text());
     if (!n)
         return refuse(countBox, RepeatRun::MsgBadCount);
     interval = *ms;
@@ -110,7 +110,7 @@ bool RepeatDialog::readRunInput(QLineEdit *intervalBox, QLineEdit *countBox, qin
     return true;
 }
 
-void RepeatDialog::showProgress() { RepeatRun::ShowOnBar(ProgressBar1, Run); }
+void RepeatDialog::showProgress() { RepeatRun::showOnBar(ProgressBar1, Run); }
 
 void RepeatDialog::armTimer(qint16 interval)
 {

@@ -15,7 +15,7 @@
 
 namespace RepeatRun {
 
-std::optional<qint16> ReadInterval(const QString &text)
+std::optional<qint16> readInterval(const QString &text)
 {
     const std::optional<qint64> v = ParseWholeNumber(text);
     if (!v || *v < 0 || *v > std::numeric_limits<qint16>::max())
@@ -23,7 +23,7 @@ std::optional<qint16> ReadInterval(const QString &text)
     return qint16(*v);
 }
 
-std::optional<qint32> ReadCount(const QString &text)
+std::optional<qint32> readCount(const QString &text)
 {
     const std::optional<qint64> v = ParseWholeNumber(text);
     if (!v || *v < 1 || *v > std::numeric_limits<qint32>::max())
@@ -34,12 +34,12 @@ std::optional<qint32> ReadCount(const QString &text)
 QString Progress::sendDone()
 {
     RemainCount -= 1;
-    const QString label = ProgressLabel(Value + 1.0f, Max);
+    const QString label = progressLabel(Value + 1.0f, Max);
     Value = Max - float(RemainCount);
     return label;
 }
 
-BarSetting MapToBar(float max, float value)
+BarSetting mapToBar(float max, float value)
 {
     if (!(max > 0.0f))
         return {1, 0};
@@ -49,14 +49,14 @@ BarSetting MapToBar(float max, float value)
     return {BarSteps, int(v / double(max) * BarSteps)};
 }
 
-void ShowOnBar(QProgressBar *bar, const Progress &p)
+void showOnBar(QProgressBar *bar, const Progress &p)
 {
-    const BarSetting s = MapToBar(p.Max, p.Value);
+    const BarSetting s = mapToBar(p.Max, p.Value);
     bar->setRange(0, s.maximum);
     bar->setValue(s.value);
 }
 
-QPoint PlaceAgainstRightEdge(const QRect &ownerFrame, int dialogFrameWidth)
+QPoint placeAgainstRightEdge(const QRect &ownerFrame, int dialogFrameWidth)
 {
     return QPoint(ownerFrame.left() + ownerFrame.width() - dialogFrameWidth, ownerFrame.top());
 }
@@ -65,30 +65,30 @@ QPoint PlaceAgainstRightEdge(const QRect &ownerFrame, int dialogFrameWidth)
 
 namespace RepeatUi {
 
-QLabel *Label(QWidget *parent, const char *name, const QString &caption, const QRect &place, Qt::Alignment align)
+QLabel *label(QWidget *parent, const char *name, const QString &caption, const QRect &place, Qt::Alignment align)
 {
     auto *l = new QLabel(caption, parent);
-    Named(l, name);
+    named(l, name);
     l->setTextFormat(Qt::PlainText);
     l->setAlignment(align);
     l->setGeometry(place);
     return l;
 }
 
-QPushButton *Button(QWidget *parent, const char *name, const QString &caption, const QRect &place)
+QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QRect &place)
 {
     auto *b = new QPushButton(caption, parent);
-    Named(b, name);
+    named(b, name);
     b->setAutoDefault(false);
     b->setDefault(false);
     b->setGeometry(place);
     return b;
 }
 
-QLineEdit *TextBox(QWidget *parent, const char *name, const QRect &place, QLabel *label, Qt::Alignment align)
+QLineEdit *textBox(QWidget *parent, const char *name, const QRect &place, QLabel *label, Qt::Alignment align)
 {
     auto *e = new QLineEdit(parent);
-    Named(e, name);
+    named(e, name);
     e->setGeometry(place);
     e->setAlignment(align);
     e->setAccessibleName(label->text());
@@ -96,24 +96,24 @@ QLineEdit *TextBox(QWidget *parent, const char *name, const QRect &place, QLabel
     return e;
 }
 
-QProgressBar *ProgressBar(QWidget *parent, const QRect &place)
+QProgressBar *progressBar(QWidget *parent, const QRect &place)
 {
     auto *p = new QProgressBar(parent);
-    Named(p, "ProgressBar1");
+    named(p, "ProgressBar1");
     p->setAccessibleName(QStringLiteral("发送进度"));
     p->setGeometry(place);
     p->setTextVisible(false);
     return p;
 }
 
-void MakeFixedDialog(QWidget *dialog, const char *name, const QString &caption, const QSize &client)
+void makeFixedDialog(QWidget *dialog, const char *name, const QString &caption, const QSize &client)
 {
-    Named(dialog, name);
+    named(dialog, name);
     dialog->setWindowTitle(caption);
-    dialog->setWindowIcon(AppIcon());
+    dialog->setWindowIcon(appIcon());
     dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                            | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    dialog->setFont(DesignFont());
+    dialog->setFont(designFont());
     dialog->setFixedSize(client);
 }
 

@@ -33,9 +33,9 @@ inline const QString MsgChooseFile = QStringLiteral("请选择文件路径！");
 
 // The interval in milliseconds: a 16-bit whole number, 0 to 32767 (0 is a run that never
 // ticks).
-std::optional<qint16> ReadInterval(const QString &text);
+std::optional<qint16> readInterval(const QString &text);
 // The number of sends: a 32-bit whole number of at least 1.
-std::optional<qint32> ReadCount(const QString &text);
+std::optional<qint32> readCount(const QString &text);
 
 // The state of one run: the sends still to do, and the bar's Max and Value, which are
 // single-precision numbers as on the platform's progress bar.
@@ -62,12 +62,12 @@ struct BarSetting {
     int maximum;
     int value;
 };
-BarSetting MapToBar(float max, float value);
-void ShowOnBar(QProgressBar *bar, const Progress &p);
+BarSetting mapToBar(float max, float value);
+void showOnBar(QProgressBar *bar, const Progress &p);
 
 // The top-left corner of a dialog frame of the given outer width whose right edge lines
 // up with the owner's outer right edge and whose top lines up with the owner's top.
-QPoint PlaceAgainstRightEdge(const QRect &ownerFrame, int dialogFrameWidth);
+QPoint placeAgainstRightEdge(const QRect &ownerFrame, int dialogFrameWidth);
 
 
 
@@ -79,15 +79,15 @@ class QLineEdit;
 class QProgressBar;
 
 namespace RepeatUi {
-QLabel *Label(QWidget *parent, const char *name, const QString &caption, const QRect &place,
+QLabel *label(QWidget *parent, const char *name, const QString &caption, const QRect &place,
               Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop);
-QPushButton *Button(QWidget *parent, const char *name, const QString &caption, const QRect &place);
+QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QRect &place);
 // A single-line text box named by `label`, which it is the buddy of.
-QLineEdit *TextBox(QWidget *parent, const char *name, const QRect &place, QLabel *label,
+QLineEdit *textBox(QWidget *parent, const char *name, const QRect &place, QLabel *label,
                    Qt::Alignment align = Qt::AlignLeft);
 // The run's progress bar (no text of its own; the status label says how far the run is).
-QProgressBar *ProgressBar(QWidget *parent, const QRect &place);
+QProgressBar *progressBar(QWidget *parent, const QRect &place);
 // Fixed-frame modal dialog owned by `owner`: title and close button, no minimise or
 // maximise, the application icon, a fixed client size.
-void MakeFixedDialog(QWidget *dialog, const char *name, const QString &caption, const QSize &client);
+void makeFixedDialog(QWidget *dialog, const char *name, const QString &caption, const QSize &client);
 }

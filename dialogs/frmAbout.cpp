@@ -23,18 +23,6 @@ namespace {
 const QColor ColAddress(0x00, 0x00, 0xFF);
 const QColor ColEtchDark(0x80, 0x80, 0x80);
 
-frmAbout::OpenHook &openHook()
-{
-    static frmAbout::OpenHook h;
-    return h;
-}
-
-frmAbout::YearHook &yearHook()
-{
-    static frmAbout::YearHook h;
-    return h;
-}
-
 // A label that reports a left-button click (press and release over it).
 class ClickLabel : public QLabel {
 public:
@@ -77,14 +65,23 @@ const QString TipText = QStringLiteral("单击此处访问 Brisklane 网站");
 
 } // namespace
 
-QString frmAbout::WebAddress() { return QStringLiteral(BRISKLANE_WEB_ADDRESS); }
+QString frmAbout::webAddress() { return QStringLiteral(BRISKLANE_WEB_ADDRESS); }
 
-QString frmAbout::NoticeDesign() { return QStringLiteral("版权所有 © 2003 －"); }
+QString frmAbout::noticeDesign() { return QStringLiteral("版权所有 © 2003 －"); }
 
-void frmAbout::SetOpenHook(OpenHook hook) { openHook() = std::move(hook); }
-void frmAbout::SetYearHook(YearHook hook) { yearHook() = std::move(hook); }
+frmAbout::OpenHook &frmAbout::openHook()
+{
+    static OpenHook h;
+    return h;
+}
 
-QImage frmAbout::Logo()
+frmAbout::YearHook &frmAbout::yearHook()
+{
+    static YearHook h;
+    return h;
+}
+
+QImage frmAbout::logo()
 {
     // A lane running to the horizon under a sky, with a swift arrow over it.
     QImage img(64, 64, QImage::Format_RGB888);
@@ -139,7 +136,7 @@ QImage frmAbout::Logo()
     return img;
 }
 
-QPoint frmAbout::CentredOn(const QRect &owner, const QSize &box)
+QPoint frmAbout::centredOn(const QRect &owner, const QSize &box)
 {
     const double left = (ToTwips(owner.width()) / 2 + ToTwips(owner.left())) - ToTwips(box.width()) / 2;
     const double top = (ToTwips(owner.height()) / 2 + ToTwips(owner.top())) - ToTwips(box.height()) / 2;
@@ -153,8 +150,8 @@ frmAbout::frmAbout(QWidget *owner) : QDialog(owner), m_owner(owner)
     // A fixed frame with a close button only; as an owned dialog it stays off the task bar.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setWindowIcon(AppIcon());
-    setFont(DesignFont());
+    setWindowIcon(appIcon());
+    setFont(designFont());
     setFixedSize(Tw(5655), Tw(1650));
     buildUi();
     Form_Load();
@@ -162,8 +159,8 @@ frmAbout::frmAbout(QWidget *owner) : QDialog(owner), m_owner(owner)
 
 void frmAbout::buildUi()
 {
-    auto *icon = Named(new ClickLabel(this), "picIcon");
-    icon->setPixmap(QPixmap::fromImage(Logo()));
+    auto *icon = named(new ClickLabel(this), "picIcon");
+    icon->setPixmap(QPixmap::fromImage(logo()));
     icon->setAutoFillBackground(true);
     icon->setBackgroundRole(QPalette::Window);
     icon->setCursor(Qt::UpArrowCursor);
@@ -171,19 +168,19 @@ void frmAbout::buildUi()
     icon->setFocusPolicy(Qt::StrongFocus);
     icon->setAccessibleName(QStringLiteral("Brisklane"));
     icon->onClick = [this] { picIcon_Click(); };
-    SetPressAction(icon, QAccessible::Link, [this] { picIcon_Click(); });
-    Place(icon, 240, 240, 960, 960);
+    setPressAction(icon, QAccessible::Link, [this] { picIcon_Click(); });
+    place(icon, 240, 240, 960, 960);
     icon->resize(icon->pixmap().size());
     picIcon = icon;
 
-    Label1 = Named(new QLabel(QStringLiteral("Brisklane 1.9"), this), "Label1");
-    Place(Label1, 1320, 240, 2175, 255);
-    Label2 = Named(new QLabel(NoticeDesign(), this), "Label2");
-    Place(Label2, 1320, 600, 2055, 255);
-    Label3 = Named(new QLabel(QStringLiteral("Brisklane Software"), this), "Label3");
-    Place(Label3, 1320, 960, 2655, 255);
+    Label1 = named(new QLabel(QStringLiteral("Brisklane 1.9"), this), "Label1");
+    place(Label1, 1320, 240, 2175, 255);
+    Label2 = named(new QLabel(noticeDesign(), this), "Label2");
+    place(Label2, 1320, 600, 2055, 255);
+    Label3 = named(new QLabel(QStringLiteral("Brisklane Software"), this), "Label3");
+    place(Label3, 1320, 960, 2655, 255);
 
-    auto *address = Named(new ClickLabel(WebAddress(), this), "Label4");
+    auto *address = named(new ClickLabel(webAddress(), this), "Label4");
     QPalette pal = address->palette();
     pal.setColor(QPalette::WindowText, ColAddress);
     address->setPalette(pal);
@@ -191,25 +188,25 @@ void frmAbout::buildUi()
     address->setCursor(Qt::UpArrowCursor);
     address->setToolTip(TipText);
     address->onClick = [this] { Label4_Click(); };
-    SetPressAction(address, QAccessible::Link, [this] { Label4_Click(); });
+    setPressAction(address, QAccessible::Link, [this] { Label4_Click(); });
     Label4 = address;
     for (QLabel *l : {Label1, Label2, Label3, Label4})
         l->setTextFormat(Qt::PlainText);
-    Place(address, 1920, 1320, 1935, 255);
+    place(address, 1920, 1320, 1935, 255);
     // The address is a build setting and may be longer than the designed label: the label
     // then grows to the right, as far as the box's margin, so the whole address shows.
     const int needed = address->fontMetrics().horizontalAdvance(address->text()) + 2 * address->margin() + 2;
     if (needed > address->width())
         address->resize(qMin(needed, width() - Tw(120) - address->x()), address->height());
 
-    CmdOK = Named(new QPushButton(QStringLiteral("OK"), this), "CmdOK");
+    CmdOK = named(new QPushButton(QStringLiteral("OK"), this), "CmdOK");
     CmdOK->setAutoDefault(false);
     CmdOK->setDefault(false);
-    Place(CmdOK, 4080, 480, 1335, 375);
+    place(CmdOK, 4080, 480, 1335, 375);
     connect(CmdOK, &QPushButton::clicked, this, &frmAbout::CmdOK_Click);
 
     // Both lines at top 1440: white 120..5550 two pixels thick, grey 120..5520 in front.
-    Line1 = Named(new EtchedLine(this, Tw(5550 - 120), Tw(5520 - 120)), "Line1");
+    Line1 = named(new EtchedLine(this, Tw(5550 - 120), Tw(5520 - 120)), "Line1");
     Line1->setGeometry(Tw(120), Tw(1440), Tw(5550 - 120), 2);
     // The address lies over the separator, its label hiding the line behind its text.
     Label4->raise();
@@ -227,7 +224,7 @@ void frmAbout::Form_Load()
         const QRect outer = m_owner->frameGeometry();
         const QRect inner = m_owner->geometry();
         const QSize frame(outer.width() - inner.width(), outer.height() - inner.height());
-        const QPoint at = CentredOn(outer, size() + frame);
+        const QPoint at = centredOn(outer, size() + frame);
         move(at.x(), pos().y());
         move(pos().x(), at.y());
     }
@@ -244,9 +241,9 @@ void frmAbout::openWebAddress()
     // The desktop's answer is not examined and nothing is shown either way.
     try {
         if (openHook())
-            openHook()(WebAddress());
+            openHook()(webAddress());
         else
-            QDesktopServices::openUrl(QUrl(WebAddress()));
+            QDesktopServices::openUrl(QUrl(webAddress()));
     } catch (...) {
     }
 }

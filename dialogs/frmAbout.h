@@ -32,24 +32,26 @@ public:
     void Label4_Click();
 
     // The maker's web address (a build setting).
-    static QString WebAddress();
+    static QString webAddress();
     // The owner notice as designed, before the current year is appended.
-    static QString NoticeDesign();
+    static QString noticeDesign();
     // The logo shown by picIcon: 64x64, opaque 24-bit colour.
-    static QImage Logo();
+    static QImage logo();
 
     // Frame top-left for a box of outer size `box` centred on a window whose outer
     // rectangle (screen coordinates, pixels) is `owner`; worked in twips like the rest of
     // the design, with no adjustment for the edges of the screen.
-    static QPoint CentredOn(const QRect &owner, const QSize &box);
+    static QPoint centredOn(const QRect &owner, const QSize &box);
 
-    // Seams. The desktop's open action on the address; its outcome is never examined.
-    // Tests replace it so that no browser starts. An empty function restores the real one.
+private:
+    // Seams, set by the tests (tests/support/AboutSeams.h). The desktop's open action on the
+    // address, whose outcome is never examined: tests replace it so that no browser starts.
+    // The current year of the system date: tests give a fixed one. Empty: the real ones.
     using OpenHook = std::function<void(const QString &address)>;
-    static void SetOpenHook(OpenHook hook);
-    // The current year of the system date; tests give a fixed one. Empty: the real date.
     using YearHook = std::function<int()>;
-    static void SetYearHook(YearHook hook);
+    static OpenHook &openHook();
+    static YearHook &yearHook();
+    friend struct AboutSeams;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -32,36 +32,36 @@ frmCycFile::frmCycFile(QWidget *owner, RepeatLink &link) : RepeatDialog(owner, l
 
 void frmCycFile::buildUi()
 {
-    MakeFixedDialog(this, "frmCycFile", QStringLiteral("循环发送文件"), QSize(Tw(4095), Tw(2655)));
+    makeFixedDialog(this, "frmCycFile", QStringLiteral("循环发送文件"), QSize(Tw(4095), Tw(2655)));
 
     Frame1 = new QGroupBox(QStringLiteral("参数设置"), this);
-    Named(Frame1, "Frame1");
+    named(Frame1, "Frame1");
     Frame1->setGeometry(TwRect(120, 120, 3855, 1815));
 
-    Label1 = Label(Frame1, "Label1", QStringLiteral("时间间隔"), TwRect(120, 360, 855, 255));
-    TxtInterval = TextBox(Frame1, "TxtInterval", TwRect(960, 345, 735, 285), Label1, Qt::AlignCenter);
-    Label3 = Label(Frame1, "Label3", QStringLiteral("毫秒"), TwRect(1800, 360, 375, 255));
+    Label1 = label(Frame1, "Label1", QStringLiteral("时间间隔"), TwRect(120, 360, 855, 255));
+    TxtInterval = textBox(Frame1, "TxtInterval", TwRect(960, 345, 735, 285), Label1, Qt::AlignCenter);
+    Label3 = label(Frame1, "Label3", QStringLiteral("毫秒"), TwRect(1800, 360, 375, 255));
 
-    Label2 = Label(Frame1, "Label2", QStringLiteral("发送次数"), TwRect(120, 840, 735, 255));
-    TxtCount = TextBox(Frame1, "TxtCount", TwRect(960, 825, 735, 285), Label2, Qt::AlignCenter);
-    Label4 = Label(Frame1, "Label4", QStringLiteral("次"), TwRect(1920, 840, 255, 255));
+    Label2 = label(Frame1, "Label2", QStringLiteral("发送次数"), TwRect(120, 840, 735, 255));
+    TxtCount = textBox(Frame1, "TxtCount", TwRect(960, 825, 735, 285), Label2, Qt::AlignCenter);
+    Label4 = label(Frame1, "Label4", QStringLiteral("次"), TwRect(1920, 840, 255, 255));
 
-    ProgressBar1 = ProgressBar(Frame1, TwRect(2280, 480, 1455, 255));
+    ProgressBar1 = progressBar(Frame1, TwRect(2280, 480, 1455, 255));
 
-    LblStatus = Label(Frame1, "LblStatus", QString(), TwRect(2280, 840, 1455, 255), Qt::AlignHCenter | Qt::AlignTop);
+    LblStatus = label(Frame1, "LblStatus", QString(), TwRect(2280, 840, 1455, 255), Qt::AlignHCenter | Qt::AlignTop);
 
-    Label5 = Label(Frame1, "Label5", QStringLiteral("文件路径"), TwRect(120, 1320, 855, 255));
-    TxtFilePath = TextBox(Frame1, "TxtFilePath", TwRect(960, 1305, 2415, 285), Label5);
+    Label5 = label(Frame1, "Label5", QStringLiteral("文件路径"), TwRect(120, 1320, 855, 255));
+    TxtFilePath = textBox(Frame1, "TxtFilePath", TwRect(960, 1305, 2415, 285), Label5);
     {
         QPalette pal = TxtFilePath->palette();
         pal.setColor(QPalette::Base, pal.color(QPalette::Button));
         TxtFilePath->setPalette(pal);
     }
-    CmdBrowse = Button(Frame1, "CmdBrowse", QStringLiteral("..."), TwRect(3480, 1320, 255, 255));
+    CmdBrowse = button(Frame1, "CmdBrowse", QStringLiteral("..."), TwRect(3480, 1320, 255, 255));
     CmdBrowse->setAccessibleName(QStringLiteral("选择文件"));
 
-    CmdStartFile = Button(this, "CmdStartFile", QStringLiteral("开始发送"), TwRect(720, 2040, 975, 375));
-    CmdCancel = Button(this, "CmdCancel", QStringLiteral("退出"), TwRect(2400, 2040, 975, 375));
+    CmdStartFile = button(this, "CmdStartFile", QStringLiteral("开始发送"), TwRect(720, 2040, 975, 375));
+    CmdCancel = button(this, "CmdCancel", QStringLiteral("退出"), TwRect(2400, 2040, 975, 375));
     m_start = CmdStartFile;
 
     setTabOrder(TxtInterval, TxtCount);
@@ -125,7 +125,7 @@ void frmCycFile::CmdStartFile_Click()
             return;
         }
         QByteArray data;
-        if (ReadWholeFile(path, data) != FileRead::Ok) {
+        if (readWholeFile(path, data) != FileRead::Ok) {
             refuse(RepeatRun::MsgFileUnreadable);
             return;
         }

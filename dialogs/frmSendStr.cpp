@@ -31,16 +31,16 @@ frmSendStr::frmSendStr(QWidget *owner, RepeatLink &link) : RepeatDialog(owner, l
 
 void frmSendStr::buildUi()
 {
-    MakeFixedDialog(this, "frmSendStr", QStringLiteral("循环发送字符串"), QSize(Tw(5520), Tw(2670)));
+    makeFixedDialog(this, "frmSendStr", QStringLiteral("循环发送字符串"), QSize(Tw(5520), Tw(2670)));
 
     Frame1 = new QGroupBox(QStringLiteral("循环发送的字符串"), this);
-    Named(Frame1, "Frame1");
+    named(Frame1, "Frame1");
     Frame1->setGeometry(TwRect(120, 120, 2895, 2415));
 
     TxtCycStr = new QPlainTextEdit(Frame1);
-    Named(TxtCycStr, "TxtCycStr");
+    named(TxtCycStr, "TxtCycStr");
     TxtCycStr->setGeometry(TwRect(120, 360, 2655, 1935));
-    TxtCycStr->setFont(DesignFont(9.75));
+    TxtCycStr->setFont(designFont(9.75));
     TxtCycStr->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     TxtCycStr->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     TxtCycStr->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -49,24 +49,24 @@ void frmSendStr::buildUi()
     TxtCycStr->setAccessibleName(Frame1->title());
 
     Frame2 = new QGroupBox(QStringLiteral("参数设置"), this);
-    Named(Frame2, "Frame2");
+    named(Frame2, "Frame2");
     Frame2->setGeometry(TwRect(3120, 120, 2295, 1215));
 
-    Label1 = Label(Frame2, "Label1", QStringLiteral("时间间隔"), TwRect(120, 360, 735, 255));
-    TxtInterval = TextBox(Frame2, "TxtInterval", TwRect(960, 345, 735, 285), Label1, Qt::AlignCenter);
+    Label1 = label(Frame2, "Label1", QStringLiteral("时间间隔"), TwRect(120, 360, 735, 255));
+    TxtInterval = textBox(Frame2, "TxtInterval", TwRect(960, 345, 735, 285), Label1, Qt::AlignCenter);
     TxtInterval->setMaxLength(5);
-    Label2 = Label(Frame2, "Label2", QStringLiteral("毫秒"), TwRect(1800, 360, 375, 255));
+    Label2 = label(Frame2, "Label2", QStringLiteral("毫秒"), TwRect(1800, 360, 375, 255));
 
-    Label3 = Label(Frame2, "Label3", QStringLiteral("发送次数"), TwRect(120, 840, 855, 255));
-    TxtCount = TextBox(Frame2, "TxtCount", TwRect(960, 825, 735, 285), Label3, Qt::AlignCenter);
-    Label4 = Label(Frame2, "Label4", QStringLiteral("次"), TwRect(1800, 840, 255, 255));
+    Label3 = label(Frame2, "Label3", QStringLiteral("发送次数"), TwRect(120, 840, 855, 255));
+    TxtCount = textBox(Frame2, "TxtCount", TwRect(960, 825, 735, 285), Label3, Qt::AlignCenter);
+    Label4 = label(Frame2, "Label4", QStringLiteral("次"), TwRect(1800, 840, 255, 255));
 
-    ProgressBar1 = ProgressBar(this, TwRect(3240, 1440, 2055, 255));
+    ProgressBar1 = progressBar(this, TwRect(3240, 1440, 2055, 255));
 
-    LblStatus = Label(this, "LblStatus", QString(), TwRect(3360, 1800, 1815, 255), Qt::AlignHCenter | Qt::AlignTop);
+    LblStatus = label(this, "LblStatus", QString(), TwRect(3360, 1800, 1815, 255), Qt::AlignHCenter | Qt::AlignTop);
 
-    CmdStartStr = Button(this, "CmdStartStr", QStringLiteral("开始发送"), TwRect(3120, 2160, 975, 375));
-    Command2 = Button(this, "Command2", QStringLiteral("退出"), TwRect(4320, 2160, 975, 375));
+    CmdStartStr = button(this, "CmdStartStr", QStringLiteral("开始发送"), TwRect(3120, 2160, 975, 375));
+    Command2 = button(this, "Command2", QStringLiteral("退出"), TwRect(4320, 2160, 975, 375));
     m_start = CmdStartStr;
 
     setTabOrder(TxtCycStr, TxtInterval);
@@ -112,7 +112,7 @@ void frmSendStr::Timer1_Timer()
         // The count is that of what leaves: the text under the encoding mode, or the bytes
         // the hex text gave (none when the codec rejected it; the tick still counts). A
         // text too long to count is not sent.
-        QString text = TextBoxText(TxtCycStr);
+        QString text = textBoxText(TxtCycStr);
         QPointer<frmSendStr> self(this);
         qint64 bytes = 0;
         try {

@@ -83,7 +83,7 @@ bool Connection::linkReady() const
 void Connection::showLamp(int image)
 {
     QLabel *lamp = m_ui.PicState;
-    lamp->setPixmap(LampImage(image, lamp->devicePixelRatioF()));
+    lamp->setPixmap(lampImage(image, lamp->devicePixelRatioF()));
     lamp->resize(16, 16);
     // Screen readers hear the lamp's state as it changes.
     lamp->setAccessibleName(image == 2 ? QStringLiteral("状态：活动") : QStringLiteral("状态：空闲"));

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <optional>
 
-bool ParseInterval(const QString &text, int &ms)
+bool parseInterval(const QString &text, int &ms)
 {
     const std::optional<qint64> v = ParseWholeNumber(text, false);
     if (!v || *v > 65535)
@@ -15,7 +15,7 @@ bool ParseInterval(const QString &text, int &ms)
     return true;
 }
 
-TextEdit FindEdit(const QString &before, const QString &after, qsizetype caret)
+TextEdit findEdit(const QString &before, const QString &after, qsizetype caret)
 {
     const qsizetype a = before.size();
     const qsizetype b = after.size();
@@ -59,7 +59,7 @@ TextEdit FindEdit(const QString &before, const QString &after, qsizetype caret)
 
 void RealtimeText::follow(const QString &now, qsizetype caret)
 {
-    const TextEdit e = FindEdit(m_text, now, caret);
+    const TextEdit e = findEdit(m_text, now, caret);
     if (e.removed == 0 && e.added == 0)
         return;
     m_sent.remove(e.pos, e.removed);

@@ -9,7 +9,7 @@
 // The automatic-send interval typed by the user: a whole number of milliseconds from 0 to
 // 65535 in decimal digits, blanks around it allowed. Anything else (empty, a sign, a
 // fraction, an exponent, letters, out of range) gives false and leaves ms untouched.
-bool ParseInterval(const QString &text, int &ms);
+bool parseInterval(const QString &text, int &ms);
 
 // One contiguous change of a text: `removed` UTF-16 units at `pos` of the old text were
 // replaced by `added` units at `pos` of the new one.
@@ -24,7 +24,7 @@ struct TextEdit {
 // are equally small (repeated characters), the one whose new text ends at `caret` (the
 // caret position after the edit, as typing and pasting leave it) is taken. A change never
 // splits a surrogate pair.
-TextEdit FindEdit(const QString &before, const QString &after, qsizetype caret);
+TextEdit findEdit(const QString &before, const QString &after, qsizetype caret);
 
 // The send area as the real-time send follows it: its text, and for each UTF-16 unit
 // whether it has already been handed out by a real-time step.

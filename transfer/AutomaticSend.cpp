@@ -44,7 +44,7 @@ void AutomaticSend::CheckInterval_Click()
             return;
         }
         int ms = 0;
-        if (!ParseInterval(m_ui.TxtInterval->text(), ms)) {
+        if (!parseInterval(m_ui.TxtInterval->text(), ms)) {
             // Nothing is changed but the box, which goes back to unticked (and this
             // handler, run again by that, keeps the timer off).
             MsgBox(MsgBadInterval);
@@ -71,7 +71,7 @@ void AutomaticSend::Timer3_Timer()
     std::optional<QString> refusal;
     ResumeNext([&] {
         try {
-            QString text = TextBoxText(m_ui.TxtSend);
+            QString text = textBoxText(m_ui.TxtSend);
             n = m_manualSend.WinsockSend(text);
             sent = true;
         } catch (const SendRefused &e) {
@@ -89,10 +89,10 @@ void AutomaticSend::Timer3_Timer()
 
 void AutomaticSend::TxtSend_Change()
 {
-    const QString text = TextBoxText(m_ui.TxtSend);
+    const QString text = textBoxText(m_ui.TxtSend);
     // Every change is followed, whether or not real-time send is on, so that the next
     // real-time send knows exactly what has been added since the last one.
-    ResumeNext([&] { m_realtimeState.follow(text, TextBoxCaret(m_ui.TxtSend)); });
+    ResumeNext([&] { m_realtimeState.follow(text, textBoxCaret(m_ui.TxtSend)); });
     if (!m_ui.Check1->isChecked())
         return;
 

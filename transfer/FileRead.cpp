@@ -19,7 +19,7 @@ FileRead OpenFileToSend(const QString &path, std::unique_ptr<QFile> &file)
     return FileRead::Ok;
 }
 
-FileRead ReadWholeFile(const QString &path, QByteArray &data)
+FileRead readWholeFile(const QString &path, QByteArray &data)
 {
     std::unique_ptr<QFile> f;
     const FileRead opened = OpenFileToSend(path, f);

@@ -19,4 +19,4 @@ enum class FileRead {
 FileRead OpenFileToSend(const QString &path, std::unique_ptr<QFile> &file);
 
 // Reads the whole file into `data` (left untouched unless the read succeeds).
-FileRead ReadWholeFile(const QString &path, QByteArray &data);
+FileRead readWholeFile(const QString &path, QByteArray &data);

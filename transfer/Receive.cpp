@@ -32,7 +32,7 @@ std::optional<QString> ReceiveDisplay::WinsockRecv(qint32 bytesTotal)
     m_ui.Winsock1->GetData(data);
     // Only a text that fits in the area is ever shown; one that does not empties the area
     // whatever it says, so it is not built when its length can be told beforehand.
-    return ArrivalTextWithin(data, bytesTotal, m_ui.CheckRecv->checkState() != Qt::Unchecked,
+    return arrivalTextWithin(data, bytesTotal, m_ui.CheckRecv->checkState() != Qt::Unchecked,
                              m_manualSend.encodeMode(), m_recvArea->room());
 }
 

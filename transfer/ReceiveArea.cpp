@@ -38,7 +38,7 @@ const std::array<std::array<QChar, 2>, 256> &HexDigits()
 // The display of a logical text with paragraph marks for breaks (as the document's raw text
 // holds them), and for each display unit the logical index it starts at; at[size] is the
 // logical length.
-void DisplayWithMap(QStringView logical, QString &shown, std::vector<qsizetype> &at)
+void displayWithMap(QStringView logical, QString &shown, std::vector<qsizetype> &at)
 {
     shown = ReceiveArea::displayText(logical, false, QChar(ParagraphMark));
     at.clear();
@@ -53,7 +53,7 @@ void DisplayWithMap(QStringView logical, QString &shown, std::vector<qsizetype> 
 
 } // namespace
 
-QString HexDumpLine(const QByteArray &bytes, qint32 bytesTotal)
+QString hexDumpLine(const QByteArray &bytes, qint32 bytesTotal)
 {
     const qsizetype n = qBound(qsizetype(0), qsizetype(bytesTotal), bytes.size());
     const QString count = QString::number(bytesTotal);
@@ -77,7 +77,7 @@ QString HexDumpLine(const QByteArray &bytes, qint32 bytesTotal)
     return line;
 }
 
-qsizetype HexDumpLineLength(const QByteArray &bytes, qint32 bytesTotal)
+qsizetype hexDumpLineLength(const QByteArray &bytes, qint32 bytesTotal)
 {
     const qsizetype n = qBound(qsizetype(0), qsizetype(bytesTotal), bytes.size());
     // The decimal digits of the count, and its sign.
@@ -87,22 +87,22 @@ qsizetype HexDumpLineLength(const QByteArray &bytes, qint32 bytesTotal)
     return n * 3 + 3 + digits + 3;
 }
 
-QString ArrivalText(const QByteArray &bytes, qint32 bytesTotal, bool hex, qint16 mode)
+QString arrivalText(const QByteArray &bytes, qint32 bytesTotal, bool hex, qint16 mode)
 {
     if (hex)
-        return HexDumpLine(bytes, bytesTotal);
+        return hexDumpLine(bytes, bytesTotal);
     if (bytesTotal >= 0 && bytesTotal < bytes.size())
         return Encoding::DecodeArrival(bytes.left(bytesTotal), mode);
     return Encoding::DecodeArrival(bytes, mode);
 }
 
-std::optional<QString> ArrivalTextWithin(const QByteArray &bytes, qint32 bytesTotal, bool hex, qint16 mode,
+std::optional<QString> arrivalTextWithin(const QByteArray &bytes, qint32 bytesTotal, bool hex, qint16 mode,
                                          qsizetype room)
 {
     if (hex) {
-        if (HexDumpLineLength(bytes, bytesTotal) > room)
+        if (hexDumpLineLength(bytes, bytesTotal) > room)
             return std::nullopt;
-        return HexDumpLine(bytes, bytesTotal);
+        return hexDumpLine(bytes, bytesTotal);
     }
     if (bytesTotal >= 0 && bytesTotal < bytes.size())
         return Encoding::DecodeArrivalWithin(bytes.left(bytesTotal), mode, room);
@@ -266,7 +266,7 @@ void ReceiveArea::onContentsChange(int position, int removedCount, int addedCoun
         at = m_viewAt;
         at.back() = m_shownLen;
     } else {
-        DisplayWithMap(QStringView(m_text).left(m_shownLen), before, at);
+        displayWithMap(QStringView(m_text).left(m_shownLen), before, at);
     }
     // The changed stretch. Where the document's report of it fits the two texts it is taken
     // as it stands, so that a break typed over a break of another kind still counts as typed.

@@ -22,21 +22,24 @@ class QPlainTextEdit;
 
 // One hex dump line of an arrival: each of the first bytesTotal bytes as two upper-case
 // digits and a blank, then "  (", the decimal count, ")" and CR LF.
-QString HexDumpLine(const QByteArray &bytes, qint32 bytesTotal);
+QString hexDumpLine(const QByteArray &bytes, qint32 bytesTotal);
 // The length of that line, worked out without building it.
-qsizetype HexDumpLineLength(const QByteArray &bytes, qint32 bytesTotal);
+qsizetype hexDumpLineLength(const QByteArray &bytes, qint32 bytesTotal);
 
 // The display text of an arrival: its hex dump line, or its first bytesTotal bytes decoded
 // by the encoding mode.
-QString ArrivalText(const QByteArray &bytes, qint32 bytesTotal, bool hex, qint16 mode);
+QString arrivalText(const QByteArray &bytes, qint32 bytesTotal, bool hex, qint16 mode);
 // The same text when it is at most `room` code units long, nothing when it is longer. A
 // text that cannot fit is mostly not built at all: an arrival that the area would only
 // empty itself for then costs next to nothing.
-std::optional<QString> ArrivalTextWithin(const QByteArray &bytes, qint32 bytesTotal, bool hex, qint16 mode,
+std::optional<QString> arrivalTextWithin(const QByteArray &bytes, qint32 bytesTotal, bool hex, qint16 mode,
                                          qsizetype room);
 
 class ReceiveArea : public QObject {
     Q_OBJECT
+    // Reads the refresh state for the tests and benchmarks (tests/support/ReceiveAreaProbe.h).
+    friend struct ReceiveAreaProbe;
+
 public:
     // The longest text the area holds, in UTF-16 code units.
     static constexpr qsizetype Cap = 32767;
@@ -69,11 +72,6 @@ public:
     // Runs with every refresh, after the widget has been written: what is shown next to the
     // area (a count, say) then follows in the same frame rather than once per arrival.
     void setRefreshHook(std::function<void()> hook) { m_hook = std::move(hook); }
-    // Whether a refresh is still due (the widget lags behind the text, or the caret and the
-    // refresh hook have yet to follow an append).
-    bool refreshPending() const { return widgetBehind() || m_caretToEnd || m_refresh.isActive(); }
-    // How many times the widget has been written by the area (for measurements).
-    quint64 widgetWrites() const { return m_widgetWrites; }
 
     QPlainTextEdit *edit() const { return m_edit; }
 

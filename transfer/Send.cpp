@@ -75,7 +75,7 @@ qint32 ManualSend::WinsockSend(QString &sendData)
 {
     // The count is that of the send area as it stands; for the manual and automatic sends
     // the payload is that same text.
-    return sendConverted(sendData, TextBoxText(m_ui.TxtSend), false);
+    return sendConverted(sendData, textBoxText(m_ui.TxtSend), false);
 }
 
 qint32 ManualSend::winsockSendPayload(QString &sendData)
@@ -96,7 +96,7 @@ void ManualSend::CmdSend_Click()
     bool sent = false;
     qint32 n = 0;
     try {
-        QString text = TextBoxText(m_ui.TxtSend);
+        QString text = textBoxText(m_ui.TxtSend);
         n = WinsockSend(text);
         sent = true;
     } catch (const SendRefused &e) {

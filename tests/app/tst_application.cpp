@@ -50,7 +50,7 @@ private Q_SLOTS:
             QCOMPARE(pm.size(), QSize(32, 32));
             QCOMPARE(w.ui().PicState->size(), QSize(16, 16));
             QCOMPARE(pm.toImage().convertToFormat(QImage::Format_ARGB32),
-                     LampImage(image, 2).toImage().convertToFormat(QImage::Format_ARGB32));
+                     lampImage(image, 2).toImage().convertToFormat(QImage::Format_ARGB32));
         }
     }
 
@@ -75,7 +75,7 @@ private Q_SLOTS:
     {
         QFETCH(QPoint, device);
         QFETCH(QColor, colour);
-        const QColor c = LampImage(2, 2).toImage().convertToFormat(QImage::Format_ARGB32).pixelColor(device);
+        const QColor c = lampImage(2, 2).toImage().convertToFormat(QImage::Format_ARGB32).pixelColor(device);
         if (colour.alpha() == 0)
             QCOMPARE(c.alpha(), 0);
         else
@@ -86,8 +86,8 @@ private Q_SLOTS:
     // outside the disc, which an enlarged 16x16 picture leaves transparent.
     void lampNotEnlarged()
     {
-        const QImage sharp = LampImage(1, 2).toImage().convertToFormat(QImage::Format_ARGB32);
-        const QImage enlarged = LampImage(1, 1).toImage().convertToFormat(QImage::Format_ARGB32).scaled(32, 32);
+        const QImage sharp = lampImage(1, 2).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage enlarged = lampImage(1, 1).toImage().convertToFormat(QImage::Format_ARGB32).scaled(32, 32);
         QCOMPARE(sharp.pixelColor(1, 9), QColor(Qt::black));
         QCOMPARE(enlarged.pixelColor(1, 9).alpha(), 0);
     }

@@ -13,7 +13,7 @@
 class TstCommonDialog : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup() { CommonDialog::SetHook({}); }
+    void cleanup() { CommonDialog::setHook({}); }
     void hookGetsSettings();
     void cancel_data();
     void cancel();
@@ -28,7 +28,7 @@ void TstCommonDialog::hookGetsSettings()
 {
     CommonDialog seen;
     int calls = 0;
-    CommonDialog::SetHook([&](const CommonDialog &d) {
+    CommonDialog::setHook([&](const CommonDialog &d) {
         ++calls;
         seen = d;
         return QStringLiteral("/tmp/payload.bin");
@@ -64,7 +64,7 @@ void TstCommonDialog::cancel()
     QFETCH(bool, cancelError);
     QFETCH(bool, throws);
     QFETCH(QString, fileAfter);
-    CommonDialog::SetHook([](const CommonDialog &) { return QString(); });
+    CommonDialog::setHook([](const CommonDialog &) { return QString(); });
     CommonDialog dlg;
     dlg.FileName = QStringLiteral("/tmp/earlier.txt");
     dlg.CancelError = cancelError;
@@ -113,8 +113,8 @@ void TstCommonDialog::nameFilters()
     CommonDialog dlg;
     dlg.Filter = filter;
     dlg.FilterIndex = index;
-    QCOMPARE(dlg.NameFilters(), filters);
-    QCOMPARE(dlg.SelectedNameFilter(), selected);
+    QCOMPARE(dlg.nameFilters(), filters);
+    QCOMPARE(dlg.selectedNameFilter(), selected);
 }
 
 // The real dialog, driven from a timer inside its own event loop and always closed.

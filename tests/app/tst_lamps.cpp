@@ -25,7 +25,7 @@ void TstLamps::lamp()
 {
     QFETCH(int, index);
     QFETCH(QColor, fill);
-    const QPixmap pm = LampImage(index);
+    const QPixmap pm = lampImage(index);
     QCOMPARE(pm.size(), QSize(16, 16));
     QVERIFY(pm.hasAlphaChannel());
     const QImage img = pm.toImage().convertToFormat(QImage::Format_ARGB32);
@@ -45,7 +45,7 @@ void TstLamps::badIndex()
     for (int index : {0, 3}) {
         bool threw = false;
         try {
-            LampImage(index);
+            lampImage(index);
         } catch (const AppError &) {
             threw = true;
         }
@@ -55,7 +55,7 @@ void TstLamps::badIndex()
 
 void TstLamps::appIcon()
 {
-    const QIcon icon = AppIcon();
+    const QIcon icon = ::appIcon();
     QVERIFY(!icon.isNull());
     QVERIFY(icon.availableSizes().contains(QSize(32, 32)));
     const QImage img = icon.pixmap(32, 32).toImage();

@@ -64,7 +64,7 @@ void TstLayout::pass()
     QFETCH(double, sendTop);
     QFETCH(double, sendH);
 
-    const Layout::Result r = Layout::Compute(width, height);
+    const Layout::Result r = Layout::compute(width, height);
     QCOMPARE(r.OuterWidth, outerW);
     QCOMPARE(r.OuterHeight, outerH);
 
@@ -96,7 +96,7 @@ void TstLayout::valuesAreSinglePrecision()
 {
     // Each value is rounded to single precision when it is assigned, and the next step
     // works from that rounded value.
-    const Layout::Result r = Layout::Compute(8895, 6675);
+    const Layout::Result r = Layout::compute(8895, 6675);
     QCOMPARE(*r.TxtRecvHeight, float(5695.0 * 3540.0 / 5655.0));
     QCOMPARE(r.TxtSendTop, float(360.0 + double(*r.TxtRecvHeight) + 300.0));
     QCOMPARE(*r.TxtSendHeight, float(5695.0 - double(r.TxtSendTop) - 60.0));
@@ -109,16 +109,16 @@ void TstLayout::minimisedKeepsLayout()
     // While minimised the size cannot be set: the sizes that come out negative are not
     // applied, and the rest of the pass, working from the kept sizes, changes nothing.
     const Layout::Sizes design;
-    const Layout::Result normal = Layout::Compute(12000, 9000, true, design);
-    const Layout::Sizes shown = Layout::Applied(normal, design);
+    const Layout::Result normal = Layout::compute(12000, 9000, true, design);
+    const Layout::Sizes shown = Layout::applied(normal, design);
 
-    const Layout::Result mini = Layout::Compute(2400, 450, false, shown);
+    const Layout::Result mini = Layout::compute(2400, 450, false, shown);
     QCOMPARE(mini.OuterWidth, 2400.f);
     QCOMPARE(mini.OuterHeight, 450.f);
     QVERIFY(!mini.Frame4Width.has_value());
     QVERIFY(!mini.Frame4Height.has_value());
 
-    const Layout::Sizes after = Layout::Applied(mini, shown);
+    const Layout::Sizes after = Layout::applied(mini, shown);
     QCOMPARE(after.Frame4Width, shown.Frame4Width);
     QCOMPARE(after.Frame4Height, shown.Frame4Height);
     QCOMPARE(after.TxtRecvWidth, shown.TxtRecvWidth);
@@ -135,7 +135,7 @@ void TstLayout::minimisedKeepsLayout()
     QCOMPARE(mini.CheckSendTop, normal.CheckSendTop);
 
     // Restoring lays out as before.
-    const Layout::Result restored = Layout::Compute(12000, 9000, true, after);
+    const Layout::Result restored = Layout::compute(12000, 9000, true, after);
     QCOMPARE(restored.TxtSendTop, normal.TxtSendTop);
     QCOMPARE(*restored.TxtSendHeight, *normal.TxtSendHeight);
 }
@@ -144,7 +144,7 @@ void TstLayout::negativeSizeNotApplied()
 {
     // Without the minimum, a data area height of 100 leaves no room for the send box:
     // its height (100 - 722.6 - 60) is not applied, while the positions still are.
-    const Layout::Result r = Layout::Compute(10000, 1080, false);
+    const Layout::Result r = Layout::compute(10000, 1080, false);
     QVERIFY(r.Frame4Height.has_value());
     CHECK_NEAR(*r.Frame4Height, 100);
     CHECK_NEAR(*r.TxtRecvHeight, 100.0 * 3540 / 5655);

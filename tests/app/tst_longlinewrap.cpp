@@ -30,7 +30,7 @@ private Q_SLOTS:
     void hasLongRun()
     {
         QFETCH(QString, text);
-        QTEST(LongLineWrap::HasLongRun(text), "longRun");
+        QTEST(LongLineWrap::hasLongRun(text), "longRun");
     }
 
     // Pasted as a user would, removed by deleting a character, then by breaking the run.

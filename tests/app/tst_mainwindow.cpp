@@ -311,10 +311,10 @@ private Q_SLOTS:
         frmMain w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        const Qt::FocusPolicy before1 = w.ui().StatusBar1->Panel(1)->focusPolicy();
-        const Qt::FocusPolicy before4 = w.ui().StatusBar1->Panel(4)->focusPolicy();
+        const Qt::FocusPolicy before1 = w.ui().StatusBar1->panel(1)->focusPolicy();
+        const Qt::FocusPolicy before4 = w.ui().StatusBar1->panel(4)->focusPolicy();
         w.connection().setStatusText(QStringLiteral("本地IP：127.0.0.1 无连接"));
-        QAccessibleInterface *one = QAccessible::queryAccessibleInterface(w.ui().StatusBar1->Panel(1));
+        QAccessibleInterface *one = QAccessible::queryAccessibleInterface(w.ui().StatusBar1->panel(1));
         QVERIFY(one && one->actionInterface());
         QVERIFY(one->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
         QCOMPARE(one->text(QAccessible::Name), QStringLiteral("本地IP：127.0.0.1 无连接"));
@@ -323,18 +323,18 @@ private Q_SLOTS:
 
         w.counters().addReceived(5);
         w.counters().refreshRecvPanel();
-        QAccessibleInterface *four = QAccessible::queryAccessibleInterface(w.ui().StatusBar1->Panel(4));
+        QAccessibleInterface *four = QAccessible::queryAccessibleInterface(w.ui().StatusBar1->panel(4));
         QVERIFY(four && four->actionInterface());
         QCOMPARE(four->role(), QAccessible::Button);
         QCOMPARE(four->text(QAccessible::Name), QStringLiteral("计数器清零"));
         four->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(w.counters().recvTotal(), 0);
-        QCOMPARE(w.ui().StatusBar1->PanelText(2), QStringLiteral("收到:0"));
-        QVERIFY(WaitFor([&] { return w.ui().StatusBar1->Panel(4)->bevel() == StatusPanel::Raised; }, 3000));
+        QCOMPARE(w.ui().StatusBar1->panelText(2), QStringLiteral("收到:0"));
+        QVERIFY(WaitFor([&] { return w.ui().StatusBar1->panel(4)->bevel() == StatusPanel::Raised; }, 3000));
         // Neither look nor Tab order changes.
-        QCOMPARE(w.ui().StatusBar1->Panel(1)->focusPolicy(), before1);
-        QCOMPARE(w.ui().StatusBar1->Panel(4)->focusPolicy(), before4);
-        QCOMPARE(w.ui().StatusBar1->Panel(4)->frameShadow(), QFrame::Raised);
+        QCOMPARE(w.ui().StatusBar1->panel(1)->focusPolicy(), before1);
+        QCOMPARE(w.ui().StatusBar1->panel(4)->focusPolicy(), before4);
+        QCOMPARE(w.ui().StatusBar1->panel(4)->frameShadow(), QFrame::Raised);
     }
 
     void panelOneShowsItsWholeText()
@@ -343,11 +343,11 @@ private Q_SLOTS:
         frmMain w;
         const QString text = QStringLiteral("正在连接到 127.0.0.1：1234 and a long tail that the panel cuts off");
         w.connection().setStatusText(text);
-        Q_EMIT w.ui().StatusBar1->PanelClick(1);
+        Q_EMIT w.ui().StatusBar1->panelClick(1);
         QCOMPARE(rec.messages, QStringList{text});
-        Q_EMIT w.ui().StatusBar1->PanelClick(2);
-        Q_EMIT w.ui().StatusBar1->PanelClick(3);
-        Q_EMIT w.ui().StatusBar1->PanelClick(5);
+        Q_EMIT w.ui().StatusBar1->panelClick(2);
+        Q_EMIT w.ui().StatusBar1->panelClick(3);
+        Q_EMIT w.ui().StatusBar1->panelClick(5);
         QCOMPARE(rec.messages.size(), 1);
     }
 
@@ -358,17 +358,17 @@ private Q_SLOTS:
         w.counters().addReceived(7);
         w.counters().refreshRecvPanel();
         w.counters().addSent(9);
-        QCOMPARE(w.ui().StatusBar1->PanelText(2), QStringLiteral("收到:7"));
-        QCOMPARE(w.ui().StatusBar1->PanelText(3), QStringLiteral("发送:9"));
-        QCOMPARE(w.ui().StatusBar1->Panel(4)->bevel(), StatusPanel::Raised);
-        Q_EMIT w.ui().StatusBar1->PanelClick(4);
+        QCOMPARE(w.ui().StatusBar1->panelText(2), QStringLiteral("收到:7"));
+        QCOMPARE(w.ui().StatusBar1->panelText(3), QStringLiteral("发送:9"));
+        QCOMPARE(w.ui().StatusBar1->panel(4)->bevel(), StatusPanel::Raised);
+        Q_EMIT w.ui().StatusBar1->panelClick(4);
         QCOMPARE(w.counters().recvTotal(), 0);
         QCOMPARE(w.counters().sendTotal(), 0);
-        QCOMPARE(w.ui().StatusBar1->PanelText(2), QStringLiteral("收到:0"));
-        QCOMPARE(w.ui().StatusBar1->PanelText(3), QStringLiteral("发送:0"));
-        QCOMPARE(w.ui().StatusBar1->Panel(4)->bevel(), StatusPanel::Inset);
+        QCOMPARE(w.ui().StatusBar1->panelText(2), QStringLiteral("收到:0"));
+        QCOMPARE(w.ui().StatusBar1->panelText(3), QStringLiteral("发送:0"));
+        QCOMPARE(w.ui().StatusBar1->panel(4)->bevel(), StatusPanel::Inset);
         QVERIFY(w.ui().Timer1->Enabled());
-        QVERIFY(WaitFor([&] { return w.ui().StatusBar1->Panel(4)->bevel() == StatusPanel::Raised; }, 3000));
+        QVERIFY(WaitFor([&] { return w.ui().StatusBar1->panel(4)->bevel() == StatusPanel::Raised; }, 3000));
         QVERIFY(!w.ui().Timer1->Enabled());
         QVERIFY(rec.messages.isEmpty());
     }

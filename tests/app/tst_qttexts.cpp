@@ -58,15 +58,15 @@ private Q_SLOTS:
     {
         // Without the files nothing changes, and the program goes on with Qt's own texts.
         const QTemporaryDir empty;
-        QVERIFY(!LoadQtTranslations(empty.path()));
+        QVERIFY(!loadQtTranslations(empty.path()));
         QCOMPARE(QMessageBox(QMessageBox::NoIcon, {}, {}, QMessageBox::Ok).button(QMessageBox::Ok)->text(),
                  QStringLiteral("OK"));
-        QVERIFY2(LoadQtTranslations(), "qtbase_zh_CN not found (package qt6-translations-l10n)");
+        QVERIFY2(loadQtTranslations(), "qtbase_zh_CN not found (package qt6-translations-l10n)");
     }
 
     void messageBoxButton()
     {
-        auto box = NewMsgBox(QStringLiteral("请选择文件路径！"), nullptr);
+        auto box = newMsgBox(QStringLiteral("请选择文件路径！"), nullptr);
         QCOMPARE(box->button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
         QCOMPARE(box->windowTitle(), AppTitle);
         QCOMPARE(box->textFormat(), Qt::PlainText);
@@ -75,7 +75,7 @@ private Q_SLOTS:
     // A short text still gives a box wide enough for the caption in the title bar.
     void messageBoxFitsTitle()
     {
-        auto box = NewMsgBox(QStringLiteral("OK"), nullptr);
+        auto box = newMsgBox(QStringLiteral("OK"), nullptr);
         box->show();
         QVERIFY(QTest::qWaitForWindowExposed(box.get()));
         QFont bold = QApplication::font();
@@ -91,7 +91,7 @@ private Q_SLOTS:
         frmMain w;
         w.ui().ipHost->setText(QStringLiteral("127.0.0.1"));
         frmCycFile dlg(&w, w.repeatLink());
-        std::unique_ptr<QFileDialog> fd(dlg.CommonDialog1.NewDialog(&dlg));
+        std::unique_ptr<QFileDialog> fd(dlg.CommonDialog1.newDialog(&dlg));
         QCOMPARE(fd->windowTitle(), QStringLiteral("打开"));
         QCOMPARE(fd->labelText(QFileDialog::LookIn), QStringLiteral("查找范围："));
         QCOMPARE(fd->labelText(QFileDialog::FileName), QStringLiteral("文件名称(&N)："));
@@ -125,7 +125,7 @@ private Q_SLOTS:
     void lightPaletteUnderDarkTheme()
     {
         setDarkTheme();
-        ApplyDesignLook();
+        applyDesignLook();
         frmMain w;
         w.ui().ipHost->setText(QStringLiteral("127.0.0.1"));
         w.show();
@@ -142,7 +142,7 @@ private Q_SLOTS:
         QCOMPARE(w.ui().file->palette().color(QPalette::WindowText), black);
         QVERIFY(w.ui().file->palette().color(QPalette::Window).lightness() > 200);
         QCOMPARE(w.statusBar()->palette().color(QPalette::WindowText), black);
-        QCOMPARE(w.ui().StatusBar1->Panel(1)->palette().color(QPalette::WindowText), black);
+        QCOMPARE(w.ui().StatusBar1->panel(1)->palette().color(QPalette::WindowText), black);
         QCOMPARE(w.ui().TxtInterval->palette().color(QPalette::Text), QColor(0x00, 0x00, 0xFF));
         QCOMPARE(w.ui().TxtInterval->palette().color(QPalette::Base), QColor(Qt::white));
         QCOMPARE(w.ui().TxtSend->palette().color(QPalette::Text), black);
@@ -154,7 +154,7 @@ private Q_SLOTS:
         QCOMPARE(about.Label4->palette().color(QPalette::WindowText), QColor(0x00, 0x00, 0xFF));
         QCOMPARE(about.Label1->palette().color(QPalette::WindowText), black);
 
-        auto box = NewMsgBox(QStringLiteral("网络没有连接"), &w);
+        auto box = newMsgBox(QStringLiteral("网络没有连接"), &w);
         QVERIFY(box->palette().color(QPalette::Window).lightness() > 200);
         QCOMPARE(box->palette().color(QPalette::WindowText), black);
 
@@ -162,8 +162,8 @@ private Q_SLOTS:
         setDarkTheme();
         QEvent themeChange(QEvent::ThemeChange);
         QApplication::sendEvent(w.windowHandle(), &themeChange);
-        QCOMPARE(QApplication::palette(), DesignPalette());
-        QCOMPARE(QApplication::palette("QMenu"), DesignPalette());
+        QCOMPARE(QApplication::palette(), designPalette());
+        QCOMPARE(QApplication::palette("QMenu"), designPalette());
     }
 };
 

@@ -40,15 +40,15 @@ private Q_SLOTS:
 void TstStatusBar::initialTexts()
 {
     StatusBar bar;
-    QCOMPARE(bar.PanelText(1), QString());
-    QCOMPARE(bar.PanelText(2), QStringLiteral("收到:0"));
-    QCOMPARE(bar.PanelText(3), QStringLiteral("发送:0"));
-    QCOMPARE(bar.PanelText(4), QStringLiteral("计数器清零"));
+    QCOMPARE(bar.panelText(1), QString());
+    QCOMPARE(bar.panelText(2), QStringLiteral("收到:0"));
+    QCOMPARE(bar.panelText(3), QStringLiteral("发送:0"));
+    QCOMPARE(bar.panelText(4), QStringLiteral("计数器清零"));
     const QDate before = QDate::currentDate();
-    const QString date = bar.PanelText(5);
-    QVERIFY(date == StatusBar::DateText(before) || date == StatusBar::DateText(QDate::currentDate()));
+    const QString date = bar.panelText(5);
+    QVERIFY(date == StatusBar::dateText(before) || date == StatusBar::dateText(QDate::currentDate()));
     bar.setPanelText(1, QStringLiteral("本地IP：127.0.0.1 无连接"));
-    QCOMPARE(bar.Panel(1)->text(), QStringLiteral("本地IP：127.0.0.1 无连接"));
+    QCOMPARE(bar.panel(1)->text(), QStringLiteral("本地IP：127.0.0.1 无连接"));
 }
 
 void TstStatusBar::panels_data()
@@ -69,8 +69,8 @@ void TstStatusBar::panels()
     QFETCH(int, bevel);
     QFETCH(int, align);
     StatusBar bar;
-    StatusPanel *p = bar.Panel(index);
-    QCOMPARE(p->Index(), index);
+    StatusPanel *p = bar.panel(index);
+    QCOMPARE(p->index(), index);
     QCOMPARE(p->objectName(), QStringLiteral("Panel%1").arg(index));
     QVERIFY(p->accessibleDescription().contains(p->objectName()));
     QCOMPARE(int(p->bevel()), bevel);
@@ -105,24 +105,24 @@ void TstStatusBar::widths()
 
     const int fixed[4] = {Tw(2600), Tw(1800), Tw(1800), Tw(1440)};
     for (int i = 0; i < 4; ++i)
-        QCOMPARE(bar->Panel(i + 1)->width(), fixed[i]);
-    const int narrow = bar->Panel(5)->width();
+        QCOMPARE(bar->panel(i + 1)->width(), fixed[i]);
+    const int narrow = bar->panel(5)->width();
     QVERIFY2(narrow > Tw(500), qPrintable(QString::number(narrow)));
     // Left to right, not overlapping, all inside the bar.
     for (int i = 1; i < 5; ++i)
-        QVERIFY(bar->Panel(i)->geometry().right() < bar->Panel(i + 1)->geometry().left());
-    QVERIFY(bar->Panel(5)->geometry().right() < bar->width());
+        QVERIFY(bar->panel(i)->geometry().right() < bar->panel(i + 1)->geometry().left());
+    QVERIFY(bar->panel(5)->geometry().right() < bar->width());
 
     d.win.resize(Tw(8775) + 300, d.win.height());
     QVERIFY(WaitFor([&] { return bar->width() == Tw(8775) + 300; }));
     for (int i = 0; i < 4; ++i)
-        QCOMPARE(bar->Panel(i + 1)->width(), fixed[i]);
-    QCOMPARE(bar->Panel(5)->width(), narrow + 300);
+        QCOMPARE(bar->panel(i + 1)->width(), fixed[i]);
+    QCOMPARE(bar->panel(5)->width(), narrow + 300);
 
     // Far too narrow: the date panel keeps its minimum.
     d.win.resize(300, d.win.height());
     QVERIFY(WaitFor([&] { return bar->width() < Tw(7640); }));
-    QCOMPARE(bar->Panel(5)->width(), Tw(500));
+    QCOMPARE(bar->panel(5)->width(), Tw(500));
 }
 
 void TstStatusBar::click_data()
@@ -137,8 +137,8 @@ void TstStatusBar::click()
     QFETCH(int, index);
     Docked d;
     QVERIFY(QTest::qWaitForWindowExposed(&d.win));
-    QSignalSpy spy(d.bar, &StatusBar::PanelClick);
-    QTest::mouseClick(d.bar->Panel(index), Qt::LeftButton);
+    QSignalSpy spy(d.bar, &StatusBar::panelClick);
+    QTest::mouseClick(d.bar->panel(index), Qt::LeftButton);
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).toInt(), index);
 }
@@ -147,19 +147,19 @@ void TstStatusBar::otherButtonsDoNothing()
 {
     Docked d;
     QVERIFY(QTest::qWaitForWindowExposed(&d.win));
-    QSignalSpy spy(d.bar, &StatusBar::PanelClick);
-    QTest::mouseClick(d.bar->Panel(4), Qt::RightButton);
-    QTest::mouseClick(d.bar->Panel(4), Qt::MiddleButton);
+    QSignalSpy spy(d.bar, &StatusBar::panelClick);
+    QTest::mouseClick(d.bar->panel(4), Qt::RightButton);
+    QTest::mouseClick(d.bar->panel(4), Qt::MiddleButton);
     QCOMPARE(spy.count(), 0);
 }
 
 void TstStatusBar::dateText()
 {
     const QDate d(2031, 12, 25);
-    const QString t = StatusBar::DateText(d);
+    const QString t = StatusBar::dateText(d);
     QVERIFY(t.contains(QStringLiteral("25")));
     QVERIFY(t.contains(QStringLiteral("31")));
-    QVERIFY(StatusBar::DateText(d.addDays(1)) != t);
+    QVERIFY(StatusBar::dateText(d.addDays(1)) != t);
     QCOMPARE(t, QLocale::system().toString(d, QLocale::ShortFormat));
 }
 
@@ -172,7 +172,7 @@ void TstStatusBar::dateClearOfSizeGrip()
     QVERIFY(QTest::qWaitForWindowExposed(&d.win));
     auto *grip = d.bar->findChild<QSizeGrip *>();
     QVERIFY(grip);
-    StatusPanel *date = d.bar->Panel(5);
+    StatusPanel *date = d.bar->panel(5);
     auto clear = [&] {
         const int textWidth = date->fontMetrics().horizontalAdvance(date->text());
         const QRect free = date->contentsRect();

@@ -37,7 +37,7 @@ void TstTotals::addToTotal()
     qint32 total = start;
     int error = 0;
     try {
-        AddToTotal(total, n);
+        ::addToTotal(total, n);
     } catch (const AppError &e) {
         error = e.Number;
     }
@@ -61,8 +61,8 @@ void TstTotals::panelTexts()
     QFETCH(qint32, total);
     QFETCH(QString, recv);
     QFETCH(QString, send);
-    QCOMPARE(RecvPanelText(total), recv);
-    QCOMPARE(SendPanelText(total), send);
+    QCOMPARE(recvPanelText(total), recv);
+    QCOMPARE(sendPanelText(total), send);
 }
 
 QTEST_GUILESS_MAIN(TstTotals)

@@ -1,5 +1,6 @@
 // The About box: caption, notice year, position over the main window, the address opened
 // through the desktop seam (never a real browser), keys and focus.
+#include "support/AboutSeams.h"
 #include "support/TestSupport.h"
 
 #include "app/IpAddressEdit.h"
@@ -42,8 +43,8 @@ private Q_SLOTS:
     void init()
     {
         opened.clear();
-        frmAbout::SetOpenHook([this](const QString &address) { opened << address; });
-        frmAbout::SetYearHook([] { return 2031; });
+        AboutSeams::setOpenHook([this](const QString &address) { opened << address; });
+        AboutSeams::setYearHook([] { return 2031; });
         rec = std::make_unique<MsgRecorder>();
         main = std::make_unique<frmMain>();
         main->ui().ipHost->setText(QStringLiteral("127.0.0.1"));
@@ -55,8 +56,8 @@ private Q_SLOTS:
     {
         main.reset();
         rec.reset();
-        frmAbout::SetOpenHook({});
-        frmAbout::SetYearHook({});
+        AboutSeams::setOpenHook({});
+        AboutSeams::setYearHook({});
     }
 
     void design()
@@ -72,7 +73,7 @@ private Q_SLOTS:
 
         QCOMPARE(box.picIcon->geometry(), TwRect(240, 240, 960, 960));
         QCOMPARE(box.picIcon->pixmap().size(), QSize(64, 64));
-        QVERIFY(!frmAbout::Logo().hasAlphaChannel());
+        QVERIFY(!frmAbout::logo().hasAlphaChannel());
         QCOMPARE(box.Label1->text(), QStringLiteral("Brisklane 1.9"));
         QVERIFY(!box.Label3->text().isEmpty());
         QCOMPARE(box.Label4->text(), QStringLiteral(BRISKLANE_WEB_ADDRESS));
@@ -113,12 +114,12 @@ private Q_SLOTS:
     {
         QFETCH(int, year);
         if (year == 0)
-            frmAbout::SetYearHook({});
+            AboutSeams::setYearHook({});
         const int expected = year ? year : QDate::currentDate().year();
         // The designed notice ends with the start year, a blank and a full-width hyphen.
-        QVERIFY(QRegularExpression(QStringLiteral("\\d{4} \uFF0D$")).match(frmAbout::NoticeDesign()).hasMatch());
+        QVERIFY(QRegularExpression(QStringLiteral("\\d{4} \uFF0D$")).match(frmAbout::noticeDesign()).hasMatch());
         frmAbout box(main.get());
-        QCOMPARE(box.Label2->text(), frmAbout::NoticeDesign() + QString::number(expected));
+        QCOMPARE(box.Label2->text(), frmAbout::noticeDesign() + QString::number(expected));
         QVERIFY(box.Label2->text().endsWith(QStringLiteral("\uFF0D") + QString::number(expected)));
     }
 
@@ -142,7 +143,7 @@ private Q_SLOTS:
         QFETCH(QRect, owner);
         QFETCH(QSize, box);
         QFETCH(QPoint, at);
-        QCOMPARE(frmAbout::CentredOn(owner, box), at);
+        QCOMPARE(frmAbout::centredOn(owner, box), at);
     }
 
     void centredOverMainWindow_data()
@@ -186,7 +187,7 @@ private Q_SLOTS:
         const QRect m = main->frameGeometry();
         frmAbout box(main.get());
         const QSize frame = m.size() - main->size();
-        QCOMPARE(box.pos(), frmAbout::CentredOn(m, box.size() + frame));
+        QCOMPARE(box.pos(), frmAbout::centredOn(m, box.size() + frame));
         QVERIFY(box.pos().x() < 0 && box.pos().y() < 0);
     }
 
@@ -238,7 +239,7 @@ private Q_SLOTS:
 
     void failedOpenShowsNothing()
     {
-        frmAbout::SetOpenHook([this](const QString &address) {
+        AboutSeams::setOpenHook([this](const QString &address) {
             opened << address;
             throw std::runtime_error("no desktop");
         });

@@ -43,12 +43,12 @@ struct FileChooser {
     std::optional<CommonDialog> seen;
     FileChooser()
     {
-        CommonDialog::SetHook([this](const CommonDialog &d) {
+        CommonDialog::setHook([this](const CommonDialog &d) {
             seen = d;
             return answer;
         });
     }
-    ~FileChooser() { CommonDialog::SetHook({}); }
+    ~FileChooser() { CommonDialog::setHook({}); }
 };
 
 } // namespace
@@ -238,7 +238,7 @@ private Q_SLOTS:
         QCOMPARE(dlg->Run.Value, 3.0f);
         QCOMPARE(dlg->ProgressBar1->value(), dlg->ProgressBar1->maximum());
         QCOMPARE(w->counters().sendTotal(), 3000);
-        QCOMPARE(w->ui().StatusBar1->PanelText(3), QStringLiteral("发送:3000"));
+        QCOMPARE(w->ui().StatusBar1->panelText(3), QStringLiteral("发送:3000"));
         QVERIFY(WaitFor([&] { return link.stream.size() >= 3000; }));
         QCOMPARE(link.stream, content.repeated(3));
         if (kind == LoopbackLink::Udp)

@@ -49,7 +49,7 @@ void TstProgressText::singleToText()
 {
     QFETCH(float, value);
     QFETCH(QString, text);
-    QCOMPARE(SingleToText(value), text);
+    QCOMPARE(::singleToText(value), text);
 }
 
 void TstProgressText::ignoresLocale()
@@ -57,8 +57,8 @@ void TstProgressText::ignoresLocale()
     // The caption always uses '.' and no digit grouping, whatever the user's locale.
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    QCOMPARE(SingleToText(1.5f), QStringLiteral("1.5"));
-    QCOMPARE(SingleToText(1234567.f), QStringLiteral("1234567"));
+    QCOMPARE(::singleToText(1.5f), QStringLiteral("1.5"));
+    QCOMPARE(::singleToText(1234567.f), QStringLiteral("1234567"));
     QLocale::setDefault(saved);
 }
 
@@ -78,7 +78,7 @@ void TstProgressText::progressLabel()
     QFETCH(float, k);
     QFETCH(float, n);
     QFETCH(QString, text);
-    QCOMPARE(ProgressLabel(k, n), text);
+    QCOMPARE(::progressLabel(k, n), text);
 }
 
 QTEST_GUILESS_MAIN(TstProgressText)

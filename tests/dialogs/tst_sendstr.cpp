@@ -140,7 +140,7 @@ private Q_SLOTS:
         const QRect mine = dlg->frameGeometry();
         QCOMPARE(mine.left() + mine.width(), owner.left() + owner.width());
         QCOMPARE(mine.top(), owner.top());
-        QCOMPARE(RepeatRun::PlaceAgainstRightEdge(owner, mine.width()), mine.topLeft());
+        QCOMPARE(RepeatRun::placeAgainstRightEdge(owner, mine.width()), mine.topLeft());
     }
 
     // Count 5 at a short interval: five sends, labels 1/5..4/5 then "发送完毕！", and the
@@ -194,7 +194,7 @@ private Q_SLOTS:
         QVERIFY(WaitFor([&] { return link.datagrams.size() >= arrivals; }));
         QCOMPARE(link.datagrams, QList<QByteArray>(arrivals, payload));
         QCOMPARE(w->counters().sendTotal(), 5 * qint32(payload.size()));
-        QCOMPARE(w->ui().StatusBar1->PanelText(3), QStringLiteral("发送:") + QString::number(5 * payload.size()));
+        QCOMPARE(w->ui().StatusBar1->panelText(3), QStringLiteral("发送:") + QString::number(5 * payload.size()));
         QCOMPARE(dlg->TxtCycStr->toPlainText(), text); // the hex send upper-cases a copy only
     }
 
@@ -329,8 +329,8 @@ private Q_SLOTS:
         QVERIFY(rec->messages.isEmpty());
         QCOMPARE(dlg->State(), RunState::Running);
         QVERIFY(!dlg->CmdStartStr->isEnabled());
-        QCOMPARE(dlg->Timer1->Interval(), RepeatRun::ReadInterval(interval).value());
-        const qint32 n = RepeatRun::ReadCount(count).value();
+        QCOMPARE(dlg->Timer1->Interval(), RepeatRun::readInterval(interval).value());
+        const qint32 n = RepeatRun::readCount(count).value();
         QCOMPARE(dlg->RemainCount(), n);
         QCOMPARE(dlg->Run.Max, float(n));
         QCOMPARE(dlg->Run.Value, 0.0f);

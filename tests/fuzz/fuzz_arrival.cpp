@@ -133,7 +133,7 @@ void CheckTotal(qint32 total, qint64 n)
     const bool fits = sum >= -2147483648LL && sum <= 2147483647LL;
     qint32 t = total;
     try {
-        AddToTotal(t, n);
+        addToTotal(t, n);
         FUZZ_CHECK(fits && t == qint32(sum), "%d + %lld gave %d", total, (long long)n, t);
     } catch (const AppError &e) {
         FUZZ_CHECK(!fits && t == total && e.Number == AppErr::Overflow, "%d + %lld failed", total, (long long)n);

@@ -1,5 +1,5 @@
 // The hex codec against the rules it follows: the hex send parser (HexStrToBytes) and the
-// hex dump line of an arrival (HexDumpLine, ByteToHex).
+// hex dump line of an arrival (hexDumpLine, ByteToHex).
 //
 // The model of the parser: the text is accepted when it holds only hex digits (either case)
 // and blanks, and every blank has an even number of digits before it (a blank never splits
@@ -125,8 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // The dump line of the same bytes as an arrival, and of its first part.
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    FUZZ_CHECK(HexDumpLine(bytes, qint32(size)) == ModelDumpLine(bytes, int(size)), "dump line of %zu bytes", size);
+    FUZZ_CHECK(hexDumpLine(bytes, qint32(size)) == ModelDumpLine(bytes, int(size)), "dump line of %zu bytes", size);
     const int part = size ? int(how % (size + 1)) : 0;
-    FUZZ_CHECK(HexDumpLine(bytes, part) == ModelDumpLine(bytes, part), "dump line of %d of %zu bytes", part, size);
+    FUZZ_CHECK(hexDumpLine(bytes, part) == ModelDumpLine(bytes, part), "dump line of %d of %zu bytes", part, size);
     return 0;
 }

@@ -99,15 +99,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     int ms = -1;
-    const bool interval = ParseInterval(text, ms);
+    const bool interval = parseInterval(text, ms);
     FUZZ_CHECK(interval == InRange(unsignedValue, 0, 65535) && (!interval || ms == *unsignedValue),
                "automatic interval \"%s\"", shown.c_str());
 
-    const std::optional<qint16> repeatInterval = RepeatRun::ReadInterval(text);
+    const std::optional<qint16> repeatInterval = RepeatRun::readInterval(text);
     FUZZ_CHECK(bool(repeatInterval) == InRange(signedValue, 0, 32767)
                    && (!repeatInterval || *repeatInterval == *signedValue),
                "repeat interval \"%s\"", shown.c_str());
-    const std::optional<qint32> count = RepeatRun::ReadCount(text);
+    const std::optional<qint32> count = RepeatRun::readCount(text);
     FUZZ_CHECK(bool(count) == InRange(signedValue, 1, INT32_MAX) && (!count || *count == *signedValue),
                "repeat count \"%s\"", shown.c_str());
     return 0;

@@ -19,6 +19,7 @@
 //   cap applies.
 #include "FuzzInput.h"
 
+#include "tests/support/ReceiveAreaProbe.h"
 #include "transfer/ReceiveArea.h"
 
 #include <QApplication>
@@ -180,7 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         case 2: // a refresh
             area->flush();
             model.refresh();
-            FUZZ_CHECK(!area->refreshPending(), "a refresh is still due after a refresh");
+            FUZZ_CHECK(!ReceiveAreaProbe::refreshPending(*area), "a refresh is still due after a refresh");
             FUZZ_CHECK(RawView(edit) == model.looks(), "after a refresh the widget shows \"%s\", want \"%s\"",
                        Visible(RawView(edit)).c_str(), Visible(model.looks()).c_str());
             break;

@@ -36,7 +36,7 @@ int LampShown(const frmMain &w)
     const int heard = name == QStringLiteral("状态：空闲") ? 1 : name == QStringLiteral("状态：活动") ? 2 : 0;
     const QImage seen = lamp->pixmap().toImage();
     for (int image : {1, 2}) {
-        if (seen == LampImage(image, lamp->devicePixelRatioF()).toImage())
+        if (seen == lampImage(image, lamp->devicePixelRatioF()).toImage())
             return heard == image ? image : -1;
     }
     return heard == 0 ? 0 : -1;
@@ -77,7 +77,7 @@ private:
 
     void expectLook(const Look &l)
     {
-        QCOMPARE(w->ui().StatusBar1->PanelText(1), l.panel1);
+        QCOMPARE(w->ui().StatusBar1->panelText(1), l.panel1);
         QCOMPARE(w->ui().CmdOpenPort->text(), l.caption);
         QCOMPARE(w->ui().OptionTCPC->isEnabled(), l.tcpc);
         QCOMPARE(w->ui().OptionTCPS->isEnabled(), l.tcps);
@@ -126,11 +126,11 @@ private Q_SLOTS:
         QVERIFY(!fresh.ui().config->isEnabled());
         QVERIFY(fresh.ui().GBCode->isChecked());
         QVERIFY(!fresh.ui().Unicode->isChecked());
-        QCOMPARE(fresh.ui().StatusBar1->PanelText(1),
+        QCOMPARE(fresh.ui().StatusBar1->panelText(1),
                  QStringLiteral("本地IP：") + fresh.ui().Winsock1->LocalIP() + QStringLiteral(" 无连接"));
-        QCOMPARE(fresh.ui().StatusBar1->PanelText(2), QStringLiteral("收到:0"));
-        QCOMPARE(fresh.ui().StatusBar1->PanelText(3), QStringLiteral("发送:0"));
-        QCOMPARE(fresh.ui().StatusBar1->PanelText(4), QStringLiteral("计数器清零"));
+        QCOMPARE(fresh.ui().StatusBar1->panelText(2), QStringLiteral("收到:0"));
+        QCOMPARE(fresh.ui().StatusBar1->panelText(3), QStringLiteral("发送:0"));
+        QCOMPARE(fresh.ui().StatusBar1->panelText(4), QStringLiteral("计数器清零"));
         QCOMPARE(fresh.ui().CmdOpenPort->text(), QStringLiteral("连接网络"));
         QVERIFY(!fresh.ui().Timer2->Enabled());
         QVERIFY(!fresh.connection().udpOpen());
@@ -225,7 +225,7 @@ private Q_SLOTS:
         w->ui().CmdOpenPort->click();
         QVERIFY(w->ui().Winsock1->State() != Winsock::sckConnected); // still pending
         w->ui().CmdOpenPort->click();
-        QCOMPARE(w->ui().StatusBar1->PanelText(1), QStringLiteral(" 网络已断开  "));
+        QCOMPARE(w->ui().StatusBar1->panelText(1), QStringLiteral(" 网络已断开  "));
         QCOMPARE(w->ui().Winsock1->State(), qint16(Winsock::sckClosed));
     }
 
@@ -245,7 +245,7 @@ private Q_SLOTS:
         first->close(); // the peer closes: the client reconnects by itself
         QVERIFY(WaitFor([&] { return peer.hasPendingConnections(); }));
         QVERIFY(WaitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected; }));
-        QCOMPARE(w->ui().StatusBar1->PanelText(1), QStringLiteral(" 已连接到127.0.0.1：") + port);
+        QCOMPARE(w->ui().StatusBar1->panelText(1), QStringLiteral(" 已连接到127.0.0.1：") + port);
         QVERIFY(rec->messages.isEmpty());
     }
 
@@ -257,7 +257,7 @@ private Q_SLOTS:
         QCOMPARE(rec->messages.size(), 1);
         const QString text = rec->last();
         QVERIFY2(text.startsWith(QStringLiteral("错误10061:")), qPrintable(text));
-        QCOMPARE(w->ui().StatusBar1->PanelText(1), text);
+        QCOMPARE(w->ui().StatusBar1->panelText(1), text);
         expectLook({text, QStringLiteral("连接网络"), true, true, true, false, 1});
         QCOMPARE(w->ui().Winsock1->State(), qint16(Winsock::sckClosed));
         QTest::qWait(100);
@@ -307,10 +307,10 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::WriteOnly));
             QVERIFY(f.write(QByteArray(1 << 20, 'f')) == 1 << 20);
             f.close();
-            CommonDialog::SetHook([&](const CommonDialog &) { return f.fileName(); });
+            CommonDialog::setHook([&](const CommonDialog &) { return f.fileName(); });
             peer->setReadBufferSize(64 * 1024);
             w->ui().sending->trigger();
-            CommonDialog::SetHook({});
+            CommonDialog::setHook({});
             qint64 read = 0;
             QVERIFY(WaitFor([&] {
                 read += peer->read(256 * 1024 - read).size();
@@ -359,7 +359,7 @@ private Q_SLOTS:
         QTcpSocket second;
         second.connectToHost(QHostAddress::LocalHost, local);
         QVERIFY(WaitFor([&] { return second.state() == QAbstractSocket::UnconnectedState; }));
-        QCOMPARE(w->ui().StatusBar1->PanelText(1), QStringLiteral(" 远程客户127.0.0.1：") + clientPort);
+        QCOMPARE(w->ui().StatusBar1->panelText(1), QStringLiteral(" 远程客户127.0.0.1：") + clientPort);
 
         client.disconnectFromHost();
         QVERIFY(WaitFor([&] { return w->ui().Winsock1->State() == Winsock::sckListening; }));
@@ -386,7 +386,7 @@ private Q_SLOTS:
         }
         QTest::qWait(100);
         QCOMPARE(w->ui().Winsock1->State(), qint16(Winsock::sckListening));
-        QCOMPARE(w->ui().StatusBar1->PanelText(1), QStringLiteral("正在监听 ") + w->ui().Winsock1->LocalIP() + QStringLiteral("：")
+        QCOMPARE(w->ui().StatusBar1->panelText(1), QStringLiteral("正在监听 ") + w->ui().Winsock1->LocalIP() + QStringLiteral("：")
                                                   + QString::number(local));
         QVERIFY(rec->messages.isEmpty());
         // And the next client is served.
@@ -463,20 +463,20 @@ private Q_SLOTS:
         QVERIFY(WaitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected; }));
 
         Q_EMIT w->ui().ComboPort->activated(0); // a pick from the list
-        QCOMPARE(w->ui().StatusBar1->PanelText(1), QStringLiteral("参数已改变，请重新连接网络"));
+        QCOMPARE(w->ui().StatusBar1->panelText(1), QStringLiteral("参数已改变，请重新连接网络"));
         QVERIFY(w->ui().Timer2->Enabled());
         QCOMPARE(w->ui().Timer2->Interval(), 1000);
         w->connection().Timer2_Timer();
         QCOMPARE(LampShown(*w), 1);
-        QCOMPARE(w->ui().StatusBar1->PanelText(1), QString());
+        QCOMPARE(w->ui().StatusBar1->panelText(1), QString());
         w->connection().Timer2_Timer();
         QCOMPARE(LampShown(*w), 2);
-        QCOMPARE(w->ui().StatusBar1->PanelText(1), QStringLiteral("参数已改变，请重新建立网络连接！"));
+        QCOMPARE(w->ui().StatusBar1->panelText(1), QStringLiteral("参数已改变，请重新建立网络连接！"));
         w->connection().Timer2_Timer(); // phase now "on"
 
         w->ui().CmdOpenPort->click(); // close path ends the blink
         QVERIFY(!w->ui().Timer2->Enabled());
-        QCOMPARE(w->ui().StatusBar1->PanelText(1), QStringLiteral(" 网络已断开  "));
+        QCOMPARE(w->ui().StatusBar1->panelText(1), QStringLiteral(" 网络已断开  "));
 
         // A later blink goes on from the phase where the last one stopped.
         w->ui().CmdOpenPort->click();
@@ -484,7 +484,7 @@ private Q_SLOTS:
         Q_EMIT w->ui().ComboPort->activated(1);
         w->connection().Timer2_Timer();
         QCOMPARE(LampShown(*w), 2);
-        QCOMPARE(w->ui().StatusBar1->PanelText(1), QStringLiteral("参数已改变，请重新建立网络连接！"));
+        QCOMPARE(w->ui().StatusBar1->panelText(1), QStringLiteral("参数已改变，请重新建立网络连接！"));
     }
 
     // Typing into a port box keeps what is typed, and Enter there is no pick from the list.
@@ -495,7 +495,7 @@ private Q_SLOTS:
         w->ui().ComboPort->setEditText(QString::number(peer.serverPort()));
         w->ui().CmdOpenPort->click();
         QVERIFY(WaitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected; }));
-        const QString before = w->ui().StatusBar1->PanelText(1);
+        const QString before = w->ui().StatusBar1->panelText(1);
 
         w->ui().ComboPort->lineEdit()->clear();
         QTest::keyClicks(w->ui().ComboPort->lineEdit(), QStringLiteral("102"));
@@ -504,7 +504,7 @@ private Q_SLOTS:
         QTest::keyClick(w->ui().ComboPort->lineEdit(), Qt::Key_Return);
         QCOMPARE(w->ui().ComboPort->currentText(), QStringLiteral("1023"));
         QVERIFY(!w->ui().Timer2->Enabled());
-        QCOMPARE(w->ui().StatusBar1->PanelText(1), before);
+        QCOMPARE(w->ui().StatusBar1->panelText(1), before);
 
         QWheelEvent wheel(QPointF(5, 5), w->ui().ComboPort->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -529,10 +529,10 @@ private Q_SLOTS:
             w->ui().ComboPortLocal->setEditText(QString::number(FreeUdpPort()));
             w->ui().CmdOpenPort->click();
         }
-        const QString before = w->ui().StatusBar1->PanelText(1);
+        const QString before = w->ui().StatusBar1->panelText(1);
         Q_EMIT w->ui().ComboPort->activated(0);
         QVERIFY(!w->ui().Timer2->Enabled());
-        QCOMPARE(w->ui().StatusBar1->PanelText(1), before);
+        QCOMPARE(w->ui().StatusBar1->panelText(1), before);
     }
 
     void closingTheWindowClosesTheLinkSilently()
@@ -558,7 +558,7 @@ private Q_SLOTS:
         w->ui().CmdOpenPort->click();
         QVERIFY(w->connection().udpOpen());
         w->connection().Winsock1_Error(10054, QStringLiteral("reset"));
-        QCOMPARE(w->ui().StatusBar1->PanelText(1), QStringLiteral("错误10054:reset"));
+        QCOMPARE(w->ui().StatusBar1->panelText(1), QStringLiteral("错误10054:reset"));
         QCOMPARE(w->ui().CmdOpenPort->text(), QStringLiteral("开启UDP"));
         QVERIFY(w->connection().udpOpen());
         // The next press opens again, since the socket is closed.

@@ -26,7 +26,7 @@ private Q_SLOTS:
 
     void installed()
     {
-        const QIcon icon = AppIcon();
+        const QIcon icon = appIcon();
         QCOMPARE(icon.name(), QStringLiteral(BRISKLANE_APP_ID));
         for (int size : {16, 32, 48, 64, 128, 256}) {
             const QString png = m_icons + QStringLiteral("/hicolor/%1x%1/apps/").arg(size)
@@ -53,12 +53,12 @@ private Q_SLOTS:
         QTemporaryDir empty;
         QVERIFY(empty.isValid());
         QIcon::setThemeSearchPaths({empty.path()});
-        const QIcon icon = AppIcon();
+        const QIcon icon = appIcon();
         QIcon::setThemeSearchPaths(paths);
         QVERIFY(icon.name().isEmpty());
         for (int size : {16, 32, 64, 256})
             QVERIFY(icon.availableSizes().contains(QSize(size, size)));
-        QCOMPARE(icon.pixmap(QSize(64, 64)).toImage(), BuiltInAppIcon().pixmap(QSize(64, 64)).toImage());
+        QCOMPARE(icon.pixmap(QSize(64, 64)).toImage(), builtInAppIcon().pixmap(QSize(64, 64)).toImage());
     }
 };
 

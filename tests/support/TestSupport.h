@@ -20,9 +20,9 @@ class MsgRecorder {
 public:
     MsgRecorder()
     {
-        SetMsgBoxHook([this](const QString &t) { messages << t; });
+        setMsgBoxHook([this](const QString &t) { messages << t; });
     }
-    ~MsgRecorder() { SetMsgBoxHook({}); }
+    ~MsgRecorder() { setMsgBoxHook({}); }
     MsgRecorder(const MsgRecorder &) = delete;
     MsgRecorder &operator=(const MsgRecorder &) = delete;
 

@@ -157,7 +157,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         int ms = -1;
-        QTEST(ParseInterval(text, ms), "ok");
+        QTEST(::parseInterval(text, ms), "ok");
         QTEST(ms, "ms");
     }
 
@@ -195,7 +195,7 @@ private Q_SLOTS:
         QFETCH(int, pos);
         QFETCH(int, removed);
         QFETCH(int, added);
-        QCOMPARE(FindEdit(before, after, caret), (TextEdit{pos, removed, added}));
+        QCOMPARE(::findEdit(before, after, caret), (TextEdit{pos, removed, added}));
     }
 
     // Text sent, then edits (text, caret): what is pending for the next send.
@@ -265,7 +265,7 @@ private Q_SLOTS:
         QVERIFY(first >= 3);
         QVERIFY(second >= 2);
         QCOMPARE(w->counters().sendTotal(), qint32(all.size()));
-        QCOMPARE(w->ui().StatusBar1->PanelText(3), QStringLiteral("发送:") + QString::number(all.size()));
+        QCOMPARE(w->ui().StatusBar1->panelText(3), QStringLiteral("发送:") + QString::number(all.size()));
         QVERIFY(rec->messages.isEmpty());
     }
 
@@ -298,7 +298,7 @@ private Q_SLOTS:
         QCOMPARE(rec->messages, QStringList{MsgNotConnected});
         QVERIFY(!w->ui().Timer3->Enabled());
         QCOMPARE(w->ui().Winsock1->State(), qint16(Winsock::sckListening)); // listening again
-        QCOMPARE(w->ui().StatusBar1->PanelText(3), QStringLiteral("发送:") + QString::number(w->counters().sendTotal()));
+        QCOMPARE(w->ui().StatusBar1->panelText(3), QStringLiteral("发送:") + QString::number(w->counters().sendTotal()));
         QVERIFY(w->counters().sendTotal() >= 8);
         QCOMPARE(w->counters().sendTotal() % 4, 0);
     }
@@ -329,7 +329,7 @@ private Q_SLOTS:
             w->ui().CheckInterval->click();
         }
         QCOMPARE(w->counters().sendTotal(), 0);
-        QCOMPARE(w->ui().StatusBar1->PanelText(3), QStringLiteral("发送:0"));
+        QCOMPARE(w->ui().StatusBar1->panelText(3), QStringLiteral("发送:0"));
         QVERIFY(!target.hasPendingDatagrams());
     }
 
@@ -470,8 +470,8 @@ private Q_SLOTS:
         }
         QCOMPARE(received(), expected);
         QCOMPARE(w->counters().sendTotal(), total);
-        QCOMPARE(w->ui().StatusBar1->PanelText(3), QStringLiteral("发送:") + QString::number(total));
-        QCOMPARE(w->autoSend().lastSendLen(), qint32(ModPubFun::CountBytes(TextBoxText(w->ui().TxtSend), qint16(mode))));
+        QCOMPARE(w->ui().StatusBar1->panelText(3), QStringLiteral("发送:") + QString::number(total));
+        QCOMPARE(w->autoSend().lastSendLen(), qint32(ModPubFun::CountBytes(textBoxText(w->ui().TxtSend), qint16(mode))));
         QVERIFY(rec->messages.isEmpty());
     }
 
@@ -555,7 +555,7 @@ private Q_SLOTS:
         QTest::keyClicks(w->ui().TxtSend, QStringLiteral("v"));
         QCOMPARE(received(), QByteArray("v"));
         QCOMPARE(w->counters().sendTotal(), 8);
-        QCOMPARE(w->ui().StatusBar1->PanelText(3), QStringLiteral("发送:8"));
+        QCOMPARE(w->ui().StatusBar1->panelText(3), QStringLiteral("发送:8"));
         QVERIFY(rec->messages.isEmpty());
     }
 
@@ -569,7 +569,7 @@ private Q_SLOTS:
         QTest::keyClicks(w->ui().TxtSend, QStringLiteral("4"));
         QCOMPARE(rec->messages, QStringList{ModPubFun::MsgHexTooShort});
         QCOMPARE(w->counters().sendTotal(), 2);
-        QCOMPARE(w->ui().StatusBar1->PanelText(3), QStringLiteral("发送:2"));
+        QCOMPARE(w->ui().StatusBar1->panelText(3), QStringLiteral("发送:2"));
         paste(QStringLiteral(" 0a"));
         QCOMPARE(received(), QByteArray("\x41\x42\x0A"));
         QCOMPARE(w->counters().sendTotal(), 3);

@@ -129,7 +129,7 @@ private:
     {
         QCOMPARE(received(), QByteArray());
         QCOMPARE(w->counters().sendTotal(), 0);
-        QCOMPARE(w->ui().StatusBar1->PanelText(3), QStringLiteral("发送:0"));
+        QCOMPARE(w->ui().StatusBar1->panelText(3), QStringLiteral("发送:0"));
     }
 
 private Q_SLOTS:
@@ -140,7 +140,7 @@ private Q_SLOTS:
         rec = std::make_unique<MsgRecorder>();
         seen = {};
         chosen.clear();
-        CommonDialog::SetHook([this](const CommonDialog &d) {
+        CommonDialog::setHook([this](const CommonDialog &d) {
             seen = {true, d.DialogTitle, d.Filter, d.FilterIndex, d.Flags, d.CancelError};
             return chosen;
         });
@@ -157,7 +157,7 @@ private Q_SLOTS:
         client.reset();
         server.reset();
         peer = nullptr;
-        CommonDialog::SetHook({});
+        CommonDialog::setHook({});
         rec.reset();
     }
 
@@ -195,7 +195,7 @@ private Q_SLOTS:
         QCOMPARE(rec->messages, QStringList{chosen});
         // The total follows the file into the socket and ends at its length.
         QTRY_COMPARE(w->counters().sendTotal(), 5 + qint32(bytes.size()));
-        QCOMPARE(w->ui().StatusBar1->PanelText(3), QStringLiteral("发送:") + QString::number(5 + bytes.size()));
+        QCOMPARE(w->ui().StatusBar1->panelText(3), QStringLiteral("发送:") + QString::number(5 + bytes.size()));
         const QByteArray all = received();
         QCOMPARE(all.size(), bytes.size());
         QVERIFY(all == bytes);
@@ -256,7 +256,7 @@ private Q_SLOTS:
         QCOMPARE(all.size(), 6 + bytes.size() + 5);
         QVERIFY(all == "before" + bytes + "after");
         QTRY_COMPARE(w->counters().sendTotal(), qint32(6 + bytes.size() + 5));
-        QCOMPARE(w->ui().StatusBar1->PanelText(3), QStringLiteral("发送:") + QString::number(w->counters().sendTotal()));
+        QCOMPARE(w->ui().StatusBar1->panelText(3), QStringLiteral("发送:") + QString::number(w->counters().sendTotal()));
     }
 
     // Closing the link right after the click lets the rest of the file go out; the total
@@ -310,7 +310,7 @@ private Q_SLOTS:
         // Nothing more is counted afterwards.
         QTest::qWait(50);
         QCOMPARE(w->counters().sendTotal(), sent);
-        QCOMPARE(w->ui().StatusBar1->PanelText(3), QStringLiteral("发送:") + QString::number(sent));
+        QCOMPARE(w->ui().StatusBar1->panelText(3), QStringLiteral("发送:") + QString::number(sent));
     }
 
     void refusedOverUdp()
@@ -327,7 +327,7 @@ private Q_SLOTS:
         w->ui().sending->trigger();
         QCOMPARE(rec->messages, (QStringList{chosen, MsgNoConnection}));
         QCOMPARE(w->counters().sendTotal(), 0);
-        QCOMPARE(w->ui().StatusBar1->PanelText(3), QStringLiteral("发送:0"));
+        QCOMPARE(w->ui().StatusBar1->panelText(3), QStringLiteral("发送:0"));
         // The first datagram to arrive is the marker sent after the refusal.
         w->ui().Winsock1->SendData(Marker);
         QVERIFY(WaitFor([&] { return udpPeer.hasPendingDatagrams(); }));

@@ -1,5 +1,6 @@
 // The receive area on its own: the hex dump line, how text is shown, the cap, refreshes that
 // split a CR LF, and the logical text following what the user types.
+#include "support/ReceiveAreaProbe.h"
 #include "support/TestSupport.h"
 
 #include "codec/Encoding.h"
@@ -82,7 +83,7 @@ private:
     // The widget shows exactly the logical text once the area has refreshed.
     void expectShown()
     {
-        QVERIFY(WaitFor([&] { return !area->refreshPending(); }));
+        QVERIFY(WaitFor([&] { return !ReceiveAreaProbe::refreshPending(*area); }));
         QCOMPARE(raw(), ReceiveArea::displayText(area->text(), false, Para));
     }
     void setText(const QString &t)
@@ -121,8 +122,8 @@ private Q_SLOTS:
     void hexDumpLine()
     {
         QFETCH(QByteArray, bytes);
-        QTEST(HexDumpLine(bytes, qint32(bytes.size())), "line");
-        QCOMPARE(HexDumpLineLength(bytes, qint32(bytes.size())), HexDumpLine(bytes, qint32(bytes.size())).size());
+        QTEST(::hexDumpLine(bytes, qint32(bytes.size())), "line");
+        QCOMPARE(hexDumpLineLength(bytes, qint32(bytes.size())), ::hexDumpLine(bytes, qint32(bytes.size())).size());
     }
 
     // The text of an arrival built only when it fits gives exactly the text built in full,
@@ -137,11 +138,11 @@ private Q_SLOTS:
             const qint32 total = rng.bounded(10) == 0 ? qint32(rng.bounded(qint32(bytes.size()) + 1)) : qint32(bytes.size());
             for (const auto &[hex, mode] : {std::pair{true, Encoding::GB}, std::pair{false, Encoding::GB},
                                             std::pair{false, Encoding::Unicode}}) {
-                const QString full = ArrivalText(bytes, total, hex, mode);
+                const QString full = arrivalText(bytes, total, hex, mode);
                 const qsizetype len = full.size();
                 for (qsizetype room : {len - 1, len, len + 1, qsizetype(0), qsizetype(ReceiveArea::Cap),
                                        Encoding::MaxGbBytes(len) / 4, qsizetype(rng.bounded(ReceiveArea::Cap + 1))}) {
-                    const std::optional<QString> within = ArrivalTextWithin(bytes, total, hex, mode, room);
+                    const std::optional<QString> within = arrivalTextWithin(bytes, total, hex, mode, room);
                     const QString what = QStringLiteral("arrival %1 (%2 bytes), hex %3, mode %4, room %5")
                                              .arg(i).arg(bytes.size()).arg(hex).arg(mode).arg(room);
                     QVERIFY2(within.has_value() == (len <= room), qPrintable(what));
@@ -257,17 +258,17 @@ private Q_SLOTS:
 
     void refreshesCoalesce()
     {
-        const quint64 before = area->widgetWrites();
+        const quint64 before = ReceiveAreaProbe::widgetWrites(*area);
         QString all;
         for (int i = 0; i < 200; ++i) {
             const QString piece = QString::number(i) + QStringLiteral("\r\n");
             area->append(piece);
             all += piece;
         }
-        QVERIFY(area->refreshPending());
+        QVERIFY(ReceiveAreaProbe::refreshPending(*area));
         QVERIFY(raw().isEmpty());
         expectShown();
-        QCOMPARE(area->widgetWrites(), before + 1);
+        QCOMPARE(ReceiveAreaProbe::widgetWrites(*area), before + 1);
         QCOMPARE(area->text(), all);
     }
 

@@ -2,6 +2,7 @@
 // and text, arrivals in hex and text, the receive area's cap and clear button, the totals,
 // and UDP replies going to the last sender.
 #include "support/LoopbackLink.h"
+#include "support/ReceiveAreaProbe.h"
 #include "support/TestSupport.h"
 
 #include "app/IpAddressEdit.h"
@@ -91,7 +92,7 @@ private:
         peer->write(bytes);
         peer->flush();
         QVERIFY(WaitFor([&] { return w->counters().recvTotal() == before + bytes.size(); }));
-        QVERIFY(WaitFor([&] { return !w->receive().area().refreshPending(); }));
+        QVERIFY(WaitFor([&] { return !ReceiveAreaProbe::refreshPending(w->receive().area()); }));
     }
 
     // The peer's next `n` bytes.
@@ -164,14 +165,14 @@ private Q_SLOTS:
         sendText(QStringLiteral("01 02 0A"));
         QCOMPARE(receive(3), Bytes({0x01, 0x02, 0x0A}));
         QCOMPARE(w->counters().sendTotal(), 3);
-        QCOMPARE(w->ui().StatusBar1->PanelText(3), QStringLiteral("发送:3"));
+        QCOMPARE(w->ui().StatusBar1->panelText(3), QStringLiteral("发送:3"));
 
         w->ui().CheckRecv->setChecked(true);
         arrive(Bytes({0x06, 0x15}));
         QCOMPARE(w->receive().area().text(), QStringLiteral("06 15   (2)\r\n"));
         QCOMPARE(shownText(), QStringLiteral("06 15   (2)\n"));
         QCOMPARE(w->counters().recvTotal(), 2);
-        QCOMPARE(w->ui().StatusBar1->PanelText(2), QStringLiteral("收到:2"));
+        QCOMPARE(w->ui().StatusBar1->panelText(2), QStringLiteral("收到:2"));
         QCOMPARE(w->ui().ipHost->Text(), QStringLiteral("127.0.0.1"));
         QCOMPARE(w->ui().ComboPort->currentText(), QString::number(server->serverPort()));
         QVERIFY(caretAtEnd());
@@ -231,7 +232,7 @@ private Q_SLOTS:
         QVERIFY(streamed);
         QUdpSocket last;
         last.writeDatagram(QByteArray("end"), QHostAddress::LocalHost, udpLocal);
-        QVERIFY(WaitFor([&] { return w->counters().recvTotal() == stream * 10 + 3 && !w->receive().area().refreshPending(); }));
+        QVERIFY(WaitFor([&] { return w->counters().recvTotal() == stream * 10 + 3 && !ReceiveAreaProbe::refreshPending(w->receive().area()); }));
         QCOMPARE(w->receive().area().text(), QStringLiteral("0123456789").repeated(stream) + QStringLiteral("end"));
     }
 
@@ -258,7 +259,7 @@ private Q_SLOTS:
         if (!wire.isEmpty())
             QCOMPARE(receive(wire.size()), wire);
         QCOMPARE(w->counters().sendTotal(), qint32(wire.size()));
-        QCOMPARE(w->ui().StatusBar1->PanelText(3), SendPanelText(qint32(wire.size())));
+        QCOMPARE(w->ui().StatusBar1->panelText(3), sendPanelText(qint32(wire.size())));
         QCOMPARE(rec->messages, message.isEmpty() ? QStringList() : QStringList{message});
         expectNothingSentBefore();
     }
@@ -269,7 +270,7 @@ private Q_SLOTS:
         sendText(QStringLiteral("abc"));
         QCOMPARE(rec->messages, QStringList{MsgNotConnected});
         QCOMPARE(w->counters().sendTotal(), 0);
-        QCOMPARE(w->ui().StatusBar1->PanelText(3), QStringLiteral("发送:0"));
+        QCOMPARE(w->ui().StatusBar1->panelText(3), QStringLiteral("发送:0"));
         QCOMPARE(w->ui().Winsock1->RemoteHost(), hostBefore);
     }
 
@@ -290,13 +291,13 @@ private Q_SLOTS:
         sendText(QStringLiteral("ab") + Cjk);
         QCOMPARE(receive(wire.size()), wire);
         QCOMPARE(w->counters().sendTotal(), qint32(wire.size()));
-        QCOMPARE(w->ui().StatusBar1->PanelText(3), SendPanelText(qint32(wire.size())));
+        QCOMPARE(w->ui().StatusBar1->panelText(3), sendPanelText(qint32(wire.size())));
 
         arrive(wire);
         QCOMPARE(w->receive().area().text(), QStringLiteral("ab") + Cjk);
         QCOMPARE(shownText(), QStringLiteral("ab") + Cjk);
         QCOMPARE(w->counters().recvTotal(), qint32(wire.size()));
-        QCOMPARE(w->ui().StatusBar1->PanelText(2), RecvPanelText(qint32(wire.size())));
+        QCOMPARE(w->ui().StatusBar1->panelText(2), recvPanelText(qint32(wire.size())));
     }
 
     // A line break typed into the send area goes out as CR LF and counts two bytes.
@@ -358,7 +359,7 @@ private Q_SLOTS:
         QTEST(w->receive().area().text(), "text");
         QTEST(shownText(), "shown");
         QCOMPARE(w->counters().recvTotal(), total);
-        QCOMPARE(w->ui().StatusBar1->PanelText(2), RecvPanelText(total));
+        QCOMPARE(w->ui().StatusBar1->panelText(2), recvPanelText(total));
         QVERIFY(caretAtEnd());
     }
 
@@ -372,7 +373,7 @@ private Q_SLOTS:
         QVERIFY(shownText().isEmpty());
         QCOMPARE(w->ui().TxtRecv->textCursor().position(), 0);
         QCOMPARE(w->counters().recvTotal(), 32800);
-        QCOMPARE(w->ui().StatusBar1->PanelText(2), QStringLiteral("收到:32800"));
+        QCOMPARE(w->ui().StatusBar1->panelText(2), QStringLiteral("收到:32800"));
         QVERIFY(mostShown <= ReceiveArea::Cap);
         arrive("xy");
         QCOMPARE(w->receive().area().text(), QStringLiteral("xy"));
@@ -420,7 +421,7 @@ private Q_SLOTS:
         QUdpSocket sender;
         QVERIFY(sender.bind(QHostAddress::LocalHost, 0));
         QVERIFY(openUdp(sender.localPort()));
-        const QString full = ArrivalText(bytes, qint32(bytes.size()), hex, qint16(mode));
+        const QString full = arrivalText(bytes, qint32(bytes.size()), hex, qint16(mode));
         // The area is filled first so that exactly the room wanted is left.
         const QString before(ReceiveArea::Cap - full.size() - slack, u'f');
         QCOMPARE(sender.writeDatagram(before.toLatin1(), QHostAddress::LocalHost, udpLocal), qint64(before.size()));
@@ -431,13 +432,13 @@ private Q_SLOTS:
         chooseMode(mode);
         QCOMPARE(sender.writeDatagram(bytes, QHostAddress::LocalHost, udpLocal), qint64(bytes.size()));
         const qint32 total = qint32(before.size() + bytes.size());
-        QVERIFY(WaitFor([&] { return w->counters().recvTotal() == total && !w->receive().area().refreshPending(); }));
+        QVERIFY(WaitFor([&] { return w->counters().recvTotal() == total && !ReceiveAreaProbe::refreshPending(w->receive().area()); }));
         // The cap rule on the full text: appended when it fits, the area emptied otherwise.
         const QString expected = before.size() + full.size() > ReceiveArea::Cap ? QString() : before + full;
         QCOMPARE(w->receive().area().text().size(), expected.size());
         QVERIFY(w->receive().area().text() == expected);
         QVERIFY(shownText() == ReceiveArea::displayText(expected));
-        QCOMPARE(w->ui().StatusBar1->PanelText(2), RecvPanelText(total));
+        QCOMPARE(w->ui().StatusBar1->panelText(2), recvPanelText(total));
         QVERIFY(caretAtEnd());
     }
 
@@ -451,7 +452,7 @@ private Q_SLOTS:
         const QString text(17000, Cjk.at(0));
         const QByteArray wire = Encoding::ToAnsi(text);
         QCOMPARE(sender.writeDatagram(wire, QHostAddress::LocalHost, udpLocal), qint64(wire.size()));
-        QVERIFY(WaitFor([&] { return w->counters().recvTotal() == wire.size() && !w->receive().area().refreshPending(); }));
+        QVERIFY(WaitFor([&] { return w->counters().recvTotal() == wire.size() && !ReceiveAreaProbe::refreshPending(w->receive().area()); }));
         QCOMPARE(w->receive().area().text(), text);
         QVERIFY(caretAtEnd());
     }
@@ -464,10 +465,10 @@ private Q_SLOTS:
         QVERIFY(w->receive().area().text().isEmpty());
         QVERIFY(shownText().isEmpty());
         QCOMPARE(w->counters().recvTotal(), 3);
-        QCOMPARE(w->ui().StatusBar1->PanelText(2), QStringLiteral("收到:3"));
+        QCOMPARE(w->ui().StatusBar1->panelText(2), QStringLiteral("收到:3"));
         arrive("de");
         QCOMPARE(w->receive().area().text(), QStringLiteral("de"));
-        QCOMPARE(w->ui().StatusBar1->PanelText(2), QStringLiteral("收到:5"));
+        QCOMPARE(w->ui().StatusBar1->panelText(2), QStringLiteral("收到:5"));
     }
 
     void totalAtLimitStillShows()
@@ -480,7 +481,7 @@ private Q_SLOTS:
         QVERIFY(WaitFor([&] { return w->receive().area().text() == QStringLiteral("abc"); }));
         QVERIFY(WaitFor([&] { return shownText() == QStringLiteral("abc"); }));
         QCOMPARE(w->counters().recvTotal(), nearMax);
-        QCOMPARE(w->ui().StatusBar1->PanelText(2), RecvPanelText(nearMax));
+        QCOMPARE(w->ui().StatusBar1->panelText(2), recvPanelText(nearMax));
     }
 
     // A second peer sends; the manual send then goes to it, not to the first target.
@@ -539,7 +540,7 @@ private Q_SLOTS:
         QCOMPARE(rec->messages.size(), 1);
         QVERIFY2(rec->last().endsWith(message), qPrintable(rec->last()));
         QCOMPARE(w->counters().sendTotal(), 0);
-        QCOMPARE(w->ui().StatusBar1->PanelText(3), QStringLiteral("发送:0"));
+        QCOMPARE(w->ui().StatusBar1->panelText(3), QStringLiteral("发送:0"));
         QTest::qWait(20);
         QVERIFY(!target.hasPendingDatagrams());
     }
@@ -560,7 +561,7 @@ private Q_SLOTS:
         sendText(QString(units, u'a'));
         QCOMPARE(rec->messages, QStringList{MsgTextTooLong});
         QCOMPARE(w->counters().sendTotal(), 0);
-        QCOMPARE(w->ui().StatusBar1->PanelText(3), QStringLiteral("发送:0"));
+        QCOMPARE(w->ui().StatusBar1->panelText(3), QStringLiteral("发送:0"));
         expectNothingSentBefore();
     }
 };
