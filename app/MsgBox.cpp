@@ -17,7 +17,7 @@ MsgBoxHook &hook()
 
 void setMsgBoxHook(MsgBoxHook h) { hook() = std::move(h); }
 
-void MsgBox(const QString &text)
+void msgBox(const QString &text)
 {
     if (hook()) {
         hook()(text);

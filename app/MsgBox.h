@@ -11,9 +11,9 @@ class QWidget;
 
 inline const QString AppTitle = QStringLiteral("Brisklane(V1.9)");
 
-void MsgBox(const QString &text);
+void msgBox(const QString &text);
 
-// The box MsgBox shows, before it is shown: at least as wide as its caption needs in the
+// The box msgBox shows, before it is shown: at least as wide as its caption needs in the
 // title bar, so a short text does not cut the caption.
 std::unique_ptr<QMessageBox> newMsgBox(const QString &text, QWidget *parent);
 

@@ -60,16 +60,16 @@ void frmMain::Form_Resize()
     const bool canSetSize = !isMinimized();
 
     // 1-2. Spring back to the minimum outer size; a minimised window keeps its size.
-    ResumeNext([&] {
+    resumeNext([&] {
         if (canSetSize && outerWidth(this) < Layout::MinOuterWidth)
             resize(windowWidthFor(Layout::MinOuterWidth), height());
     });
-    ResumeNext([&] {
+    resumeNext([&] {
         if (canSetSize && outerHeight(this) < Layout::MinOuterHeight)
             resize(width(), windowHeightFor(this, Layout::MinOuterHeight));
     });
     // The same minimum as a size hint, so that window managers keep to it while dragging.
-    ResumeNext([&] {
+    resumeNext([&] {
         if (canSetSize)
             setMinimumSize(windowWidthFor(Layout::MinOuterWidth), windowHeightFor(this, Layout::MinOuterHeight));
     });
@@ -89,21 +89,21 @@ void frmMain::Form_Resize()
 
     // 3-19. The data area, its boxes and title rows, and what follows the send title row.
     // A width or height that came out negative is not applied.
-    ResumeNext([&] { if (r.Frame4Width) setWidth(m_ui.Frame4, *r.Frame4Width); });
-    ResumeNext([&] { if (r.Frame4Height) setHeight(m_ui.Frame4, *r.Frame4Height); });
-    ResumeNext([&] { if (r.TxtRecvWidth) setWidth(m_ui.TxtRecv, *r.TxtRecvWidth); });
-    ResumeNext([&] { if (r.TxtRecvHeight) setHeight(m_ui.TxtRecv, *r.TxtRecvHeight); });
-    ResumeNext([&] { setTop(m_ui.TxtSend, r.TxtSendTop); });
-    ResumeNext([&] { if (r.TxtSendWidth) setWidth(m_ui.TxtSend, *r.TxtSendWidth); });
-    ResumeNext([&] { if (r.TxtSendHeight) setHeight(m_ui.TxtSend, *r.TxtSendHeight); });
-    ResumeNext([&] { if (r.LabelRWidth) setWidth(m_ui.LabelR, *r.LabelRWidth); });
-    ResumeNext([&] { if (r.LabelSWidth) setWidth(m_ui.LabelS, *r.LabelSWidth); });
-    ResumeNext([&] { setTop(m_ui.LabelS, r.LabelSTop); });
-    ResumeNext([&] { setTop(m_ui.FrameSend, r.FrameSendTop); });
-    ResumeNext([&] { setTop(m_ui.CheckInterval, r.CheckIntervalTop); });
-    ResumeNext([&] { setTop(m_ui.TxtInterval, r.TxtIntervalTop); });
-    ResumeNext([&] { setLeft(m_ui.CheckRecv, r.CheckRecvLeft); });
-    ResumeNext([&] { setTop(m_ui.CheckRecv, r.CheckRecvTop); });
-    ResumeNext([&] { setLeft(m_ui.CheckSend, r.CheckSendLeft); });
-    ResumeNext([&] { setTop(m_ui.CheckSend, r.CheckSendTop); });
+    resumeNext([&] { if (r.Frame4Width) setWidth(m_ui.Frame4, *r.Frame4Width); });
+    resumeNext([&] { if (r.Frame4Height) setHeight(m_ui.Frame4, *r.Frame4Height); });
+    resumeNext([&] { if (r.TxtRecvWidth) setWidth(m_ui.TxtRecv, *r.TxtRecvWidth); });
+    resumeNext([&] { if (r.TxtRecvHeight) setHeight(m_ui.TxtRecv, *r.TxtRecvHeight); });
+    resumeNext([&] { setTop(m_ui.TxtSend, r.TxtSendTop); });
+    resumeNext([&] { if (r.TxtSendWidth) setWidth(m_ui.TxtSend, *r.TxtSendWidth); });
+    resumeNext([&] { if (r.TxtSendHeight) setHeight(m_ui.TxtSend, *r.TxtSendHeight); });
+    resumeNext([&] { if (r.LabelRWidth) setWidth(m_ui.LabelR, *r.LabelRWidth); });
+    resumeNext([&] { if (r.LabelSWidth) setWidth(m_ui.LabelS, *r.LabelSWidth); });
+    resumeNext([&] { setTop(m_ui.LabelS, r.LabelSTop); });
+    resumeNext([&] { setTop(m_ui.FrameSend, r.FrameSendTop); });
+    resumeNext([&] { setTop(m_ui.CheckInterval, r.CheckIntervalTop); });
+    resumeNext([&] { setTop(m_ui.TxtInterval, r.TxtIntervalTop); });
+    resumeNext([&] { setLeft(m_ui.CheckRecv, r.CheckRecvLeft); });
+    resumeNext([&] { setTop(m_ui.CheckRecv, r.CheckRecvTop); });
+    resumeNext([&] { setLeft(m_ui.CheckSend, r.CheckSendLeft); });
+    resumeNext([&] { setTop(m_ui.CheckSend, r.CheckSendTop); });
 }

@@ -17,7 +17,7 @@ void StatusCounters::addReceived(qint64 n) { addToTotal(m_recvTotal, n); }
 
 bool StatusCounters::addSent(qint64 n)
 {
-    const bool counted = ResumeNext([&] { addToTotal(m_sendTotal, n); });
+    const bool counted = resumeNext([&] { addToTotal(m_sendTotal, n); });
     refreshSendPanel();
     return counted;
 }
@@ -33,9 +33,9 @@ void StatusCounters::refreshSendPanel() { m_statusBar1->setPanelText(3, sendPane
 
 void StatusCounters::StatusBar1_PanelClick(int index)
 {
-    GuardRoutine([&] {
+    guardRoutine([&] {
         if (index == 1)
-            MsgBox(m_statusBar1->panelText(1));
+            msgBox(m_statusBar1->panelText(1));
         if (index == 4) {
             m_recvTotal = 0;
             m_sendTotal = 0;

@@ -523,12 +523,12 @@ void frmMain::Form_Load()
 {
     // Load runs before the window is first shown; each step is guarded on its own so that
     // the window always comes up.
-    ResumeNext([&] { m_connection->InitPara(); });
-    ResumeNext([&] { m_connection->showLamp(1); });
+    resumeNext([&] { m_connection->InitPara(); });
+    resumeNext([&] { m_connection->showLamp(1); });
     m_counters->clear();
     m_ui.sending->setEnabled(false);
     m_ui.repeatSend->setEnabled(false);
-    ResumeNext([&] {
+    resumeNext([&] {
         m_connection->setStatusText(QStringLiteral("本地IP：") + m_ui.Winsock1->LocalIP() + QStringLiteral(" 无连接"));
     });
 }
@@ -538,7 +538,7 @@ void frmMain::exit_Click() { close(); }
 
 void frmMain::about_Click()
 {
-    GuardRoutine([&] {
+    guardRoutine([&] {
         frmAbout box(this);
         box.exec();
     });
@@ -546,7 +546,7 @@ void frmMain::about_Click()
 
 void frmMain::strData_Click()
 {
-    GuardRoutine([&] {
+    guardRoutine([&] {
         frmSendStr dlg(this, *m_repeatLink);
         dlg.exec();
     });
@@ -554,7 +554,7 @@ void frmMain::strData_Click()
 
 void frmMain::fileData_Click()
 {
-    GuardRoutine([&] {
+    guardRoutine([&] {
         frmCycFile dlg(this, *m_repeatLink);
         dlg.exec();
     });

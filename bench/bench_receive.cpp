@@ -85,7 +85,7 @@ private:
 // 64 KiB of text with line breaks, as a device log would have: ASCII, or CJK in GB.
 QByteArray Pattern(bool cjk)
 {
-    const QByteArray line = cjk ? Encoding::ToAnsi(QStringLiteral("温度传感器读数正常，采样序号递增，数据接收区记录\r\n"))
+    const QByteArray line = cjk ? Encoding::toAnsi(QStringLiteral("温度传感器读数正常，采样序号递增，数据接收区记录\r\n"))
                                 : QByteArray("0123456789 abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n");
     QByteArray chunk;
     while (chunk.size() < 64 * 1024)

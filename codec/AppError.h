@@ -3,8 +3,8 @@
 //
 // A routine that cannot do its job throws AppError (a number and a description).
 // Handlers then follow one of three styles:
-//   * each step guarded on its own:   ResumeNext([&]{ ...one step... });
-//   * one guard for the whole routine: GuardRoutine([&]{ ... }, onFailure);
+//   * each step guarded on its own:   resumeNext([&]{ ...one step... });
+//   * one guard for the whole routine: guardRoutine([&]{ ... }, onFailure);
 //   * our own choice where the behaviour is left open: explicit try/catch in place.
 // No exception may leave a Qt slot or event handler; every handler body uses one of these.
 
@@ -33,12 +33,12 @@ inline constexpr int OutOfMemory = 7;
 inline constexpr int CancelSelected = 32755;
 }
 
-[[noreturn]] inline void RaiseOverflow() { throw AppError(AppErr::Overflow, QStringLiteral("Overflow")); }
+[[noreturn]] inline void raiseOverflow() { throw AppError(AppErr::Overflow, QStringLiteral("Overflow")); }
 
 // The guards below take our own AppError and running out of memory. Any other exception is
 // a bug: debug builds stop on it, release builds treat it as a failure of the step, since
 // no exception may leave a handler.
-inline void UnexpectedException() noexcept
+inline void unexpectedException() noexcept
 {
     Q_ASSERT_X(false, "guard", "an exception other than AppError or std::bad_alloc");
 }
@@ -46,7 +46,7 @@ inline void UnexpectedException() noexcept
 // Runs one step; a failure of it is swallowed and the caller goes on with the next step.
 // Returns whether the step completed.
 template <class F>
-bool ResumeNext(F &&step) noexcept
+bool resumeNext(F &&step) noexcept
 {
     try {
         std::forward<F>(step)();
@@ -56,14 +56,14 @@ bool ResumeNext(F &&step) noexcept
     } catch (const std::bad_alloc &) {
         return false;
     } catch (...) {
-        UnexpectedException();
+        unexpectedException();
         return false;
     }
 }
 
 // Runs a whole routine; the first failure ends it and runs onFailure (which must not throw).
 template <class F, class G>
-void GuardRoutine(F &&routine, G &&onFailure) noexcept
+void guardRoutine(F &&routine, G &&onFailure) noexcept
 {
     try {
         std::forward<F>(routine)();
@@ -72,14 +72,14 @@ void GuardRoutine(F &&routine, G &&onFailure) noexcept
     } catch (const std::bad_alloc &e) {
         try { std::forward<G>(onFailure)(-1, QString::fromLocal8Bit(e.what())); } catch (...) {}
     } catch (...) {
-        UnexpectedException();
+        unexpectedException();
         try { std::forward<G>(onFailure)(-1, QString()); } catch (...) {}
     }
 }
 
 // A routine whose failure ends it silently.
 template <class F>
-void GuardRoutine(F &&routine) noexcept
+void guardRoutine(F &&routine) noexcept
 {
-    GuardRoutine(std::forward<F>(routine), [](int, const QString &) {});
+    guardRoutine(std::forward<F>(routine), [](int, const QString &) {});
 }

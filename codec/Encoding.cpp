@@ -14,11 +14,11 @@ namespace {
 // page, as the users there expect; on a UTF-8 desktop the users mean GB18030, of which
 // every GBK and GB2312 text is part.
 #ifdef Q_OS_WIN
-QStringEncoder MakeEncoder() { return QStringEncoder(QStringConverter::System, QStringConverter::Flag::Stateless); }
-QStringDecoder MakeDecoder() { return QStringDecoder(QStringConverter::System, QStringConverter::Flag::Stateless); }
+QStringEncoder makeEncoder() { return QStringEncoder(QStringConverter::System, QStringConverter::Flag::Stateless); }
+QStringDecoder makeDecoder() { return QStringDecoder(QStringConverter::System, QStringConverter::Flag::Stateless); }
 #else
-QStringEncoder MakeEncoder() { return QStringEncoder("GB18030", QStringConverter::Flag::Stateless); }
-QStringDecoder MakeDecoder() { return QStringDecoder("GB18030", QStringConverter::Flag::Stateless); }
+QStringEncoder makeEncoder() { return QStringEncoder("GB18030", QStringConverter::Flag::Stateless); }
+QStringDecoder makeDecoder() { return QStringDecoder("GB18030", QStringConverter::Flag::Stateless); }
 #endif
 }
 
@@ -26,7 +26,7 @@ namespace Encoding {
 
 namespace {
 // Whether every byte is below 0x80; many at a time.
-bool IsAscii(const QByteArray &bytes)
+bool isAscii(const QByteArray &bytes)
 {
     constexpr quint64 high = 0x8080808080808080ULL;
     const char *p = bytes.constData();
@@ -70,7 +70,7 @@ const std::array<char16_t, 0x8000> &PairTable()
         for (int lead = 0x80; lead < 0x100; ++lead) {
             for (int trail = 0; trail < 0x100; ++trail) {
                 const char pair[2] = {char(lead), char(trail)};
-                const QString one = FromAnsi(QByteArray(pair, 2));
+                const QString one = fromAnsi(QByteArray(pair, 2));
                 if (one.size() == 1 && one.at(0) != QChar(QChar::ReplacementCharacter) && !one.at(0).isSurrogate())
                     t[size_t(((lead - 0x80) << 8) | trail)] = one.at(0).unicode();
             }
@@ -87,7 +87,7 @@ enum class Quick { Decoded, Longer, Other };
 // decodes alike on its own and among others. Stops as soon as the text passes `room` code
 // units (the rest can only add to it), and at the first other sequence (the caller then
 // decodes the whole).
-Quick QuickGb(const QByteArray &bytes, qsizetype room, QString &text)
+Quick quickGb(const QByteArray &bytes, qsizetype room, QString &text)
 {
     const auto &table = PairTable();
     const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
@@ -122,23 +122,23 @@ Quick QuickGb(const QByteArray &bytes, qsizetype room, QString &text)
 
 // The converters are made once (making one costs more than converting a small arrival) and
 // are stateless, so nothing of one conversion carries over to the next.
-QByteArray ToAnsi(const QString &text)
+QByteArray toAnsi(const QString &text)
 {
-    thread_local QStringEncoder enc = MakeEncoder();
+    thread_local QStringEncoder enc = makeEncoder();
     if (!enc.isValid())
         return text.toLocal8Bit();
     return enc.encode(text);
 }
 
-QString FromAnsi(const QByteArray &bytes)
+QString fromAnsi(const QByteArray &bytes)
 {
-    thread_local QStringDecoder dec = MakeDecoder();
+    thread_local QStringDecoder dec = makeDecoder();
     if (!dec.isValid())
         return QString::fromLocal8Bit(bytes);
     return dec.decode(bytes);
 }
 
-QByteArray ToUtf16LE(const QString &text)
+QByteArray toUtf16LE(const QString &text)
 {
     QByteArray out;
     out.resize(text.size() * 2);
@@ -151,7 +151,7 @@ QByteArray ToUtf16LE(const QString &text)
     return out;
 }
 
-QString FromUtf16LE(const QByteArray &bytes)
+QString fromUtf16LE(const QByteArray &bytes)
 {
     const qsizetype units = bytes.size() / 2;
     QString out(units, Qt::Uninitialized);
@@ -162,30 +162,30 @@ QString FromUtf16LE(const QByteArray &bytes)
     return out;
 }
 
-QString DecodeArrival(const QByteArray &bytes, qint16 mode)
+QString decodeArrival(const QByteArray &bytes, qint16 mode)
 {
     if (mode == Unicode)
-        return FromUtf16LE(bytes);
+        return fromUtf16LE(bytes);
     // Copying the arrival only to replace zero bytes costs as much again as decoding it;
     // most arrivals have none.
     if (!bytes.contains('\0'))
-        return FromAnsi(bytes);
+        return fromAnsi(bytes);
     QByteArray copy = bytes;
     copy.replace('\0', '\x01');
-    return FromAnsi(copy);
+    return fromAnsi(copy);
 }
 
-std::optional<QString> DecodeArrivalWithin(const QByteArray &bytes, qint16 mode, qsizetype room)
+std::optional<QString> decodeArrivalWithin(const QByteArray &bytes, qint16 mode, qsizetype room)
 {
     const qsizetype n = bytes.size();
     if (mode == Unicode) {
         if (n / 2 > room)
             return std::nullopt;
-        return FromUtf16LE(bytes);
+        return fromUtf16LE(bytes);
     }
     if (n > MaxGbBytes(room))
         return std::nullopt;
-    if (IsAscii(bytes)) {
+    if (isAscii(bytes)) {
         // One code unit per byte, the byte's own value; zero bytes show as U+0001.
         if (n > room)
             return std::nullopt;
@@ -197,7 +197,7 @@ std::optional<QString> DecodeArrivalWithin(const QByteArray &bytes, qint16 mode,
     // Most other data is ASCII and two-byte characters, decoded here by table and only
     // until it is known not to fit.
     QString text;
-    switch (QuickGb(bytes, room, text)) {
+    switch (quickGb(bytes, room, text)) {
     case Quick::Decoded:
         return text;
     case Quick::Longer:
@@ -205,7 +205,7 @@ std::optional<QString> DecodeArrivalWithin(const QByteArray &bytes, qint16 mode,
     case Quick::Other:
         break;
     }
-    text = DecodeArrival(bytes, GB);
+    text = decodeArrival(bytes, GB);
     if (text.size() > room)
         return std::nullopt;
     return text;

@@ -11,20 +11,20 @@ inline constexpr qint16 GB = 0;
 inline constexpr qint16 Unicode = 1;
 
 // Text to bytes in the system's multi-byte code page (GB18030 where the locale is UTF-8).
-QByteArray ToAnsi(const QString &text);
+QByteArray toAnsi(const QString &text);
 // Bytes in the system's multi-byte code page to text. Zero bytes are not touched here.
-QString FromAnsi(const QByteArray &bytes);
+QString fromAnsi(const QByteArray &bytes);
 // The UTF-16LE bytes of a text: two per code unit, low byte first, no byte-order mark.
-QByteArray ToUtf16LE(const QString &text);
+QByteArray toUtf16LE(const QString &text);
 // UTF-16LE bytes to text; a final odd byte gives no character.
-QString FromUtf16LE(const QByteArray &bytes);
+QString fromUtf16LE(const QByteArray &bytes);
 // The display text of an arrival in text mode: GB replaces zero bytes by 0x01 first.
-QString DecodeArrival(const QByteArray &bytes, qint16 mode);
-// DecodeArrival's text when it is at most `room` UTF-16 code units long, nothing when it is
+QString decodeArrival(const QByteArray &bytes, qint16 mode);
+// decodeArrival's text when it is at most `room` UTF-16 code units long, nothing when it is
 // longer. The text is built only when it may fit: its length is known beforehand in
 // Unicode mode, for data that is all ASCII, and, as an upper bound on the bytes, for any
 // GB data.
-std::optional<QString> DecodeArrivalWithin(const QByteArray &bytes, qint16 mode, qsizetype room);
+std::optional<QString> decodeArrivalWithin(const QByteArray &bytes, qint16 mode, qsizetype room);
 // The most bytes a GB text of `units` UTF-16 code units can come from: every code unit
 // takes at most four bytes, and at most three bytes at the end (an unfinished character)
 // give none.

@@ -10,7 +10,7 @@ namespace ModPubFun {
 namespace {
 
 // Character of one nibble 0..15: '0'..'9' then 'A'..'F'.
-constexpr char16_t NibbleChar(int d) { return char16_t(d < 10 ? d + 48 : d + 55); }
+constexpr char16_t nibbleChar(int d) { return char16_t(d < 10 ? d + 48 : d + 55); }
 
 // Value of an upper-case hex digit, or -1 for any other character.
 constexpr int DigitValue(char16_t c)
@@ -25,7 +25,7 @@ constexpr int DigitValue(char16_t c)
 // Upper-cases in place, one character for one character (simple case mapping), so the
 // text keeps its length and a non-ASCII character never turns into ASCII hex digits the
 // way a full mapping would (U+FB00 "ﬀ" would become "FF").
-void UpperCaseInPlace(QString &text)
+void upperCaseInPlace(QString &text)
 {
     const qsizetype n = text.size();
     const char16_t *s = reinterpret_cast<const char16_t *>(text.constData());
@@ -65,13 +65,13 @@ void UpperCaseInPlace(QString &text)
 QString ByteToHex(qint16 value)
 {
     const int v = quint8(value);
-    const char16_t out[2] = {NibbleChar(v / 16), NibbleChar(v % 16)};
+    const char16_t out[2] = {nibbleChar(v / 16), nibbleChar(v % 16)};
     return QString(reinterpret_cast<const QChar *>(out), 2);
 }
 
 qint16 HexPairToByte(QString &pair)
 {
-    UpperCaseInPlace(pair);
+    upperCaseInPlace(pair);
     const int hi = pair.size() == 2 ? DigitValue(pair.at(0).unicode()) : -1;
     const int lo = pair.size() == 2 ? DigitValue(pair.at(1).unicode()) : -1;
     if (hi < 0 || lo < 0)
@@ -83,7 +83,7 @@ QByteArray HexStrToBytes(QString &text, qint32 &count, QString &message)
 {
     count = 0;
     message.clear();
-    UpperCaseInPlace(text);
+    upperCaseInPlace(text);
     const qsizetype len = text.size();
     if (len < 2) {
         message = MsgHexTooShort;
@@ -125,14 +125,14 @@ qint16 CountBytes(const QString &text, qint16 mode)
     const qsizetype units = text.size();
     if (mode == Encoding::Unicode) {
         if (units > 16383)
-            RaiseOverflow();
+            raiseOverflow();
         return qint16(units * 2);
     }
 
     // GB: every unit counts 1, and 1 more when its high byte is not zero (U+0100 upward).
     // Each unit counts at least 1, so a text longer than 32767 units overflows for sure.
     if (units > 32767)
-        RaiseOverflow();
+        raiseOverflow();
     const char16_t *s = reinterpret_cast<const char16_t *>(text.constData());
     qsizetype i = 0;
     // Four units at a time: move each unit's high byte down into its lane's low byte and
@@ -152,7 +152,7 @@ qint16 CountBytes(const QString &text, qint16 mode)
         wide += s[i] > 0xFF;
     const qsizetype total = units + wide;
     if (total > 32767)
-        RaiseOverflow();
+        raiseOverflow();
     return qint16(total);
 }
 

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-std::optional<qint64> ParseWholeNumber(const QString &text, bool allowSign)
+std::optional<qint64> parseWholeNumber(const QString &text, bool allowSign)
 {
     const QString t = text.trimmed();
     qsizetype i = 0;

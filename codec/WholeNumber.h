@@ -6,4 +6,4 @@
 #include <QtGlobal>
 #include <optional>
 
-std::optional<qint64> ParseWholeNumber(const QString &text, bool allowSign = true);
+std::optional<qint64> parseWholeNumber(const QString &text, bool allowSign = true);

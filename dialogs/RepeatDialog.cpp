@@ -41,13 +41,13 @@ void RepeatDialog::Form_Load()
 void RepeatDialog::Form_QueryUnload()
 {
     if (Timer1->Enabled())
-        MsgBox(RepeatRun::MsgClosingDuringRun);
+        msgBox(RepeatRun::MsgClosingDuringRun);
 }
 
 void RepeatDialog::setVisible(bool visible)
 {
     if (visible && !m_loaded) {
-        GuardRoutine([&] {
+        guardRoutine([&] {
             if (m_opened)
                 setDesignValues();
             Form_Load();
@@ -66,7 +66,7 @@ void RepeatDialog::done(int r)
         return;
     m_closing = true;
     QPointer<RepeatDialog> self(this);
-    ResumeNext([&] { Form_QueryUnload(); });
+    resumeNext([&] { Form_QueryUnload(); });
     if (!self)
         return;
     Timer1->setEnabled(false);
@@ -85,7 +85,7 @@ void RepeatDialog::closeEvent(QCloseEvent *event)
 void RepeatDialog::resetRun()
 {
     Timer1->setEnabled(false);
-    ResumeNext([&] { Timer1->setInterval(100); });
+    resumeNext([&] { Timer1->setInterval(100); });
     Run = RepeatRun::Progress{};
     showProgress();
     m_start->setEnabled(true);
@@ -94,7 +94,7 @@ void RepeatDialog::resetRun()
 bool RepeatDialog::readRunInput(QLineEdit *intervalBox, QLineEdit *countBox, qint16 &interval, qint32 &count)
 {
     const auto refuse = [](QLineEdit *box, const QString &message) {
-        MsgBox(message);
+        msgBox(message);
         box->setFocus();
         box->selectAll();
         return false;
@@ -129,14 +129,14 @@ void RepeatDialog::countSend(qint64 bytes)
         if (Timer1->Enabled())
             halt(RepeatRun::MsgTotalFull);
         else
-            MsgBox(RepeatRun::MsgTotalFull);
+            msgBox(RepeatRun::MsgTotalFull);
     }
 }
 
 void RepeatDialog::halt(const QString &message)
 {
     QPointer<RepeatDialog> self(this);
-    MsgBox(message);
+    msgBox(message);
     if (self)
         Timer1->setEnabled(false);
 }

@@ -17,7 +17,7 @@ namespace RepeatRun {
 
 std::optional<qint16> readInterval(const QString &text)
 {
-    const std::optional<qint64> v = ParseWholeNumber(text);
+    const std::optional<qint64> v = parseWholeNumber(text);
     if (!v || *v < 0 || *v > std::numeric_limits<qint16>::max())
         return std::nullopt;
     return qint16(*v);
@@ -25,7 +25,7 @@ std::optional<qint16> readInterval(const QString &text)
 
 std::optional<qint32> readCount(const QString &text)
 {
-    const std::optional<qint64> v = ParseWholeNumber(text);
+    const std::optional<qint64> v = parseWholeNumber(text);
     if (!v || *v < 1 || *v > std::numeric_limits<qint32>::max())
         return std::nullopt;
     return qint32(*v);

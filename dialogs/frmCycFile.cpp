@@ -87,7 +87,7 @@ void frmCycFile::CmdBrowse_Click()
 {
     // Any failure, a cancel included, ends the click silently; an earlier choice stays.
     const QString before = CommonDialog1.FileName;
-    GuardRoutine(
+    guardRoutine(
         [&] {
             CommonDialog1.CancelError = true;
             CommonDialog1.Flags = 4;
@@ -101,7 +101,7 @@ void frmCycFile::CmdBrowse_Click()
 
 void frmCycFile::CmdStartFile_Click()
 {
-    GuardRoutine([&] {
+    guardRoutine([&] {
         qint16 interval = 0;
         qint32 count = 0;
         if (!readRunInput(TxtInterval, TxtCount, interval, count))
@@ -114,7 +114,7 @@ void frmCycFile::CmdStartFile_Click()
         const auto refuse = [&](const QString &message) {
             Run.RemainCount = 0;
             QPointer<frmCycFile> self(this);
-            MsgBox(message);
+            msgBox(message);
             if (self)
                 CmdStartFile->setEnabled(true);
         };
@@ -142,7 +142,7 @@ void frmCycFile::CmdStartFile_Click()
 
 void frmCycFile::Timer1_Timer()
 {
-    GuardRoutine([&] {
+    guardRoutine([&] {
         if (Run.RemainCount <= 0)
             return;
         if (!m_link.linkReady()) {

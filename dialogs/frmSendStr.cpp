@@ -87,7 +87,7 @@ void frmSendStr::setDesignValues()
 
 void frmSendStr::CmdStartStr_Click()
 {
-    GuardRoutine([&] {
+    guardRoutine([&] {
         qint16 interval = 0;
         qint32 count = 0;
         if (!readRunInput(TxtInterval, TxtCount, interval, count))
@@ -101,7 +101,7 @@ void frmSendStr::CmdStartStr_Click()
 
 void frmSendStr::Timer1_Timer()
 {
-    GuardRoutine([&] {
+    guardRoutine([&] {
         if (Run.RemainCount <= 0)
             return;
         if (!m_link.linkReady()) {

@@ -93,7 +93,7 @@ void Connection::showLamp(int image)
 void Connection::redrawLamp()
 {
     if (m_lamp != 0 && !qFuzzyCompare(m_ui.PicState->pixmap().devicePixelRatio(), m_ui.PicState->devicePixelRatioF()))
-        ResumeNext([&] { showLamp(m_lamp); });
+        resumeNext([&] { showLamp(m_lamp); });
 }
 
 void Connection::setStatusText(const QString &text) { m_ui.StatusBar1->setPanelText(1, text); }
@@ -117,7 +117,7 @@ void Connection::selectMode(Mode m)
     m_ui.ComboPort->setEnabled(r.portEnabled);
     m_ui.ComboPortLocal->setEnabled(r.localPortEnabled);
     m_ui.CmdOpenPort->setText(Text(r.closedCaption));
-    ResumeNext([&] {
+    resumeNext([&] {
         if (m_ui.Winsock1->Protocol() != r.protocol)
             m_ui.Winsock1->setProtocol(r.protocol);
     });
@@ -129,7 +129,7 @@ void Connection::OptionUDP_Click() { selectMode(Mode::Udp); }
 
 void Connection::OpenNetwork()
 {
-    GuardRoutine(
+    guardRoutine(
         [&] {
             const Mode m = selectedMode();
             const qint16 state = m_ui.Winsock1->State();
@@ -154,7 +154,7 @@ void Connection::OpenNetwork()
             case Mode::TcpClient:
                 m_ui.Winsock1->Close();
                 m_ui.Winsock1->setRemoteHost(m_ui.ipHost->Text());
-                m_ui.Winsock1->setRemotePort(PortTextToLong(m_ui.ComboPort->currentText()));
+                m_ui.Winsock1->setRemotePort(portTextToLong(m_ui.ComboPort->currentText()));
                 m_ui.Winsock1->setLocalPort(0);
                 m_ui.Winsock1->Connect();
                 setStatusText(QStringLiteral("正在连接到 ") + m_ui.Winsock1->RemoteHost() + QStringLiteral("：")
@@ -177,7 +177,7 @@ void Connection::OpenNetwork()
             case Mode::Udp:
                 m_ui.Winsock1->Close();
                 m_ui.Winsock1->setRemoteHost(m_ui.ipHost->Text());
-                m_ui.Winsock1->setRemotePort(PortTextToLong(m_ui.ComboPort->currentText()));
+                m_ui.Winsock1->setRemotePort(portTextToLong(m_ui.ComboPort->currentText()));
                 m_ui.Winsock1->Bind(m_ui.ComboPortLocal->currentText());
                 setStatusText(QStringLiteral("UDP通信 ") + m_ui.Winsock1->RemoteHost() + QStringLiteral("：")
                               + QString::number(m_ui.Winsock1->RemotePort()));
@@ -196,7 +196,7 @@ void Connection::OpenNetwork()
             // The failure report names the mode selected now.
             const ModeRow &r = Row(selectedMode());
             setStatusText(Text(r.failText));
-            MsgBox(Text(r.failMessage));
+            msgBox(Text(r.failMessage));
         });
 }
 

@@ -5,12 +5,12 @@
 
 #include <limits>
 
-qint32 PortTextToLong(const QString &text)
+qint32 portTextToLong(const QString &text)
 {
-    const std::optional<qint64> v = ParseWholeNumber(text);
+    const std::optional<qint64> v = parseWholeNumber(text);
     if (!v)
         throw AppError(AppErr::TypeMismatch, QStringLiteral("Type mismatch"));
     if (*v > std::numeric_limits<qint32>::max() || *v < std::numeric_limits<qint32>::min())
-        RaiseOverflow();
+        raiseOverflow();
     return qint32(*v);
 }

@@ -5,4 +5,4 @@
 #include <QString>
 #include <QtGlobal>
 
-qint32 PortTextToLong(const QString &text);
+qint32 portTextToLong(const QString &text);

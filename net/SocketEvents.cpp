@@ -23,7 +23,7 @@ void Connection::showLinkUp()
 
 void Connection::Winsock1_Connect()
 {
-    GuardRoutine([&] {
+    guardRoutine([&] {
         showLinkUp();
         m_ui.CmdOpenPort->setText(QStringLiteral("断开网络"));
         setStatusText(QStringLiteral(" 已连接到") + m_ui.Winsock1->RemoteHost() + QStringLiteral("：")
@@ -33,7 +33,7 @@ void Connection::Winsock1_Connect()
 
 void Connection::Winsock1_ConnectionRequest(qint32 requestID)
 {
-    GuardRoutine([&] {
+    guardRoutine([&] {
         if (m_ui.Winsock1->State() == Winsock::sckClosed)
             return;
         // The listening socket itself takes over the connection, so nothing listens while
@@ -59,7 +59,7 @@ void Connection::Winsock1_ConnectionRequest(qint32 requestID)
 
 void Connection::Winsock1_Close()
 {
-    GuardRoutine([&] {
+    guardRoutine([&] {
         CloseNetwork();
         OpenNetwork();
     });
@@ -67,10 +67,10 @@ void Connection::Winsock1_Close()
 
 void Connection::Winsock1_Error(qint16 number, const QString &description)
 {
-    GuardRoutine([&] {
+    guardRoutine([&] {
         CloseNetwork();
         const QString text = QStringLiteral("错误") + QString::number(number) + QStringLiteral(":") + description;
         setStatusText(text);
-        MsgBox(text);
+        msgBox(text);
     });
 }

@@ -58,7 +58,7 @@ constexpr int kLingerMs = 5000;
 
 [[noreturn]] void raise(SocketFailure f, const QStringList &values = {})
 {
-    throw AppError(SocketFailureNumber(f), SocketFailureText(f, values));
+    throw AppError(socketFailureNumber(f), socketFailureText(f, values));
 }
 
 // Set by the tests and benchmarks so that none of them, whatever it does, can reach a host
@@ -106,7 +106,7 @@ struct Failure {
 
 Failure failure(SocketFailure f, const QStringList &values = {})
 {
-    return {qint16(SocketFailureNumber(f)), SocketFailureText(f, values)};
+    return {qint16(socketFailureNumber(f)), socketFailureText(f, values)};
 }
 
 // The number and text of a failure the network reported, for the link to host:port.
@@ -371,7 +371,7 @@ void Winsock::Bind(const QString &localPort)
             raise(f.number, f.description);
         }
         srv->pauseAccepting();
-        connect(srv, &QTcpServer::newConnection, this, [this] { GuardRoutine([this] { onNewConnection(); }); });
+        connect(srv, &QTcpServer::newConnection, this, [this] { guardRoutine([this] { onNewConnection(); }); });
         connect(srv, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError e) {
             if (!m_server)
                 return;
@@ -498,7 +498,7 @@ qint64 Winsock::SendData(const QByteArray &data)
 
 qint64 Winsock::SendData(const QString &text)
 {
-    return SendData(Encoding::ToAnsi(text));
+    return SendData(Encoding::toAnsi(text));
 }
 
 qint64 Winsock::SendFile(std::unique_ptr<QIODevice> file, qint64 length)
@@ -874,7 +874,7 @@ void Winsock::deliver(const QByteArray &bytes)
 quint16 Winsock::parsePort(const QString &text)
 {
     // Blanks around it, then decimal digits only: no sign.
-    const std::optional<qint64> value = ParseWholeNumber(text, false);
+    const std::optional<qint64> value = parseWholeNumber(text, false);
     if (!value || *value > 65535)
         raise(SocketFailure::NotAPort, {text});
     return quint16(*value);

@@ -5,7 +5,7 @@
 using F = SocketFailure;
 namespace E = WinsockErr;
 
-const QList<SocketFailureEntry> &SocketFailureTable()
+const QList<SocketFailureEntry> &socketFailureTable()
 {
     static const QList<SocketFailureEntry> table {
         {F::ConnectionRefused, E::ConnectionRefused, "连接被拒绝（%1 没有程序在监听此端口）"},
@@ -60,20 +60,20 @@ const QList<SocketFailureEntry> &SocketFailureTable()
 
 static const SocketFailureEntry &entryOf(SocketFailure failure)
 {
-    for (const SocketFailureEntry &e : SocketFailureTable()) {
+    for (const SocketFailureEntry &e : socketFailureTable()) {
         if (e.failure == failure)
             return e;
     }
     Q_ASSERT_X(false, "entryOf", "a failure without a row in the table");
-    return SocketFailureTable().constLast();
+    return socketFailureTable().constLast();
 }
 
-int SocketFailureNumber(SocketFailure failure)
+int socketFailureNumber(SocketFailure failure)
 {
     return entryOf(failure).number;
 }
 
-QString SocketFailureText(SocketFailure failure, const QStringList &values)
+QString socketFailureText(SocketFailure failure, const QStringList &values)
 {
     const QString pattern = QString::fromUtf8(entryOf(failure).text);
     QString text;

@@ -59,8 +59,8 @@ struct SocketFailureEntry {
 };
 
 // Every failure, one row each.
-const QList<SocketFailureEntry> &SocketFailureTable();
+const QList<SocketFailureEntry> &socketFailureTable();
 
-int SocketFailureNumber(SocketFailure failure);
+int socketFailureNumber(SocketFailure failure);
 // The description with its values filled in, in one pass (a value is never read as %n).
-QString SocketFailureText(SocketFailure failure, const QStringList &values = {});
+QString socketFailureText(SocketFailure failure, const QStringList &values = {});

@@ -8,7 +8,7 @@
 
 bool parseInterval(const QString &text, int &ms)
 {
-    const std::optional<qint64> v = ParseWholeNumber(text, false);
+    const std::optional<qint64> v = parseWholeNumber(text, false);
     if (!v || *v > 65535)
         return false;
     ms = int(*v);

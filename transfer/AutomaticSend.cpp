@@ -38,7 +38,7 @@ void AutomaticSend::Check1_Click()
 
 void AutomaticSend::CheckInterval_Click()
 {
-    GuardRoutine([&] {
+    guardRoutine([&] {
         if (!m_ui.CheckInterval->isChecked()) {
             m_ui.Timer3->setEnabled(false);
             return;
@@ -47,7 +47,7 @@ void AutomaticSend::CheckInterval_Click()
         if (!parseInterval(m_ui.TxtInterval->text(), ms)) {
             // Nothing is changed but the box, which goes back to unticked (and this
             // handler, run again by that, keeps the timer off).
-            MsgBox(MsgBadInterval);
+            msgBox(MsgBadInterval);
             m_ui.CheckInterval->setChecked(false);
             return;
         }
@@ -61,15 +61,15 @@ void AutomaticSend::Timer3_Timer()
 {
     // Each step is guarded on its own: a failing step is skipped and the next one runs.
     if (!m_connection.linkReady()) {
-        ResumeNext([&] { MsgBox(MsgNotConnected); });
+        resumeNext([&] { msgBox(MsgNotConnected); });
         // Unticking runs the box's handler, which stops the timer.
-        ResumeNext([&] { m_ui.CheckInterval->setChecked(false); });
+        resumeNext([&] { m_ui.CheckInterval->setChecked(false); });
         return;
     }
     bool sent = false;
     qint32 n = 0;
     std::optional<QString> refusal;
-    ResumeNext([&] {
+    resumeNext([&] {
         try {
             QString text = textBoxText(m_ui.TxtSend);
             n = m_manualSend.WinsockSend(text);
@@ -83,7 +83,7 @@ void AutomaticSend::Timer3_Timer()
     // the user need not close the same message at every one.
     if (refusal && !m_refusalTold) {
         m_refusalTold = true;
-        ResumeNext([&] { MsgBox(MsgSendRefused(*refusal)); });
+        resumeNext([&] { msgBox(MsgSendRefused(*refusal)); });
     }
 }
 
@@ -92,17 +92,17 @@ void AutomaticSend::TxtSend_Change()
     const QString text = textBoxText(m_ui.TxtSend);
     // Every change is followed, whether or not real-time send is on, so that the next
     // real-time send knows exactly what has been added since the last one.
-    ResumeNext([&] { m_realtimeState.follow(text, textBoxCaret(m_ui.TxtSend)); });
+    resumeNext([&] { m_realtimeState.follow(text, textBoxCaret(m_ui.TxtSend)); });
     if (!m_ui.Check1->isChecked())
         return;
 
     if (!m_connection.linkReady()) {
-        ResumeNext([&] { MsgBox(MsgNotConnectedRealtime); });
+        resumeNext([&] { msgBox(MsgNotConnectedRealtime); });
         return;
     }
 
     qint32 now = 0;
-    if (!ResumeNext([&] { now = ModPubFun::CountBytes(text, m_manualSend.encodeMode()); }))
+    if (!resumeNext([&] { now = ModPubFun::CountBytes(text, m_manualSend.encodeMode()); }))
         return; // too long to count: no delta, nothing done
     const qint32 delta = now - m_lastSendLen;
     if (delta == 0)
@@ -124,12 +124,12 @@ void AutomaticSend::TxtSend_Change()
     // conversion refuses, or that the socket does not take, adds nothing.
     bool sent = false;
     qint32 n = 0;
-    ResumeNext([&] {
+    resumeNext([&] {
         n = m_manualSend.winsockSendPayload(payload);
         sent = true;
     });
     m_counters.addSent(sent ? n : 0);
-    ResumeNext([&] {
+    resumeNext([&] {
         QTextCursor c = m_ui.TxtSend->textCursor();
         c.movePosition(QTextCursor::End);
         m_ui.TxtSend->setTextCursor(c);
@@ -139,5 +139,5 @@ void AutomaticSend::TxtSend_Change()
 void AutomaticSend::CmdClearS_Click()
 {
     // Emptying is a change like any other and runs the real-time step.
-    ResumeNext([&] { m_ui.TxtSend->setPlainText(QString()); });
+    resumeNext([&] { m_ui.TxtSend->setPlainText(QString()); });
 }

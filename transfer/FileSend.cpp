@@ -21,31 +21,31 @@ FileSend::FileSend(const Controls &controls, StatusCounters &counters, QObject *
     // The total grows by each block of the file handed to the socket.
     connect(m_ui.Winsock1, &Winsock::fileSent, this, [this](qint64 bytes) { m_counters.addSent(bytes); });
     connect(m_ui.Winsock1, &Winsock::fileSendFailed, this,
-            [](qint64 sent) { GuardRoutine([&] { MsgBox(MsgFileReadFailed(sent)); }); });
+            [](qint64 sent) { guardRoutine([&] { msgBox(MsgFileReadFailed(sent)); }); });
 }
 
 void FileSend::sending_Click()
 {
     // The first failure ends the command at once; cancelling the dialog is one of them.
     m_ui.CommonDialog1->CancelError = true;
-    GuardRoutine([&] {
+    guardRoutine([&] {
         m_ui.CommonDialog1->Flags = 4;
         m_ui.CommonDialog1->Filter =
             QStringLiteral("All Files (*.*)|*.*|Text Files") + QStringLiteral("(*.txt)|*.txt|");
         m_ui.CommonDialog1->FilterIndex = 2;
         m_ui.CommonDialog1->ShowOpen(m_ui.owner);
         const QString path = m_ui.CommonDialog1->FileName;
-        MsgBox(path);
+        msgBox(path);
 
         std::unique_ptr<QFile> file;
         switch (OpenFileToSend(path, file)) {
         case FileRead::Ok:
             break;
         case FileRead::Unreadable:
-            MsgBox(MsgFileUnreadable);
+            msgBox(MsgFileUnreadable);
             return;
         case FileRead::TooLong:
-            MsgBox(MsgFileTooLong);
+            msgBox(MsgFileTooLong);
             return;
         }
         // An empty file gives nothing to send.
@@ -55,7 +55,7 @@ void FileSend::sending_Click()
 
         // Only an established TCP connection qualifies; an open UDP endpoint does not.
         if (m_ui.Winsock1->State() != Winsock::sckConnected) {
-            MsgBox(MsgNoConnection);
+            msgBox(MsgNoConnection);
             return;
         }
         // The socket queues the file after what was sent before and reads it as the link

@@ -40,7 +40,7 @@ void ReceiveDisplay::Winsock1_DataArrival(qint32 bytesTotal)
 {
     // One guard for the whole routine: the first failure ends it silently and the steps
     // already done stay done.
-    GuardRoutine([&] {
+    guardRoutine([&] {
         const std::optional<QString> shown = WinsockRecv(bytesTotal);
 
         // The sender's address, so that a later send or reopen aims at it. Rewriting an
@@ -73,13 +73,13 @@ void ReceiveDisplay::Winsock1_DataArrival(qint32 bytesTotal)
 
 void ReceiveDisplay::TxtRecv_Change()
 {
-    GuardRoutine([&] { m_recvArea->applyCap(); });
+    guardRoutine([&] { m_recvArea->applyCap(); });
 }
 
 void ReceiveDisplay::CmdClearR_Click()
 {
     // The totals stay; they are reset from the status bar.
-    GuardRoutine([&] {
+    guardRoutine([&] {
         m_recvArea->setText(QString());
         TxtRecv_Change();
         m_recvArea->flush();

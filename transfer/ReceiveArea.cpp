@@ -92,8 +92,8 @@ QString arrivalText(const QByteArray &bytes, qint32 bytesTotal, bool hex, qint16
     if (hex)
         return hexDumpLine(bytes, bytesTotal);
     if (bytesTotal >= 0 && bytesTotal < bytes.size())
-        return Encoding::DecodeArrival(bytes.left(bytesTotal), mode);
-    return Encoding::DecodeArrival(bytes, mode);
+        return Encoding::decodeArrival(bytes.left(bytesTotal), mode);
+    return Encoding::decodeArrival(bytes, mode);
 }
 
 std::optional<QString> arrivalTextWithin(const QByteArray &bytes, qint32 bytesTotal, bool hex, qint16 mode,
@@ -105,8 +105,8 @@ std::optional<QString> arrivalTextWithin(const QByteArray &bytes, qint32 bytesTo
         return hexDumpLine(bytes, bytesTotal);
     }
     if (bytesTotal >= 0 && bytesTotal < bytes.size())
-        return Encoding::DecodeArrivalWithin(bytes.left(bytesTotal), mode, room);
-    return Encoding::DecodeArrivalWithin(bytes, mode, room);
+        return Encoding::decodeArrivalWithin(bytes.left(bytesTotal), mode, room);
+    return Encoding::decodeArrivalWithin(bytes, mode, room);
 }
 
 QString ReceiveArea::displayText(QStringView logical, bool afterCr, QChar lineBreak)

@@ -59,7 +59,7 @@ qint32 ManualSend::sendConverted(QString &sendData, const QString &counted, bool
         QString message;
         const QByteArray bytes = ModPubFun::HexStrToBytes(sendData, count, message);
         if (!message.isEmpty())
-            MsgBox(message);
+            msgBox(message);
         if (count == 0)
             return 0;
         const qint64 sent = handToSocket(bytes);
@@ -67,7 +67,7 @@ qint32 ManualSend::sendConverted(QString &sendData, const QString &counted, bool
     }
     const qint16 count = ModPubFun::CountBytes(counted, m_encodeMode);
     const qint64 sent = m_encodeMode == Encoding::GB ? handToSocket(sendData)
-                                                   : handToSocket(Encoding::ToUtf16LE(sendData));
+                                                   : handToSocket(Encoding::toUtf16LE(sendData));
     return wireCount ? qint32(sent) : count;
 }
 
@@ -89,10 +89,10 @@ void ManualSend::CmdSend_Click()
 {
     // Each step is guarded on its own: a failing step is skipped and the next one runs.
     if (!m_connection.linkReady()) {
-        ResumeNext([&] { MsgBox(MsgNotConnected); });
+        resumeNext([&] { msgBox(MsgNotConnected); });
         return;
     }
-    ResumeNext([&] { m_ui.Winsock1->setRemoteHost(m_ui.ipHost->Text()); });
+    resumeNext([&] { m_ui.Winsock1->setRemoteHost(m_ui.ipHost->Text()); });
     bool sent = false;
     qint32 n = 0;
     try {
@@ -100,12 +100,12 @@ void ManualSend::CmdSend_Click()
         n = WinsockSend(text);
         sent = true;
     } catch (const SendRefused &e) {
-        ResumeNext([&] { MsgBox(MsgSendRefused(e.Description)); });
+        resumeNext([&] { msgBox(MsgSendRefused(e.Description)); });
     } catch (const AppError &e) {
         // In text mode an overflow means the area was too long to count: nothing left, and
         // the user is told rather than left guessing.
         if (e.Number == AppErr::Overflow)
-            ResumeNext([&] { MsgBox(MsgTextTooLong); });
+            resumeNext([&] { msgBox(MsgTextTooLong); });
     } catch (const std::bad_alloc &) {
     }
     // Nothing sent adds nothing; the panel is rewritten all the same.

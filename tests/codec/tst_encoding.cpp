@@ -31,8 +31,8 @@ void TstEncoding::gbBytes()
 {
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
-    QCOMPARE(ToAnsi(text), bytes);
-    QCOMPARE(FromAnsi(bytes), text);
+    QCOMPARE(toAnsi(text), bytes);
+    QCOMPARE(fromAnsi(bytes), text);
 }
 
 void TstEncoding::gbRoundTrip()
@@ -40,9 +40,9 @@ void TstEncoding::gbRoundTrip()
     // CJK text, full-width punctuation, Latin-1 letters and a character outside the BMP
     // (four bytes in GB18030) all come back unchanged.
     const QString text = QStringLiteral("数据接收区：收到 1024 字节，café ") + QString::fromUcs4(U"\U0001F600");
-    const QByteArray bytes = ToAnsi(text);
+    const QByteArray bytes = toAnsi(text);
     QVERIFY(!bytes.contains('?'));
-    QCOMPARE(FromAnsi(bytes), text);
+    QCOMPARE(fromAnsi(bytes), text);
 }
 
 void TstEncoding::utf16LE_data()
@@ -62,8 +62,8 @@ void TstEncoding::utf16LE()
 {
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
-    QCOMPARE(ToUtf16LE(text), bytes);
-    QCOMPARE(FromUtf16LE(bytes), text);
+    QCOMPARE(toUtf16LE(text), bytes);
+    QCOMPARE(fromUtf16LE(bytes), text);
 }
 
 void TstEncoding::decodeArrival_data()
@@ -87,7 +87,7 @@ void TstEncoding::decodeArrival()
     QFETCH(int, mode);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
-    QCOMPARE(DecodeArrival(bytes, qint16(mode)), text);
+    QCOMPARE(::decodeArrival(bytes, qint16(mode)), text);
 }
 
 QTEST_GUILESS_MAIN(TstEncoding)

@@ -15,7 +15,7 @@ constexpr int Overflows = -1;
 // 1, an odd-numbered one 1 when it is not zero, overflow when passing 32767.
 int ReferenceGbCount(const QString &text)
 {
-    const QByteArray bytes = Encoding::ToUtf16LE(text);
+    const QByteArray bytes = Encoding::toUtf16LE(text);
     int n = 0;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         if (i % 2 == 0 || bytes[i] != 0)

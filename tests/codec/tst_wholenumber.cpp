@@ -35,7 +35,7 @@ private Q_SLOTS:
         QFETCH(bool, allowSign);
         QFETCH(bool, ok);
         QFETCH(qint64, value);
-        const std::optional<qint64> v = ParseWholeNumber(text, allowSign);
+        const std::optional<qint64> v = parseWholeNumber(text, allowSign);
         QCOMPARE(v.has_value(), ok);
         if (ok)
             QCOMPARE(*v, value);

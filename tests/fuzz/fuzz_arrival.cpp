@@ -78,9 +78,9 @@ bool SameGb(const QString &gotText, const QString &wantText)
 // does, for rooms at, just under and just over its length and one from the input.
 void CheckWithin(const QByteArray &arrival, qint16 mode, qsizetype room)
 {
-    const QString full = Encoding::DecodeArrival(arrival, mode);
+    const QString full = Encoding::decodeArrival(arrival, mode);
     for (qsizetype r : {full.size() - 1, full.size(), full.size() + 1, room}) {
-        const std::optional<QString> within = Encoding::DecodeArrivalWithin(arrival, mode, r);
+        const std::optional<QString> within = Encoding::decodeArrivalWithin(arrival, mode, r);
         FUZZ_CHECK(within.has_value() == (full.size() <= r) && (!within || *within == full),
                    "arrival of %d bytes in mode %d, room %d: not as the full text of %d units", int(arrival.size()),
                    mode, int(r), int(full.size()));
@@ -157,15 +157,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const qsizetype cut = rest.isEmpty() ? 0 : split % (rest.size() + 1);
     const QByteArray first = rest.left(cut), second = rest.mid(cut);
     for (const QByteArray &a : {first, second, rest}) {
-        FUZZ_CHECK(Encoding::DecodeArrival(a, Encoding::Unicode) == ModelUnicode(a), "Unicode arrival of %d bytes",
+        FUZZ_CHECK(Encoding::decodeArrival(a, Encoding::Unicode) == ModelUnicode(a), "Unicode arrival of %d bytes",
                    int(a.size()));
-        CheckGb(a, Encoding::DecodeArrival(a, Encoding::GB));
+        CheckGb(a, Encoding::decodeArrival(a, Encoding::GB));
         CheckWithin(a, Encoding::GB, pad % 40000);
         CheckWithin(a, Encoding::Unicode, pad % 40000);
     }
-    const QString alone = Encoding::DecodeArrival(second, Encoding::GB);
-    (void)Encoding::DecodeArrival(first, Encoding::GB);
-    FUZZ_CHECK(Encoding::DecodeArrival(second, Encoding::GB) == alone, "an arrival changed the next one");
+    const QString alone = Encoding::decodeArrival(second, Encoding::GB);
+    (void)Encoding::decodeArrival(first, Encoding::GB);
+    FUZZ_CHECK(Encoding::decodeArrival(second, Encoding::GB) == alone, "an arrival changed the next one");
 
     // The byte count of the decoded text, made longer by repeating it and padding it with
     // letters, so that both sides of the 32767 limit are reached.

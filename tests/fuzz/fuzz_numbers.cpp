@@ -73,15 +73,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::optional<__int128> signedValue = Model(text, true);
     const std::optional<__int128> unsignedValue = Model(text, false);
 
-    const std::optional<qint64> whole = ParseWholeNumber(text);
+    const std::optional<qint64> whole = parseWholeNumber(text);
     FUZZ_CHECK(bool(whole) == bool(signedValue) && (!whole || *whole == *signedValue), "\"%s\"", shown.c_str());
-    const std::optional<qint64> plain = ParseWholeNumber(text, false);
+    const std::optional<qint64> plain = parseWholeNumber(text, false);
     FUZZ_CHECK(bool(plain) == bool(unsignedValue) && (!plain || *plain == *unsignedValue), "\"%s\" without sign",
                shown.c_str());
 
     // The remote port: the text's number, then the socket's range.
     try {
-        const qint32 port = PortTextToLong(text);
+        const qint32 port = portTextToLong(text);
         FUZZ_CHECK(InRange(signedValue, INT32_MIN, INT32_MAX) && port == *signedValue, "port \"%s\"", shown.c_str());
         try {
             g_socket->setRemotePort(port);

@@ -268,7 +268,7 @@ void tst_Winsock::tcpClientRoundTrip()
     const QByteArray bytes("abc\0def", 7);
     QCOMPARE(w->SendData(bytes), qint64(7));
     const QString text = QStringLiteral("中文 text");
-    const QByteArray ansi = Encoding::ToAnsi(text);
+    const QByteArray ansi = Encoding::toAnsi(text);
     QCOMPARE(w->SendData(text), qint64(ansi.size()));
     QVERIFY(WaitFor([&] { return peer->bytesAvailable() >= bytes.size() + ansi.size(); }));
     QCOMPARE(peer->readAll(), bytes + ansi);
@@ -618,8 +618,8 @@ void tst_Winsock::loopbackOnlyRefusesOtherHosts()
         else
             w->SendData(QByteArrayLiteral("x"));
     }, &description);
-    QCOMPARE(number, SocketFailureNumber(SocketFailure::LoopbackOnly));
-    QCOMPARE(description, SocketFailureText(SocketFailure::LoopbackOnly, {refused}));
+    QCOMPARE(number, socketFailureNumber(SocketFailure::LoopbackOnly));
+    QCOMPARE(description, socketFailureText(SocketFailure::LoopbackOnly, {refused}));
     QCOMPARE(w->State(), stateBefore);
     QCOMPARE(w->findChildren<QAbstractSocket *>().size(), socketsBefore);
     w->Close();

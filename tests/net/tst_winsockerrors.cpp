@@ -63,15 +63,15 @@ private Q_SLOTS:
     {
         QFETCH(SocketFailure, failure);
         QFETCH(QStringList, values);
-        QTEST(SocketFailureNumber(failure), "number");
-        QTEST(SocketFailureText(failure, values), "text");
+        QTEST(socketFailureNumber(failure), "number");
+        QTEST(socketFailureText(failure, values), "text");
     }
 
     // Every failure has one row, and its text is plain Chinese: no English words, only
     // the names of the protocols and address kinds.
     void everyTextIsChinese()
     {
-        const auto &table = SocketFailureTable();
+        const auto &table = socketFailureTable();
         QSet<int> seen;
         for (const SocketFailureEntry &e : table)
             seen << int(e.failure);

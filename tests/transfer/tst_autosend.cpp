@@ -40,7 +40,7 @@ const QByteArray Marker("\x02#end#\x03");
 
 QByteArray Payload(const QString &text, qint16 mode)
 {
-    return mode == Encoding::GB ? Encoding::ToAnsi(text) : Encoding::ToUtf16LE(text);
+    return mode == Encoding::GB ? Encoding::toAnsi(text) : Encoding::toUtf16LE(text);
 }
 
 quint16 FreeTcpPort()
@@ -247,7 +247,7 @@ private Q_SLOTS:
         }));
         // An edit between two ticks goes out at the next tick.
         w->ui().TxtSend->setPlainText(QStringLiteral("中x"));
-        const QByteArray cjk = Encoding::ToAnsi(QStringLiteral("中x"));
+        const QByteArray cjk = Encoding::toAnsi(QStringLiteral("中x"));
         QVERIFY(WaitFor([&] {
             got += peer->readAll();
             return got.count(cjk) >= 2;
@@ -483,7 +483,7 @@ private Q_SLOTS:
         w->ui().Check1->click();
         commit(QStringLiteral("é"));
         commit(QStringLiteral("한"));
-        const QByteArray wire = Encoding::ToAnsi(QStringLiteral("é한"));
+        const QByteArray wire = Encoding::toAnsi(QStringLiteral("é한"));
         QCOMPARE(wire.size(), 6);
         QCOMPARE(received(), wire);
         QCOMPARE(w->counters().sendTotal(), 6);

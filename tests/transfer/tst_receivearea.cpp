@@ -26,8 +26,8 @@ QString S(const char *s) { return QString::fromLatin1(s); }
 // among ASCII, of four-byte characters, and any bytes at all.
 QByteArray RandomArrival(QRandomGenerator &rng)
 {
-    static const QByteArray cjk = Encoding::ToAnsi(QStringLiteral("数据接收区，"));
-    static const QByteArray fourByte = Encoding::ToAnsi(QString(QChar(0x80)) + QString::fromUcs4(U"\U0001F600"));
+    static const QByteArray cjk = Encoding::toAnsi(QStringLiteral("数据接收区，"));
+    static const QByteArray fourByte = Encoding::toAnsi(QString(QChar(0x80)) + QString::fromUcs4(U"\U0001F600"));
     const int kind = int(rng.bounded(5));
     const qsizetype n = rng.bounded(8) == 0 ? qsizetype(rng.bounded(70000)) : qsizetype(rng.bounded(300));
     QByteArray b;
@@ -165,7 +165,7 @@ private Q_SLOTS:
             const bool dense = rng.bounded(2) == 0;
             for (char &c : b)
                 c = dense ? pick[rng.bounded(16)] : char(rng.bounded(256));
-            const qsizetype units = Encoding::DecodeArrival(b, Encoding::GB).size();
+            const qsizetype units = Encoding::decodeArrival(b, Encoding::GB).size();
             QVERIFY2(b.size() <= Encoding::MaxGbBytes(units), b.toHex(' ').constData());
         }
     }

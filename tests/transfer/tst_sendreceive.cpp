@@ -394,10 +394,10 @@ private Q_SLOTS:
         const QByteArray ascii(3000, 'a');
         QByteArray zeros = ascii;
         zeros[0] = zeros[1500] = zeros[2999] = '\0';
-        const QByteArray cjk = Encoding::ToAnsi(QString(1500, Cjk.at(0)));
+        const QByteArray cjk = Encoding::toAnsi(QString(1500, Cjk.at(0)));
         // Characters of four bytes each and an unfinished one: the most bytes a GB text of
         // this many code units can take.
-        const QByteArray four = Encoding::ToAnsi(QString(1000, QChar(0x80)));
+        const QByteArray four = Encoding::toAnsi(QString(1000, QChar(0x80)));
         const QByteArray fourAtBound = four + four.left(3);
         for (int slack : {0, -1}) {
             const QByteArray tag = slack == 0 ? " fits" : " one over";
@@ -450,7 +450,7 @@ private Q_SLOTS:
         QVERIFY(sender.bind(QHostAddress::LocalHost, 0));
         QVERIFY(openUdp(sender.localPort()));
         const QString text(17000, Cjk.at(0));
-        const QByteArray wire = Encoding::ToAnsi(text);
+        const QByteArray wire = Encoding::toAnsi(text);
         QCOMPARE(sender.writeDatagram(wire, QHostAddress::LocalHost, udpLocal), qint64(wire.size()));
         QVERIFY(WaitFor([&] { return w->counters().recvTotal() == wire.size() && !ReceiveAreaProbe::refreshPending(w->receive().area()); }));
         QCOMPARE(w->receive().area().text(), text);
