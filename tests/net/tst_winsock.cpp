@@ -123,6 +123,21 @@ QTcpSocket *connectClient(Winsock &w, QTcpServer &server)
     return server.nextPendingConnection();
 }
 
+// A component connected as a client to a loopback listener, and the listener's end of it.
+struct ClientLink {
+    QTcpServer server;
+    std::unique_ptr<Winsock> w = makeWinsock();
+    QTcpSocket *peer = nullptr;
+
+    bool open()
+    {
+        if (!server.listen(Loopback, 0))
+            return false;
+        peer = connectClient(*w, server);
+        return peer != nullptr;
+    }
+};
+
 // Bind + Listen on a system-chosen port.
 bool startListening(Winsock &w)
 {
@@ -309,11 +324,10 @@ void tst_Winsock::connectRefused()
 
 void tst_Winsock::peerCloseDeliversDataFirst()
 {
-    QTcpServer server;
-    QVERIFY(server.listen(Loopback, 0));
-    auto w = makeWinsock();
-    QTcpSocket *peer = connectClient(*w, server);
-    QVERIFY(peer);
+    ClientLink link;
+    QVERIFY(link.open());
+    auto &w = link.w;
+    QTcpSocket *peer = link.peer;
 
     Events ev;
     ev.attach(*w);
@@ -340,11 +354,10 @@ void tst_Winsock::peerCloseDeliversDataFirst()
 // is delivered, then the Error event with 10054 instead of Closed.
 void tst_Winsock::peerResetIsAnErrorAfterTheData()
 {
-    QTcpServer server;
-    QVERIFY(server.listen(Loopback, 0));
-    auto w = makeWinsock();
-    QTcpSocket *peer = connectClient(*w, server);
-    QVERIFY(peer);
+    ClientLink link;
+    QVERIFY(link.open());
+    auto &w = link.w;
+    QTcpSocket *peer = link.peer;
 
     Events ev;
     ev.attach(*w);
@@ -354,7 +367,7 @@ void tst_Winsock::peerResetIsAnErrorAfterTheData()
 
     QVERIFY(WaitFor([&] { return ev.order.size() > 1; }));
     QCOMPARE(ev.order, QStringList({QStringLiteral("data"), QStringLiteral("error 10054")}));
-    QVERIFY2(ev.errorText.contains(QStringLiteral("127.0.0.1:%1").arg(server.serverPort())), qPrintable(ev.errorText));
+    QVERIFY2(ev.errorText.contains(QStringLiteral("127.0.0.1:%1").arg(link.server.serverPort())), qPrintable(ev.errorText));
     QCOMPARE(w->State(), qint16(Winsock::sckError));
     QTest::qWait(50);
     QCOMPARE(ev.order.size(), 2);
@@ -372,11 +385,10 @@ void tst_Winsock::closeRightAfterSendLetsTheBytesGo_data()
 void tst_Winsock::closeRightAfterSendLetsTheBytesGo()
 {
     QFETCH(bool, asFile);
-    QTcpServer server;
-    QVERIFY(server.listen(Loopback, 0));
-    auto w = makeWinsock();
-    QTcpSocket *peer = connectClient(*w, server);
-    QVERIFY(peer);
+    ClientLink link;
+    QVERIFY(link.open());
+    auto &w = link.w;
+    QTcpSocket *peer = link.peer;
     QByteArray got;
     QObject::connect(peer, &QIODevice::readyRead, peer, [&] { got += peer->readAll(); });
     QSignalSpy fileSent(w.get(), &Winsock::fileSent);
@@ -411,11 +423,10 @@ void tst_Winsock::fileGoesBetweenSends_data()
 void tst_Winsock::fileGoesBetweenSends()
 {
     QFETCH(qint64, failAt);
-    QTcpServer server;
-    QVERIFY(server.listen(Loopback, 0));
-    auto w = makeWinsock();
-    QTcpSocket *peer = connectClient(*w, server);
-    QVERIFY(peer);
+    ClientLink link;
+    QVERIFY(link.open());
+    auto &w = link.w;
+    QTcpSocket *peer = link.peer;
     QSignalSpy fileSent(w.get(), &Winsock::fileSent);
     QSignalSpy failed(w.get(), &Winsock::fileSendFailed);
 
@@ -745,11 +756,10 @@ void tst_Winsock::sendQueueIsBounded_data()
 void tst_Winsock::sendQueueIsBounded()
 {
     QFETCH(qint64, fileLength);
-    QTcpServer server;
-    QVERIFY(server.listen(Loopback, 0));
-    auto w = makeWinsock();
-    QTcpSocket *peer = connectClient(*w, server);
-    QVERIFY(peer);
+    ClientLink link;
+    QVERIFY(link.open());
+    auto &w = link.w;
+    QTcpSocket *peer = link.peer;
     peer->setReadBufferSize(1); // the peer takes (almost) nothing
     const qint64 bound = qint64(64) << 20;
 
