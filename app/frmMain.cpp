@@ -564,6 +564,7 @@ void frmMain::closeEvent(QCloseEvent *event)
 {
     // Leaving needs no confirmation; the endpoint and the timers end with the window.
     m_ui.Winsock1->Close();
+    m_connection->cancelReconnect();
     m_ui.Timer1->setEnabled(false);
     m_ui.Timer2->setEnabled(false);
     m_ui.Timer3->setEnabled(false);

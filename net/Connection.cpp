@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 namespace {
 
@@ -48,6 +49,10 @@ const ModeRow &Row(Mode m)
 
 QString Text(const char16_t *s) { return QString::fromUtf16(s); }
 
+// A TCP client's reconnect after the peer closed comes no sooner than this after its last
+// attempt.
+constexpr qint64 kAttemptGapMs = 1000;
+
 } // namespace
 
 Connection::Connection(const Controls &controls, QObject *parent) : QObject(parent), m_ui(controls)
@@ -62,6 +67,11 @@ Connection::Connection(const Controls &controls, QObject *parent) : QObject(pare
     connect(m_ui.Winsock1, &Winsock::ConnectionRequest, this, &Connection::Winsock1_ConnectionRequest);
     connect(m_ui.Winsock1, &Winsock::Closed, this, &Connection::Winsock1_Close);
     connect(m_ui.Winsock1, &Winsock::Error, this, &Connection::Winsock1_Error);
+    m_reconnect = new QTimer(this);
+    m_reconnect->setSingleShot(true);
+    // Never early: the wait is what keeps the attempts apart.
+    m_reconnect->setTimerType(Qt::PreciseTimer);
+    connect(m_reconnect, &QTimer::timeout, this, &Connection::connectAfterWait);
 }
 
 // The selected mode, read from the option buttons each time it is needed.
@@ -127,15 +137,24 @@ void Connection::OptionTCPC_Click() { selectMode(Mode::TcpClient); }
 void Connection::OptionTCPS_Click() { selectMode(Mode::TcpServer); }
 void Connection::OptionUDP_Click() { selectMode(Mode::Udp); }
 
-void Connection::OpenNetwork()
+bool Connection::reconnectWaiting() const { return m_reconnect->isActive(); }
+
+void Connection::cancelReconnect() { m_reconnect->stop(); }
+
+void Connection::OpenNetwork() { openNetworkAfter(0); }
+
+void Connection::openNetworkAfter(int waitMs)
 {
     guardRoutine(
         [&] {
             const Mode m = selectedMode();
             const qint16 state = m_ui.Winsock1->State();
-            const bool active = state != Winsock::sckClosed && state != Winsock::sckClosing;
+            // A reconnect that waits is an attempt under way: the button drops it.
+            const bool active = (state != Winsock::sckClosed && state != Winsock::sckClosing) || m_reconnect->isActive();
+            m_clientServed = false;
             if (active) {
                 // Close path, the same for all modes but for the texts.
+                m_reconnect->stop();
                 m_ui.Winsock1->Close();
                 showLamp(1);
                 setStatusText(Text(Row(m).closeText));
@@ -156,7 +175,10 @@ void Connection::OpenNetwork()
                 m_ui.Winsock1->setRemoteHost(m_ui.ipHost->Text());
                 m_ui.Winsock1->setRemotePort(portTextToLong(m_ui.ComboPort->currentText()));
                 m_ui.Winsock1->setLocalPort(0);
-                m_ui.Winsock1->Connect();
+                if (waitMs > 0)
+                    m_reconnect->start(waitMs);
+                else
+                    startAttempt();
                 setStatusText(QStringLiteral("正在连接到 ") + m_ui.Winsock1->RemoteHost() + QStringLiteral("：")
                               + QString::number(m_ui.Winsock1->RemotePort()));
                 m_ui.CmdOpenPort->setText(Text(Row(m).openCaption));
@@ -192,12 +214,46 @@ void Connection::OpenNetwork()
                 break;
             }
         },
-        [&](int, const QString &) {
-            // The failure report names the mode selected now.
-            const ModeRow &r = Row(selectedMode());
-            setStatusText(Text(r.failText));
-            msgBox(Text(r.failMessage));
-        });
+        [&](int, const QString &) { reportOpenFailure(); });
+}
+
+// The failure report names the mode selected now.
+void Connection::reportOpenFailure()
+{
+    const ModeRow &r = Row(selectedMode());
+    setStatusText(Text(r.failText));
+    msgBox(Text(r.failMessage));
+}
+
+void Connection::startAttempt()
+{
+    m_lastAttempt.start();
+    m_ui.Winsock1->Connect();
+}
+
+// The wait is over: the attempt the open path set up goes out now. Should the socket refuse
+// it, the window goes back to the closed look with the failure report, as when the open
+// path itself fails.
+void Connection::connectAfterWait()
+{
+    guardRoutine([&] { startAttempt(); },
+                 [&](int, const QString &) {
+                     CloseNetwork();
+                     reportOpenFailure();
+                 });
+}
+
+// After the peer closed the link the endpoint opens again at once, but a TCP client's next
+// attempt comes no sooner than a second after its last one: a peer that takes each
+// connection and closes it at once is not flooded with new ones. A link that lasted longer
+// than that reconnects at once, since its attempt lies further back. Meanwhile the window
+// shows the connecting look, and the button drops the attempt.
+void Connection::reopenAfterClose()
+{
+    qint64 waitMs = 0;
+    if (selectedMode() == Mode::TcpClient && m_lastAttempt.isValid())
+        waitMs = qMax<qint64>(0, kAttemptGapMs - m_lastAttempt.elapsed());
+    openNetworkAfter(int(waitMs));
 }
 
 void Connection::CloseNetwork()
@@ -214,6 +270,8 @@ void Connection::CloseNetwork()
     m_ui.OptionTCPS->setEnabled(true);
     m_ui.OptionTCPC->setEnabled(true);
     m_ui.OptionUDP->setEnabled(true);
+    m_reconnect->stop();
+    m_clientServed = false;
     m_ui.Winsock1->Close();
 }
 

@@ -3,6 +3,7 @@
 // closing the endpoint with the one toggle button, the parameter-changed blink, the
 // state lamp, and what the socket reports about the link. It owns UdpOpen and BlinkOn and
 // answers whether the link is ready to send.
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QtGlobal>
@@ -14,6 +15,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class QTimer;
 class StatusBar;
 class Winsock;
 
@@ -41,6 +43,10 @@ public:
     // Connected, or UDP and the UDP endpoint open.
     bool linkReady() const;
     bool udpOpen() const { return m_udpOpen; }
+    // A TCP client's reconnect waits for its turn (see reopenAfterClose).
+    bool reconnectWaiting() const;
+    // Drops a reconnect that waits, as when the window goes.
+    void cancelReconnect();
 
     // Shows image 1 (idle) or 2 (active) of the image list in PicState.
     void showLamp(int image);
@@ -71,8 +77,17 @@ private:
     Mode selectedMode() const;
     void selectMode(Mode m);
     void showLinkUp();
+    // OpenNetwork, with a TCP client's Connect put off by waitMs (0: at once).
+    void openNetworkAfter(int waitMs);
+    void reportOpenFailure();
+    void startAttempt();
+    void connectAfterWait();
+    void reopenAfterClose();
 
     Controls m_ui;
+    QTimer *m_reconnect = nullptr;  // the wait before a paced reconnect
+    QElapsedTimer m_lastAttempt;    // since the client's last Connect
+    bool m_clientServed = false;    // the server took over a client that is not yet gone
     bool m_udpOpen = false;
     bool m_blinkOn = false;
     int m_lamp = 0;

@@ -49,6 +49,7 @@ void Connection::Winsock1_ConnectionRequest(qint32 requestID)
         }
         if (m_ui.Winsock1->State() != Winsock::sckConnected)
             return;
+        m_clientServed = true;
         showLinkUp();
         m_ui.ipHost->setText(m_ui.Winsock1->RemoteHostIP());
         m_ui.ComboPort->setEditText(QString::number(m_ui.Winsock1->RemotePort()));
@@ -61,16 +62,22 @@ void Connection::Winsock1_Close()
 {
     guardRoutine([&] {
         CloseNetwork();
-        OpenNetwork();
+        reopenAfterClose();
     });
 }
 
 void Connection::Winsock1_Error(qint16 number, const QString &description)
 {
     guardRoutine([&] {
+        // A served client's failure (its reset, most often) ends that client's link only:
+        // once it is told, the server listens again as after the client's orderly close. A
+        // failure of the listening socket ends in the closed look.
+        const bool clientLost = m_clientServed && m_ui.Winsock1->State() != Winsock::sckConnected;
         CloseNetwork();
         const QString text = QStringLiteral("错误") + QString::number(number) + QStringLiteral(":") + description;
         setStatusText(text);
         msgBox(text);
+        if (clientLost && m_ui.Winsock1->State() == Winsock::sckClosed)
+            OpenNetwork();
     });
 }

@@ -1,4 +1,5 @@
 // Connection control and socket events on a real main window with loopback peers.
+#include "support/LoopbackLink.h"
 #include "support/TestSupport.h"
 
 #include "app/CommonDialog.h"
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QWheelEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -57,6 +59,22 @@ quint16 FreeUdpPort()
     return s.localPort();
 }
 
+// A peer that takes every connection and closes it at once, as some devices do.
+class AcceptAndClose : public QTcpServer {
+public:
+    AcceptAndClose()
+    {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = nextPendingConnection()) {
+                ++accepts;
+                s->close();
+                s->deleteLater();
+            }
+        });
+    }
+    int accepts = 0;
+};
+
 // The window's look after a path, as the acceptance tables give it.
 struct Look {
     QString panel1;
@@ -91,6 +109,55 @@ private:
     {
         QRadioButton *b[] = {w->ui().OptionTCPC, w->ui().OptionTCPS, w->ui().OptionUDP};
         b[mode]->setChecked(true);
+    }
+
+    // Opens the server on a free port and returns the port.
+    quint16 listen()
+    {
+        selectMode(1);
+        const quint16 local = FreeTcpPort();
+        w->ui().ComboPortLocal->setEditText(QString::number(local));
+        w->ui().CmdOpenPort->click();
+        return local;
+    }
+
+    // Brings the connected link to work, then resets it from the peer's end: the window
+    // sends a file (the peer has read a quarter of it) or data arrives.
+    void resetWhileBusy(QTcpSocket *peer, bool duringSend)
+    {
+        QVERIFY(WaitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected && w->ui().sending->isEnabled(); }));
+        if (duringSend) {
+            QTemporaryDir dir;
+            QFile f(dir.filePath(QStringLiteral("one-megabyte.bin")));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.write(QByteArray(1 << 20, 'f')) == 1 << 20);
+            f.close();
+            CommonDialog::setHook([&](const CommonDialog &) { return f.fileName(); });
+            peer->setReadBufferSize(64 * 1024);
+            w->ui().sending->trigger();
+            CommonDialog::setHook({});
+            qint64 read = 0;
+            QVERIFY(WaitFor([&] {
+                read += peer->read(256 * 1024 - read).size();
+                return read == 256 * 1024;
+            }));
+            QVERIFY(w->counters().sendTotal() >= read);
+        } else {
+            peer->write(QByteArray(64 * 1024, 'r'));
+            QVERIFY(WaitFor([&] { return w->counters().recvTotal() > 0; }));
+        }
+        rec->clear();
+        ResetLink(peer);
+    }
+
+    // The report of a peer's reset, exactly once.
+    void expectResetReport()
+    {
+        QVERIFY(WaitFor([&] { return !rec->messages.isEmpty(); }));
+        QCOMPARE(rec->messages.size(), 1);
+        const QString text = rec->last();
+        QVERIFY2(text.startsWith(QStringLiteral("错误10054:连接被对方")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("重置")), qPrintable(text));
     }
 
 private Q_SLOTS:
@@ -249,6 +316,56 @@ private Q_SLOTS:
         QVERIFY(rec->messages.isEmpty());
     }
 
+    // Against a peer that closes each connection at once the client still comes back by
+    // itself, but about once a second, showing the connecting look while it waits; the
+    // button drops the waiting attempt and no further connection is made.
+    void reconnectToAPeerThatClosesAtOnceIsPaced()
+    {
+        AcceptAndClose peer;
+        QVERIFY(peer.listen(QHostAddress::LocalHost, 0));
+        const QString port = QString::number(peer.serverPort());
+        w->ui().ComboPort->setEditText(port);
+        w->ui().CmdOpenPort->click();
+
+        QTest::qWait(2000); // the count over two seconds
+        QVERIFY2(peer.accepts <= 4, qPrintable(QString::number(peer.accepts)));
+        QVERIFY(WaitFor([&] { return peer.accepts >= 3; }, 10000));
+
+        const Look connecting{QStringLiteral("正在连接到 127.0.0.1：") + port, QStringLiteral("断开网络"), true, false, false,
+                              false, 1};
+        QVERIFY(WaitFor([&] { return w->connection().reconnectWaiting(); }));
+        expectLook(connecting);
+        QCOMPARE(w->ui().Winsock1->State(), qint16(Winsock::sckClosed));
+        QVERIFY(!w->connection().linkReady());
+
+        w->ui().CmdOpenPort->click();
+        expectLook({QStringLiteral(" 网络已断开  "), QStringLiteral("连接网络"), true, true, true, false, 1});
+        QVERIFY(!w->connection().reconnectWaiting());
+        const int accepts = peer.accepts;
+        QTest::qWait(1500);
+        QCOMPARE(peer.accepts, accepts);
+        QCOMPARE(w->ui().Winsock1->State(), qint16(Winsock::sckClosed));
+        QVERIFY(rec->messages.isEmpty());
+    }
+
+    // A link that lasted longer than a second reconnects at once, with no wait.
+    void reconnectAfterALongerLinkIsAtOnce()
+    {
+        QTcpServer peer;
+        QTcpSocket *first = ConnectAsClient(*w, peer);
+        QVERIFY(first);
+        QTest::qWait(1100); // the link lasts longer than a second
+        first->close();
+        bool waited = false;
+        QVERIFY(WaitFor([&] {
+            waited = waited || w->connection().reconnectWaiting();
+            return peer.hasPendingConnections();
+        }));
+        QVERIFY(!waited);
+        QVERIFY(WaitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected; }));
+        QVERIFY(rec->messages.isEmpty());
+    }
+
     void refusedConnectIsReported()
     {
         w->ui().ComboPort->setEditText(QString::number(FreeTcpPort()));
@@ -265,77 +382,106 @@ private Q_SLOTS:
     }
 
     // A peer's reset is a broken link, not an orderly close: the error event reports it with
-    // the closed look, and nothing reopens by itself. The reset comes while the window sends
-    // a file (the peer has read a quarter of it) or while data arrives.
+    // the closed look, and the client does not connect again by itself.
     void peerResetIsReportedAndNotReopened_data()
     {
-        QTest::addColumn<bool>("asServer");
         QTest::addColumn<bool>("duringSend");
-        QTest::newRow("client, during send") << false << true;
-        QTest::newRow("client, during receive") << false << false;
-        QTest::newRow("server, during send") << true << true;
-        QTest::newRow("server, during receive") << true << false;
+        QTest::newRow("during send") << true;
+        QTest::newRow("during receive") << false;
     }
 
     void peerResetIsReportedAndNotReopened()
     {
-        QFETCH(bool, asServer);
         QFETCH(bool, duringSend);
         QTcpServer listener;
-        std::unique_ptr<QTcpSocket> client;
-        QTcpSocket *peer = nullptr;
-        if (asServer) {
-            selectMode(1);
-            const quint16 local = FreeTcpPort();
-            w->ui().ComboPortLocal->setEditText(QString::number(local));
-            w->ui().CmdOpenPort->click();
-            client = std::make_unique<QTcpSocket>();
-            client->connectToHost(QHostAddress::LocalHost, local);
-            peer = client.get();
-        } else {
-            QVERIFY(listener.listen(QHostAddress::LocalHost, 0));
-            w->ui().ComboPort->setEditText(QString::number(listener.serverPort()));
-            w->ui().CmdOpenPort->click();
-            QVERIFY(WaitFor([&] { return listener.hasPendingConnections(); }));
-            peer = listener.nextPendingConnection();
-        }
-        QVERIFY(WaitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected && w->ui().sending->isEnabled(); }));
+        QVERIFY(listener.listen(QHostAddress::LocalHost, 0));
+        w->ui().ComboPort->setEditText(QString::number(listener.serverPort()));
+        w->ui().CmdOpenPort->click();
+        QVERIFY(WaitFor([&] { return listener.hasPendingConnections(); }));
+        resetWhileBusy(listener.nextPendingConnection(), duringSend);
+        if (QTest::currentTestFailed())
+            return;
 
-        if (duringSend) {
-            QTemporaryDir dir;
-            QFile f(dir.filePath(QStringLiteral("one-megabyte.bin")));
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            QVERIFY(f.write(QByteArray(1 << 20, 'f')) == 1 << 20);
-            f.close();
-            CommonDialog::setHook([&](const CommonDialog &) { return f.fileName(); });
-            peer->setReadBufferSize(64 * 1024);
-            w->ui().sending->trigger();
-            CommonDialog::setHook({});
-            qint64 read = 0;
-            QVERIFY(WaitFor([&] {
-                read += peer->read(256 * 1024 - read).size();
-                return read == 256 * 1024;
-            }));
-            QVERIFY(w->counters().sendTotal() >= read);
-        } else {
-            peer->write(QByteArray(64 * 1024, 'r'));
-            QVERIFY(WaitFor([&] { return w->counters().recvTotal() > 0; }));
-        }
-        rec->clear();
-        ResetLink(peer);
-
-        QVERIFY(WaitFor([&] { return !rec->messages.isEmpty(); }));
-        QCOMPARE(rec->messages.size(), 1);
+        expectResetReport();
+        if (QTest::currentTestFailed())
+            return;
         const QString text = rec->last();
-        QVERIFY2(text.startsWith(QStringLiteral("错误10054:连接被对方")), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("重置")), qPrintable(text));
-        expectLook({text, asServer ? QStringLiteral("开始监听") : QStringLiteral("连接网络"), true, true, true, false, 1});
+        expectLook({text, QStringLiteral("连接网络"), true, true, true, false, 1});
         // Nothing was reopened: the socket stays closed, no second connection is made.
         QCOMPARE(w->ui().Winsock1->State(), qint16(Winsock::sckClosed));
         QTest::qWait(100);
         QCOMPARE(w->ui().Winsock1->State(), qint16(Winsock::sckClosed));
         QVERIFY(!listener.hasPendingConnections());
         QCOMPARE(rec->messages.size(), 1);
+    }
+
+    // A served client's reset is told as the error it is, with the closed look while the
+    // message box is up; then the server listens again on the same port, as after the
+    // client's orderly close, and serves the next client.
+    void serverListensAgainAfterClientReset_data()
+    {
+        QTest::addColumn<bool>("duringSend");
+        QTest::newRow("during send") << true;
+        QTest::newRow("during receive") << false;
+    }
+
+    void serverListensAgainAfterClientReset()
+    {
+        QFETCH(bool, duringSend);
+        const quint16 local = listen();
+        QString panelAtBox;
+        QString captionAtBox;
+        setMsgBoxHook([&](const QString &t) {
+            rec->messages << t;
+            panelAtBox = w->ui().StatusBar1->panelText(1);
+            captionAtBox = w->ui().CmdOpenPort->text();
+        });
+        QTcpSocket client;
+        client.connectToHost(QHostAddress::LocalHost, local);
+        resetWhileBusy(&client, duringSend);
+        if (QTest::currentTestFailed())
+            return;
+
+        expectResetReport();
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(panelAtBox, rec->last());
+        QCOMPARE(captionAtBox, QStringLiteral("开始监听"));
+        const QString listening =
+            QStringLiteral("正在监听 ") + w->ui().Winsock1->LocalIP() + QStringLiteral("：") + QString::number(local);
+        QVERIFY(WaitFor([&] { return w->ui().Winsock1->State() == Winsock::sckListening; }));
+        expectLook({listening, QStringLiteral("停止监听"), false, true, false, false, 1});
+        QCOMPARE(w->ui().ComboPortLocal->currentText(), QString::number(local));
+
+        // The next client is served both ways.
+        QTcpSocket next;
+        next.connectToHost(QHostAddress::LocalHost, local);
+        QVERIFY(WaitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected && w->ui().sending->isEnabled(); }));
+        QCOMPARE(w->ui().StatusBar1->panelText(1),
+                 QStringLiteral(" 远程客户127.0.0.1：") + QString::number(next.localPort()));
+        const qint32 received = w->counters().recvTotal();
+        next.write("ping");
+        QVERIFY(WaitFor([&] { return w->counters().recvTotal() == received + 4; }));
+        w->ui().TxtSend->setFocus();
+        QTest::keyClicks(w->ui().TxtSend, QStringLiteral("pong"));
+        w->ui().CmdSend->click();
+        QVERIFY(WaitFor([&] { return next.bytesAvailable() >= 4; }));
+        QCOMPARE(next.readAll(), QByteArray("pong"));
+        QCOMPARE(rec->messages.size(), 1);
+    }
+
+    // A failure of the listening socket itself ends in the closed look; nothing listens
+    // again by itself.
+    void listeningSocketFailureEndsClosed()
+    {
+        listen();
+        QCOMPARE(w->ui().Winsock1->State(), qint16(Winsock::sckListening));
+        w->connection().Winsock1_Error(10055, QStringLiteral("no room"));
+        const QString text = QStringLiteral("错误10055:no room");
+        QCOMPARE(rec->messages, QStringList{text});
+        expectLook({text, QStringLiteral("开始监听"), true, true, true, false, 1});
+        QTest::qWait(100);
+        QCOMPARE(w->ui().Winsock1->State(), qint16(Winsock::sckClosed));
     }
 
     void serverAcceptsOneClientAndListensAgain()
