@@ -8,7 +8,7 @@
 #include "app/frmMain.h"
 
 #include "app/Layout.h"
-#include "app/Twips.h"
+#include "platform/Twips.h"
 #include "codec/AppError.h"
 
 #include <QCheckBox>

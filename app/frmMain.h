@@ -3,14 +3,14 @@
 // subsystem with the controls that subsystem handles, reads or writes, and runs start-up
 // (Form_Load), leaving, the dialog menus and resizing (Form_Resize). The handlers of the
 // subsystems live in their classes:
-//   app/StatusCounters   the totals and the status bar
-//   net/Connection       connection control and the socket's events
-//   transfer/ManualSend  manual send and the encoding menu
+//   transfer/StatusCounters  the totals and the status bar
+//   transfer/Connection      connection control and the socket's events
+//   transfer/ManualSend      manual send and the encoding menu
 //   transfer/ReceiveDisplay, transfer/AutomaticSend, transfer/FileSend
-#include "app/CommonDialog.h"
-#include "app/StatusCounters.h"
+#include "platform/CommonDialog.h"
+#include "transfer/StatusCounters.h"
 #include "dialogs/RepeatLink.h"
-#include "net/Connection.h"
+#include "transfer/Connection.h"
 #include "transfer/AutomaticSend.h"
 #include "transfer/FileSend.h"
 #include "transfer/ManualSend.h"

@@ -1,4 +1,4 @@
-#include "app/Application.h"
+#include "platform/Application.h"
 #include "app/frmMain.h"
 
 #include <QScreen>

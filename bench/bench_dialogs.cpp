@@ -3,9 +3,9 @@
 // how many sends reached the peer.
 #include "Bench.h"
 
-#include "app/CommonDialog.h"
-#include "app/IpAddressEdit.h"
-#include "app/IntervalTimer.h"
+#include "platform/CommonDialog.h"
+#include "platform/IpAddressEdit.h"
+#include "platform/IntervalTimer.h"
 #include "app/frmMain.h"
 #include "dialogs/frmCycFile.h"
 #include "dialogs/frmSendStr.h"

@@ -8,7 +8,7 @@
 // sizes it can finish and its 1 MB figure is extrapolated from the largest of them.
 #include "Bench.h"
 
-#include "app/IpAddressEdit.h"
+#include "platform/IpAddressEdit.h"
 #include "app/frmMain.h"
 #include "net/Winsock.h"
 #include "transfer/ReceiveArea.h"

@@ -13,7 +13,7 @@
 // event loop.
 #include "Bench.h"
 
-#include "app/IpAddressEdit.h"
+#include "platform/IpAddressEdit.h"
 #include "app/frmMain.h"
 #include "codec/Encoding.h"
 #include "net/Winsock.h"

@@ -5,8 +5,8 @@
 //   autosend  automatic sends achieved per second at 1 ms and 10 ms against the nominal rate
 #include "Bench.h"
 
-#include "app/CommonDialog.h"
-#include "app/IpAddressEdit.h"
+#include "platform/CommonDialog.h"
+#include "platform/IpAddressEdit.h"
 #include "app/frmMain.h"
 #include "net/Winsock.h"
 

@@ -1,7 +1,7 @@
 // Tick rate and CPU cost of the program's timer at short intervals, next to a plain QTimer.
 #include "Bench.h"
 
-#include "app/IntervalTimer.h"
+#include "platform/IntervalTimer.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -1,6 +1,6 @@
 #include "Bench.h"
 
-#include "app/MsgBox.h"
+#include "platform/MsgBox.h"
 #include "net/Winsock.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "dialogs/RepeatDialog.h"
 
-#include "app/Controls.h"
-#include "app/MsgBox.h"
-#include "app/StatusCounters.h"
-#include "app/IntervalTimer.h"
+#include "platform/Controls.h"
+#include "platform/MsgBox.h"
+#include "transfer/StatusCounters.h"
+#include "platform/IntervalTimer.h"
 #include "dialogs/RepeatLink.h"
 #include "codec/AppError.h"
 

@@ -1,7 +1,7 @@
 #include "dialogs/RepeatRun.h"
 
-#include "app/Controls.h"
-#include "app/Lamps.h"
+#include "platform/Controls.h"
+#include "platform/Lamps.h"
 #include "codec/WholeNumber.h"
 #include "dialogs/ProgressText.h"
 

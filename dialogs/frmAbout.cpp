@@ -1,11 +1,11 @@
 #include "dialogs/frmAbout.h"
 
-#include "app/Controls.h"
+#include "platform/Controls.h"
 
-#include "app/Lamps.h"
-#include "app/MsgBox.h"
-#include "app/PressAction.h"
-#include "app/Twips.h"
+#include "platform/Lamps.h"
+#include "platform/MsgBox.h"
+#include "platform/PressAction.h"
+#include "platform/Twips.h"
 
 #include <QDate>
 #include <QDesktopServices>

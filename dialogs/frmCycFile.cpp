@@ -1,11 +1,11 @@
 // The cyclic file sender.
 #include "dialogs/frmCycFile.h"
 
-#include "app/Controls.h"
-#include "app/MsgBox.h"
+#include "platform/Controls.h"
+#include "platform/MsgBox.h"
 #include "transfer/FileRead.h"
-#include "app/Twips.h"
-#include "app/IntervalTimer.h"
+#include "platform/Twips.h"
+#include "platform/IntervalTimer.h"
 #include "dialogs/RepeatLink.h"
 #include "codec/AppError.h"
 #include "net/Winsock.h"

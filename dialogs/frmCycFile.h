@@ -2,7 +2,7 @@
 // The cyclic file sender: reads the chosen file once at the start, then sends its bytes
 // unchanged a given number of times, one send per tick of its own Timer1, through the main
 // window's socket, and shows progress.
-#include "app/CommonDialog.h"
+#include "platform/CommonDialog.h"
 #include "dialogs/RepeatDialog.h"
 
 #include <QByteArray>

@@ -1,11 +1,11 @@
 // The cyclic string sender.
 #include "dialogs/frmSendStr.h"
 
-#include "app/Controls.h"
-#include "app/MsgBox.h"
-#include "app/Twips.h"
-#include "app/TextBoxText.h"
-#include "app/IntervalTimer.h"
+#include "platform/Controls.h"
+#include "platform/MsgBox.h"
+#include "platform/Twips.h"
+#include "platform/TextBoxText.h"
+#include "platform/IntervalTimer.h"
 #include "dialogs/RepeatLink.h"
 #include "codec/AppError.h"
 #include "transfer/Messages.h"

@@ -1,13 +1,13 @@
 // Automatic and real-time send, and the button that empties the send area.
 #include "transfer/AutomaticSend.h"
 
-#include "app/IntervalTimer.h"
-#include "app/MsgBox.h"
-#include "app/StatusCounters.h"
-#include "app/TextBoxText.h"
+#include "platform/IntervalTimer.h"
+#include "platform/MsgBox.h"
+#include "transfer/StatusCounters.h"
+#include "platform/TextBoxText.h"
 #include "codec/AppError.h"
 #include "codec/ModPubFun.h"
-#include "net/Connection.h"
+#include "transfer/Connection.h"
 #include "transfer/ManualSend.h"
 #include "transfer/Messages.h"
 

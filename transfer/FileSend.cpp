@@ -3,9 +3,9 @@
 // is not held and the file is never in memory whole.
 #include "transfer/FileSend.h"
 
-#include "app/CommonDialog.h"
-#include "app/MsgBox.h"
-#include "app/StatusCounters.h"
+#include "platform/CommonDialog.h"
+#include "platform/MsgBox.h"
+#include "transfer/StatusCounters.h"
 #include "codec/AppError.h"
 #include "net/Winsock.h"
 #include "transfer/FileRead.h"

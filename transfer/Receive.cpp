@@ -2,8 +2,8 @@
 // size cap, and the clear button.
 #include "transfer/ReceiveDisplay.h"
 
-#include "app/IpAddressEdit.h"
-#include "app/StatusCounters.h"
+#include "platform/IpAddressEdit.h"
+#include "transfer/StatusCounters.h"
 #include "codec/Encoding.h"
 #include "codec/AppError.h"
 #include "net/Winsock.h"

@@ -1,14 +1,14 @@
 // Turning a text into a payload and sending it, and the manual send button.
 #include "transfer/ManualSend.h"
 
-#include "app/IpAddressEdit.h"
-#include "app/MsgBox.h"
-#include "app/StatusCounters.h"
-#include "app/TextBoxText.h"
+#include "platform/IpAddressEdit.h"
+#include "platform/MsgBox.h"
+#include "transfer/StatusCounters.h"
+#include "platform/TextBoxText.h"
 #include "codec/Encoding.h"
 #include "codec/ModPubFun.h"
 #include "codec/AppError.h"
-#include "net/Connection.h"
+#include "transfer/Connection.h"
 #include "net/Winsock.h"
 #include "transfer/Messages.h"
 

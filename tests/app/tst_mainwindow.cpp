@@ -2,11 +2,11 @@
 // status bar's handlers and the encoding-mode menu.
 #include "support/TestSupport.h"
 
-#include "app/StatusBar.h"
-#include "app/Twips.h"
-#include "app/IntervalTimer.h"
+#include "platform/StatusBar.h"
+#include "platform/Twips.h"
+#include "platform/IntervalTimer.h"
 #include "app/frmMain.h"
-#include "app/IpAddressEdit.h"
+#include "platform/IpAddressEdit.h"
 #include "codec/Encoding.h"
 
 #include <QAbstractButton>

@@ -2,8 +2,8 @@
 // again, maximising, and minimise and restore.
 #include "support/TestSupport.h"
 
-#include "app/IpAddressEdit.h"
-#include "app/Twips.h"
+#include "platform/IpAddressEdit.h"
+#include "platform/Twips.h"
 #include "app/frmMain.h"
 
 #include <QCheckBox>

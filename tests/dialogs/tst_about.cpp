@@ -3,8 +3,8 @@
 #include "support/AboutSeams.h"
 #include "support/TestSupport.h"
 
-#include "app/IpAddressEdit.h"
-#include "app/Twips.h"
+#include "platform/IpAddressEdit.h"
+#include "platform/Twips.h"
 #include "app/frmMain.h"
 #include "dialogs/frmAbout.h"
 

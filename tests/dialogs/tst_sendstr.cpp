@@ -3,9 +3,9 @@
 #include "support/LoopbackLink.h"
 #include "support/RepeatDialogFixture.h"
 
-#include "app/StatusBar.h"
-#include "app/Twips.h"
-#include "app/IntervalTimer.h"
+#include "platform/StatusBar.h"
+#include "platform/Twips.h"
+#include "platform/IntervalTimer.h"
 #include "app/frmMain.h"
 #include "codec/Encoding.h"
 #include "codec/ModPubFun.h"

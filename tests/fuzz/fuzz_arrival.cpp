@@ -17,7 +17,7 @@
 //   and is an overflow.
 #include "FuzzInput.h"
 
-#include "app/Totals.h"
+#include "transfer/Totals.h"
 #include "codec/AppError.h"
 #include "codec/Encoding.h"
 #include "codec/ModPubFun.h"

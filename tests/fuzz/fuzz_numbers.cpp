@@ -12,7 +12,7 @@
 #include "codec/AppError.h"
 #include "codec/WholeNumber.h"
 #include "dialogs/RepeatRun.h"
-#include "net/PortText.h"
+#include "codec/PortText.h"
 #include "net/Winsock.h"
 #include "transfer/AutoSend.h"
 

@@ -4,12 +4,10 @@
 # The layers, lowest first; a file may include its own layer and any layer below it:
 #   codec       the codecs and the number parser
 #   net         the socket component
-#   app         the platform widgets (everything in app/ but the main window)
-#   subsystems  the window's subsystems: sending, receiving and the receive area (transfer/),
-#               and connection control with the socket's events (net/Connection.*,
-#               net/SocketEvents.cpp)
+#   platform    the platform widgets (platform/)
+#   subsystems  the window's subsystems (transfer/)
 #   dialogs     the About box and the repeat dialogs
-#   window      the main window: app/frmMain.h, its bodies in app/ and app/main.cpp
+#   window      the main window (app/)
 # With every include pointing down or sideways no two layers include each other, so there
 # is no include cycle between folders. Only the window itself, app/main.cpp and the tests
 # include app/frmMain.h.
@@ -17,9 +15,9 @@
 # Fails on an include that points up.
 cmake_minimum_required(VERSION 3.22)
 
-set(layers codec net app subsystems dialogs window)
-set(window_files app/frmMain.h app/frmMain.cpp app/Resize.cpp app/main.cpp)
-set(subsystem_files net/Connection.h net/Connection.cpp net/SocketEvents.cpp)
+set(layers codec net platform subsystems dialogs window)
+set(window_files app/frmMain.h app/frmMain.cpp app/Resize.cpp app/main.cpp app/Layout.h app/Layout.cpp)
+set(subsystem_files)
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR not set")
@@ -47,7 +45,7 @@ endfunction()
 
 set(failures "")
 set(files "")
-foreach(folder codec net app transfer dialogs)
+foreach(folder codec net platform transfer dialogs app)
   file(GLOB found RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
   list(APPEND files ${found})
 endforeach()

@@ -4,7 +4,7 @@
 // drawn in code where no theme holds it.
 #include "support/TestSupport.h"
 
-#include "app/Lamps.h"
+#include "platform/Lamps.h"
 #include "app/frmMain.h"
 
 #include <QIcon>

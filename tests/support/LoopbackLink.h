@@ -3,7 +3,7 @@
 // peer, or as a UDP endpoint aimed at a peer socket.
 #include "support/TestSupport.h"
 
-#include "app/IpAddressEdit.h"
+#include "platform/IpAddressEdit.h"
 #include "app/frmMain.h"
 #include "net/Winsock.h"
 

@@ -3,8 +3,8 @@
 // at 127.0.0.1 and the dialog over it, with the status label recorded after each tick.
 #include "support/TestSupport.h"
 
-#include "app/IntervalTimer.h"
-#include "app/IpAddressEdit.h"
+#include "platform/IntervalTimer.h"
+#include "platform/IpAddressEdit.h"
 #include "app/frmMain.h"
 #include "dialogs/RepeatDialog.h"
 

@@ -3,7 +3,7 @@
 // and walks over the controls; with the bounded waits of CoreSupport.h.
 #include "support/CoreSupport.h"
 
-#include "app/MsgBox.h"
+#include "platform/MsgBox.h"
 
 #include <QAbstractButton>
 #include <QApplication>

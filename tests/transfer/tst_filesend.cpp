@@ -3,9 +3,9 @@
 #include "support/LoopbackLink.h"
 #include "support/TestSupport.h"
 
-#include "app/CommonDialog.h"
-#include "app/IpAddressEdit.h"
-#include "app/StatusBar.h"
+#include "platform/CommonDialog.h"
+#include "platform/IpAddressEdit.h"
+#include "platform/StatusBar.h"
 #include "app/frmMain.h"
 #include "codec/Encoding.h"
 #include "net/Winsock.h"

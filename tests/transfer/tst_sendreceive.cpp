@@ -5,9 +5,9 @@
 #include "support/ReceiveAreaProbe.h"
 #include "support/TestSupport.h"
 
-#include "app/IpAddressEdit.h"
-#include "app/StatusBar.h"
-#include "app/Totals.h"
+#include "platform/IpAddressEdit.h"
+#include "platform/StatusBar.h"
+#include "transfer/Totals.h"
 #include "app/frmMain.h"
 #include "codec/Encoding.h"
 #include "codec/ModPubFun.h"

@@ -1,4 +1,4 @@
-#include "app/Totals.h"
+#include "transfer/Totals.h"
 
 #include "codec/AppError.h"
 

@@ -1,4 +1,4 @@
-#include "app/PressAction.h"
+#include "platform/PressAction.h"
 
 #include <QAccessibleWidget>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "app/MsgBox.h"
+#include "platform/MsgBox.h"
 
 #include <QApplication>
 #include <QGridLayout>

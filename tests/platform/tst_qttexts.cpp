@@ -3,12 +3,12 @@
 // caption.
 #include "support/TestSupport.h"
 
-#include "app/CommonDialog.h"
-#include "app/DesignLook.h"
-#include "app/IpAddressEdit.h"
-#include "app/MsgBox.h"
-#include "app/QtTranslations.h"
-#include "app/StatusBar.h"
+#include "platform/CommonDialog.h"
+#include "platform/DesignLook.h"
+#include "platform/IpAddressEdit.h"
+#include "platform/MsgBox.h"
+#include "platform/QtTranslations.h"
+#include "platform/StatusBar.h"
 #include "app/frmMain.h"
 #include "dialogs/frmAbout.h"
 #include "dialogs/frmCycFile.h"

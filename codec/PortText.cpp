@@ -1,4 +1,4 @@
-#include "net/PortText.h"
+#include "codec/PortText.h"
 
 #include "codec/AppError.h"
 #include "codec/WholeNumber.h"

@@ -1,4 +1,4 @@
-#include "app/CommonDialog.h"
+#include "platform/CommonDialog.h"
 #include "codec/AppError.h"
 #include "support/TestSupport.h"
 

@@ -3,8 +3,8 @@
 // pixels rather than enlarged.
 #include "support/TestSupport.h"
 
-#include "app/Application.h"
-#include "app/Lamps.h"
+#include "platform/Application.h"
+#include "platform/Lamps.h"
 #include "app/frmMain.h"
 
 #include <QIcon>

@@ -1,4 +1,4 @@
-#include "app/IpAddressEdit.h"
+#include "platform/IpAddressEdit.h"
 #include "support/TestSupport.h"
 
 #include <QClipboard>

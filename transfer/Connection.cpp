@@ -1,15 +1,15 @@
 // Connection control: the defaults, the three modes, opening and closing the endpoint
 // with the one toggle button, and the parameter-changed blink.
-#include "net/Connection.h"
+#include "transfer/Connection.h"
 
-#include "app/Lamps.h"
-#include "app/StatusBar.h"
+#include "platform/Lamps.h"
+#include "platform/StatusBar.h"
 
-#include "app/IpAddressEdit.h"
-#include "app/MsgBox.h"
-#include "app/IntervalTimer.h"
+#include "platform/IpAddressEdit.h"
+#include "platform/MsgBox.h"
+#include "platform/IntervalTimer.h"
 #include "codec/AppError.h"
-#include "net/PortText.h"
+#include "codec/PortText.h"
 #include "net/Winsock.h"
 
 #include <QAction>

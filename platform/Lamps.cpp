@@ -1,4 +1,4 @@
-#include "app/Lamps.h"
+#include "platform/Lamps.h"
 
 #include "codec/AppError.h"
 

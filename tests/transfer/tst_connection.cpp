@@ -2,11 +2,11 @@
 #include "support/LoopbackLink.h"
 #include "support/TestSupport.h"
 
-#include "app/CommonDialog.h"
-#include "app/IpAddressEdit.h"
-#include "app/StatusBar.h"
-#include "app/IntervalTimer.h"
-#include "app/Lamps.h"
+#include "platform/CommonDialog.h"
+#include "platform/IpAddressEdit.h"
+#include "platform/StatusBar.h"
+#include "platform/IntervalTimer.h"
+#include "platform/Lamps.h"
 #include "app/frmMain.h"
 #include "net/Winsock.h"
 

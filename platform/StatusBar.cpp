@@ -1,7 +1,7 @@
-#include "app/StatusBar.h"
+#include "platform/StatusBar.h"
 
-#include "app/PressAction.h"
-#include "app/Twips.h"
+#include "platform/PressAction.h"
+#include "platform/Twips.h"
 
 #include <QDateTime>
 #include <QLocale>

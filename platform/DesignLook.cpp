@@ -1,4 +1,4 @@
-#include "app/DesignLook.h"
+#include "platform/DesignLook.h"
 
 #include <QApplication>
 #include <QEvent>

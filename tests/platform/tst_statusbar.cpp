@@ -1,5 +1,5 @@
-#include "app/StatusBar.h"
-#include "app/Twips.h"
+#include "platform/StatusBar.h"
+#include "platform/Twips.h"
 #include "support/TestSupport.h"
 
 #include <QAccessible>

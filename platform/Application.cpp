@@ -1,8 +1,8 @@
-#include "app/Application.h"
+#include "platform/Application.h"
 
-#include "app/DesignLook.h"
-#include "app/Lamps.h"
-#include "app/QtTranslations.h"
+#include "platform/DesignLook.h"
+#include "platform/Lamps.h"
+#include "platform/QtTranslations.h"
 
 #include <QStyleFactory>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Small helpers shared by the windows that build their controls at design places.
-#include "app/Twips.h"
+#include "platform/Twips.h"
 
 #include <QFont>
 #include <QString>

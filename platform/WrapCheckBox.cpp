@@ -1,4 +1,4 @@
-#include "app/WrapCheckBox.h"
+#include "platform/WrapCheckBox.h"
 
 #include <QPainter>
 #include <QStyleOptionButton>

@@ -1,6 +1,6 @@
-#include "app/IpAddressEdit.h"
+#include "platform/IpAddressEdit.h"
 
-#include "app/Controls.h"
+#include "platform/Controls.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -2,8 +2,8 @@
 // without a blank, and at word boundaries otherwise.
 #include "support/TestSupport.h"
 
-#include "app/IpAddressEdit.h"
-#include "app/LongLineWrap.h"
+#include "platform/IpAddressEdit.h"
+#include "platform/LongLineWrap.h"
 #include "app/frmMain.h"
 
 #include <QClipboard>

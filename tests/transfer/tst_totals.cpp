@@ -1,5 +1,5 @@
 // The traffic totals: checked addition and the texts of the count panels.
-#include "app/Totals.h"
+#include "transfer/Totals.h"
 #include "codec/AppError.h"
 
 #include <QtTest>

@@ -1,10 +1,10 @@
 // The socket's events: connection made, a client asking the server, the peer closing
 // the link, and socket failures.
-#include "net/Connection.h"
+#include "transfer/Connection.h"
 
-#include "app/IpAddressEdit.h"
-#include "app/MsgBox.h"
-#include "app/IntervalTimer.h"
+#include "platform/IpAddressEdit.h"
+#include "platform/MsgBox.h"
+#include "platform/IntervalTimer.h"
 #include "codec/AppError.h"
 #include "net/Winsock.h"
 

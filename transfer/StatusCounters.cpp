@@ -1,9 +1,9 @@
-#include "app/StatusCounters.h"
+#include "transfer/StatusCounters.h"
 
-#include "app/IntervalTimer.h"
-#include "app/MsgBox.h"
-#include "app/StatusBar.h"
-#include "app/Totals.h"
+#include "platform/IntervalTimer.h"
+#include "platform/MsgBox.h"
+#include "platform/StatusBar.h"
+#include "transfer/Totals.h"
 #include "codec/AppError.h"
 
 StatusCounters::StatusCounters(StatusBar *statusBar1, IntervalTimer *timer1, QObject *parent)

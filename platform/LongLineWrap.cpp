@@ -1,4 +1,4 @@
-#include "app/LongLineWrap.h"
+#include "platform/LongLineWrap.h"
 
 #include <QPlainTextEdit>
 #include <QTextBlock>
