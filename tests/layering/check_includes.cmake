@@ -1,51 +1,29 @@
 # Checks the direction of the includes between the source folders:
 #   cmake -DSOURCE_DIR=<top of the sources> -P check_includes.cmake
 #
-# The layers, lowest first; a file may include its own layer and any layer below it:
-#   codec       the codecs and the number parser
-#   net         the socket component
-#   platform    the platform widgets (platform/)
-#   subsystems  the window's subsystems (transfer/)
-#   dialogs     the About box and the repeat dialogs
-#   window      the main window (app/)
-# With every include pointing down or sideways no two layers include each other, so there
-# is no include cycle between folders. Only the window itself, app/main.cpp and the tests
-# include app/frmMain.h.
+# Each folder is one layer. The layers, lowest first; a file may include its own folder and
+# any folder below it:
+#   codec     the codecs, the arrival formatting and the number parsers
+#   net       the socket component
+#   platform  the small widgets and platform pieces
+#   transfer  the window's subsystems
+#   dialogs   the About box and the repeat dialogs
+#   app       the main window and the program's start
+# With every include pointing down or sideways no two folders include each other, so there
+# is no include cycle between folders.
 #
 # Fails on an include that points up.
 cmake_minimum_required(VERSION 3.22)
 
-set(layers codec net platform subsystems dialogs window)
-set(window_files app/frmMain.h app/frmMain.cpp app/Resize.cpp app/main.cpp app/Layout.h app/Layout.cpp)
-set(subsystem_files)
+set(layers codec net platform transfer dialogs app)
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR not set")
 endif()
 
-# The layer of a file given relative to SOURCE_DIR; empty when it is in none.
-function(layer_of file out)
-  if(file IN_LIST window_files)
-    set(${out} window PARENT_SCOPE)
-    return()
-  endif()
-  if(file IN_LIST subsystem_files)
-    set(${out} subsystems PARENT_SCOPE)
-    return()
-  endif()
-  string(REGEX MATCH "^[^/]+" folder "${file}")
-  if(folder STREQUAL "transfer")
-    set(${out} subsystems PARENT_SCOPE)
-  elseif(folder IN_LIST layers AND NOT folder STREQUAL "window")
-    set(${out} ${folder} PARENT_SCOPE)
-  else()
-    set(${out} "" PARENT_SCOPE)
-  endif()
-endfunction()
-
 set(failures "")
 set(files "")
-foreach(folder codec net platform transfer dialogs app)
+foreach(folder ${layers})
   file(GLOB found RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
   list(APPEND files ${found})
 endforeach()
@@ -54,16 +32,13 @@ if(NOT files)
 endif()
 
 foreach(file ${files})
-  layer_of(${file} from)
+  string(REGEX MATCH "^[^/]+" from "${file}")
   list(FIND layers ${from} from_rank)
   file(STRINGS ${SOURCE_DIR}/${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"/]+/[^\"]+\"")
   foreach(line ${lines})
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" header "${line}")
-    layer_of(${header} to)
-    if(to STREQUAL "")
-      continue()
-    endif()
-    list(FIND layers ${to} to_rank)
+    string(REGEX MATCH "^[^/]+" to "${header}")
+    list(FIND layers "${to}" to_rank)
     if(to_rank GREATER from_rank)
       list(APPEND failures "${file} (${from}) includes ${header} (${to}), a layer above it")
     endif()
