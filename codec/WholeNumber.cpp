@@ -25,3 +25,12 @@ std::optional<qint64> parseWholeNumber(const QString &text, bool allowSign)
     }
     return negative ? -value : value;
 }
+
+bool parseInterval(const QString &text, int &ms)
+{
+    const std::optional<qint64> v = parseWholeNumber(text, false);
+    if (!v || *v > 65535)
+        return false;
+    ms = int(*v);
+    return true;
+}

@@ -7,3 +7,8 @@
 #include <optional>
 
 std::optional<qint64> parseWholeNumber(const QString &text, bool allowSign = true);
+
+// The automatic-send interval typed by the user: a whole number of milliseconds from 0 to
+// 65535 in decimal digits, blanks around it allowed. Anything else (empty, a sign, a
+// fraction, an exponent, letters, out of range) gives false and leaves ms untouched.
+bool parseInterval(const QString &text, int &ms);

@@ -7,6 +7,7 @@
 #include "platform/TextBoxText.h"
 #include "codec/AppError.h"
 #include "codec/ModPubFun.h"
+#include "codec/WholeNumber.h"
 #include "transfer/Connection.h"
 #include "transfer/ManualSend.h"
 #include "transfer/Messages.h"

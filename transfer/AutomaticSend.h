@@ -3,7 +3,7 @@
 // is sent whole at every tick of Timer3 while the automatic send is ticked; with real-time
 // send on, each change of the area sends what it added. This class owns the length last
 // sent (LastSendLen) and the real-time state.
-#include "transfer/AutoSend.h"
+#include "codec/RealtimeText.h"
 
 #include <QObject>
 #include <QtGlobal>

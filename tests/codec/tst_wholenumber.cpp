@@ -40,6 +40,39 @@ private Q_SLOTS:
         if (ok)
             QCOMPARE(*v, value);
     }
+
+    // The automatic-send interval.
+    void parseInterval_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("ms");
+        QTest::newRow("design") << "1000" << true << 1000;
+        QTest::newRow("zero") << "0" << true << 0;
+        QTest::newRow("max") << "65535" << true << 65535;
+        QTest::newRow("blanks around") << " 20 " << true << 20;
+        QTest::newRow("leading zeros") << "0010" << true << 10;
+        QTest::newRow("empty") << "" << false << -1;
+        QTest::newRow("blank") << "  " << false << -1;
+        QTest::newRow("negative") << "-1" << false << -1;
+        QTest::newRow("plus") << "+5" << false << -1;
+        QTest::newRow("too large") << "65536" << false << -1;
+        QTest::newRow("huge") << "99999999999999999999" << false << -1;
+        QTest::newRow("fraction") << "1.5" << false << -1;
+        QTest::newRow("exponent") << "1e3" << false << -1;
+        QTest::newRow("letters") << "abc" << false << -1;
+        QTest::newRow("trailing letter") << "12a" << false << -1;
+        QTest::newRow("inner blank") << "1 0" << false << -1;
+        QTest::newRow("full-width digits") << QStringLiteral("１０") << false << -1;
+    }
+
+    void parseInterval()
+    {
+        QFETCH(QString, text);
+        int ms = -1;
+        QTEST(::parseInterval(text, ms), "ok");
+        QTEST(ms, "ms");
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_WholeNumber)

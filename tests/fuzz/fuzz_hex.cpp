@@ -9,7 +9,7 @@
 #include "FuzzInput.h"
 
 #include "codec/ModPubFun.h"
-#include "transfer/ReceiveArea.h"
+#include "codec/ArrivalText.h"
 
 #include <QByteArray>
 #include <QStringList>

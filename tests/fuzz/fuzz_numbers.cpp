@@ -14,7 +14,6 @@
 #include "dialogs/RepeatRun.h"
 #include "codec/PortText.h"
 #include "net/Winsock.h"
-#include "transfer/AutoSend.h"
 
 #include <QCoreApplication>
 #include <optional>

@@ -9,6 +9,7 @@
 #include "platform/StatusBar.h"
 #include "transfer/Totals.h"
 #include "app/frmMain.h"
+#include "codec/ArrivalText.h"
 #include "codec/Encoding.h"
 #include "codec/ModPubFun.h"
 #include "net/Winsock.h"

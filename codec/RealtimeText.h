@@ -1,15 +1,9 @@
 #pragma once
-// The pure pieces of the automatic and real-time send: reading the interval text, and
-// following the send area edit by edit so that a real-time send takes exactly the
+// Following the send area edit by edit, so that a real-time send takes exactly the
 // characters added since the last one.
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
-
-// The automatic-send interval typed by the user: a whole number of milliseconds from 0 to
-// 65535 in decimal digits, blanks around it allowed. Anything else (empty, a sign, a
-// fraction, an exponent, letters, out of range) gives false and leaves ms untouched.
-bool parseInterval(const QString &text, int &ms);
 
 // One contiguous change of a text: `removed` UTF-16 units at `pos` of the old text were
 // replaced by `added` units at `pos` of the new one.

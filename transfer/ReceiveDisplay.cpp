@@ -4,6 +4,7 @@
 
 #include "platform/IpAddressEdit.h"
 #include "transfer/StatusCounters.h"
+#include "codec/ArrivalText.h"
 #include "codec/Encoding.h"
 #include "codec/AppError.h"
 #include "net/Winsock.h"

@@ -1,19 +1,8 @@
-// Reading the interval text, and following the send area edit by edit.
-#include "transfer/AutoSend.h"
-
-#include "codec/WholeNumber.h"
+// Following the send area edit by edit.
+#include "codec/RealtimeText.h"
 
 #include <algorithm>
 #include <optional>
-
-bool parseInterval(const QString &text, int &ms)
-{
-    const std::optional<qint64> v = parseWholeNumber(text, false);
-    if (!v || *v > 65535)
-        return false;
-    ms = int(*v);
-    return true;
-}
 
 TextEdit findEdit(const QString &before, const QString &after, qsizetype caret)
 {
