@@ -1,5 +1,5 @@
-// The main window: its controls at their design places, menus, components, start-up,
-// leaving the program, the dialog menus and the status bar's handlers.
+// The main window: its controls at their design places, menus, components, the
+// subsystems, start-up, leaving the program and the dialog menus.
 #include "app/frmMain.h"
 
 #include "platform/Controls.h"
@@ -10,19 +10,16 @@
 #include "transfer/StatusCounters.h"
 #include "platform/Twips.h"
 #include "platform/IntervalTimer.h"
-#include "platform/LongLineWrap.h"
-#include "platform/WrapCheckBox.h"
 #include "codec/AppError.h"
 #include "dialogs/frmAbout.h"
 #include "dialogs/frmCycFile.h"
 #include "dialogs/frmSendStr.h"
 #include "net/Winsock.h"
+#include "app/WindowLink.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFocusEvent>
-#include <QKeyEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -30,7 +27,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -44,222 +40,6 @@ const QColor ColRed(0xFF, 0x00, 0x00);
 const QColor ColBlue(0x00, 0x00, 0xFF);
 const QColor ColDarkBlue(0x00, 0x00, 0xC0);
 const QColor ColDecorative(0x80, 0x80, 0xFF);
-
-// Gives a control its design font and colours. Text colour defaults to the platform's, so
-// colours set on a container do not leak into its children.
-void applyLook(QWidget *w, const QColor &back = QColor(), const QColor &text = QColor())
-{
-    w->setFont(designFont());
-    QPalette pal = w->palette();
-    const QPalette base = QPalette();
-    pal.setColor(QPalette::WindowText, text.isValid() ? text : base.color(QPalette::WindowText));
-    pal.setColor(QPalette::Text, text.isValid() ? text : base.color(QPalette::Text));
-    pal.setColor(QPalette::ButtonText, base.color(QPalette::ButtonText));
-    if (back.isValid()) {
-        // Buttons (check boxes, option buttons) fill with their own background role.
-        pal.setColor(QPalette::Window, back);
-        pal.setColor(w->backgroundRole(), back);
-        w->setAutoFillBackground(true);
-    }
-    w->setPalette(pal);
-}
-
-QGroupBox *decorativeFrame(QWidget *parent, const char *name)
-{
-    auto *g = named(new QGroupBox(QStringLiteral("|iiiii|"), parent), name);
-    applyLook(g, ColPink, ColDecorative);
-    QFont f = designFont();
-    f.setBold(true);
-    f.setUnderline(true);
-    g->setFont(f);
-    return g;
-}
-
-QFrame *plainFrame(QWidget *parent, const char *name, const QColor &back, bool bordered)
-{
-    auto *f = named(new QFrame(parent), name);
-    applyLook(f, back);
-    f->setFrameStyle(bordered ? (QFrame::Box | QFrame::Sunken) : QFrame::NoFrame);
-    return f;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = named(new QPushButton(caption, parent), name);
-    applyLook(b);
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
-}
-
-QCheckBox *checkBox(QWidget *parent, const char *name, const QString &caption, const QColor &back,
-                    const QColor &text = QColor())
-{
-    auto *c = named(new WrapCheckBox(caption, parent), name);
-    applyLook(c, back, text);
-    return c;
-}
-
-// Keeps a port box's list for picking: Enter in its text field and the mouse wheel over it
-// do not choose an entry (Qt would report both as a pick from the list).
-class PickFromListOnly : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Wheel && qobject_cast<QComboBox *>(watched))
-            return true;
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter)
-                return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-// Makes a group of option buttons one Tab stop on its selected button, from either side.
-class SelectedOptionTabStop : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        auto *option = qobject_cast<QRadioButton *>(watched);
-        if (option && event->type() == QEvent::KeyPress) {
-            const auto *k = static_cast<QKeyEvent *>(event);
-            const bool plain = !(k->modifiers() & ~Qt::ShiftModifier);
-            if (plain && (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)) {
-                // Tab and Shift+Tab go on to the next control outside the group.
-                tabOutOf(option->parentWidget(), option,
-                         k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier));
-                return true;
-            }
-        }
-        if (event->type() == QEvent::FocusIn) {
-            const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
-            if (option && !option->isChecked() && (why == Qt::TabFocusReason || why == Qt::BacktabFocusReason)) {
-                for (auto *sibling : option->parentWidget()->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly)) {
-                    if (sibling->isChecked() && sibling->isEnabled()) {
-                        sibling->setFocus(why);
-                        break;
-                    }
-                }
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-// Draws a port box's list button narrower, so that the text field of the narrow box holds
-// a five-digit port.
-class NarrowListButtonStyle : public QProxyStyle {
-public:
-    NarrowListButtonStyle() : QProxyStyle(QStringLiteral("Fusion")) {}
-
-    QRect subControlRect(ComplexControl cc, const QStyleOptionComplex *opt, SubControl sc,
-                         const QWidget *w) const override
-    {
-        QRect r = QProxyStyle::subControlRect(cc, opt, sc, w);
-        if (cc != CC_ComboBox || (sc != SC_ComboBoxArrow && sc != SC_ComboBoxEditField))
-            return r;
-        constexpr int ButtonWidth = 14;
-        const QRect button = QProxyStyle::subControlRect(cc, opt, SC_ComboBoxArrow, w);
-        const int cut = qMax(0, button.width() - ButtonWidth);
-        if (sc == SC_ComboBoxArrow)
-            r.setLeft(r.left() + cut);
-        else
-            r.setRight(r.right() + cut);
-        return r;
-    }
-};
-
-QComboBox *portCombo(QWidget *parent, const char *name, const QStringList &items, const QString &text)
-{
-    auto *c = named(new QComboBox(parent), name);
-    applyLook(c);
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    // What the user types stays as typed: no completion from the list.
-    c->setCompleter(nullptr);
-    auto *filter = new PickFromListOnly(c);
-    c->installEventFilter(filter);
-    c->lineEdit()->installEventFilter(filter);
-    c->addItems(items);
-    c->setCurrentIndex(-1);
-    c->setEditText(text);
-    // The box is narrow by design; a narrower list button and a text field without inner
-    // margins let a five-digit port show whole.
-    auto *narrow = new NarrowListButtonStyle;
-    narrow->setParent(c);
-    c->setStyle(narrow);
-    c->lineEdit()->setTextMargins(-2, 0, -2, 0);
-    return c;
-}
-
-QPlainTextEdit *dataBox(QWidget *parent, const char *name, const QString &label)
-{
-    auto *t = named(new QPlainTextEdit(parent), name);
-    applyLook(t);
-    t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    t->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    t->setTabChangesFocus(true); // Tab moves on, as in every other box of the window
-    LongLineWrap::install(t);
-    t->setAccessibleName(label.trimmed());
-    return t;
-}
-
-QLabel *titleLabel(QWidget *parent, const char *name, const QString &caption, const QColor &back,
-                   const QColor &text)
-{
-    auto *l = named(new QLabel(caption, parent), name);
-    applyLook(l, back, text);
-    l->setAlignment(Qt::AlignCenter);
-    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    l->setLineWidth(1);
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
-
-QLabel *fieldLabel(QWidget *parent, const char *name, const QString &caption, const QColor &back = QColor())
-{
-    auto *l = named(new QLabel(caption, parent), name);
-    applyLook(l, back);
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
-
-QAction *menuAction(QWidget *owner, const char *name, const QString &caption)
-{
-    auto *a = new QAction(caption, owner);
-    a->setObjectName(QString::fromLatin1(name));
-    a->setToolTip(QString());
-    return a;
-}
-
-// The repeat dialogs' way to send: the link test, the manual send's conversion, the socket
-// and the sent total of the window.
-class WindowLink : public RepeatLink {
-public:
-    WindowLink(const Connection &connection, ManualSend &manualSend, Winsock &winsock, StatusCounters &counters)
-        : m_connection(connection), m_manualSend(manualSend), m_winsock(winsock), m_counters(counters)
-    {
-    }
-    bool linkReady() const override { return m_connection.linkReady(); }
-    qint64 sendText(QString &text) override { return m_manualSend.winsockSendPayload(text); }
-    qint64 sendBytes(const QByteArray &bytes) override { return m_winsock.SendData(bytes); }
-    bool addToSentTotal(qint64 bytes) override { return m_counters.addSent(bytes); }
-
-private:
-    const Connection &m_connection;
-    ManualSend &m_manualSend;
-    Winsock &m_winsock;
-    StatusCounters &m_counters;
-};
 
 const QStringList RemotePorts{
     QStringLiteral("1020"), QStringLiteral("1021"), QStringLiteral("1022"), QStringLiteral("1023"),
@@ -310,17 +90,17 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
                                    .repeatSend = u.repeatSend, .Timer2 = u.Timer2, .StatusBar1 = u.StatusBar1,
                                    .Winsock1 = u.Winsock1},
                                   this);
+    m_encoding = new EncodingMenu({.GBCode = u.GBCode, .Unicode = u.Unicode}, this);
     m_manualSend = new ManualSend({.CmdSend = u.CmdSend, .CheckSend = u.CheckSend, .TxtSend = u.TxtSend,
-                                   .ipHost = u.ipHost, .GBCode = u.GBCode, .Unicode = u.Unicode,
-                                   .Winsock1 = u.Winsock1},
-                                  *m_connection, *m_counters, this);
+                                   .ipHost = u.ipHost, .Winsock1 = u.Winsock1},
+                                  *m_encoding, *m_connection, *m_counters, this);
     m_receive = new ReceiveDisplay({.TxtRecv = u.TxtRecv, .CheckRecv = u.CheckRecv, .CmdClearR = u.CmdClearR,
                                     .ipHost = u.ipHost, .ComboPort = u.ComboPort, .Winsock1 = u.Winsock1},
-                                   *m_manualSend, *m_counters, this);
+                                   *m_encoding, *m_counters, this);
     m_autoSend = new AutomaticSend({.Check1 = u.Check1, .CheckInterval = u.CheckInterval, .TxtInterval = u.TxtInterval,
                                     .TxtSend = u.TxtSend, .CmdSend = u.CmdSend, .CmdClearS = u.CmdClearS,
                                     .Timer3 = u.Timer3},
-                                   *m_connection, *m_manualSend, *m_counters, this);
+                                   *m_connection, *m_encoding, *m_manualSend, *m_counters, this);
     m_fileSend = new FileSend({.sending = u.sending, .CommonDialog1 = &m_ui.CommonDialog1, .Winsock1 = u.Winsock1,
                                .owner = this},
                               *m_counters, this);
@@ -347,7 +127,7 @@ void frmMain::buildUi()
     setPalette(pal);
 
     // Left-hand column: connection panel.
-    m_ui.Frame1 = decorativeFrame(central, "Frame1");
+    m_ui.Frame1 = decorativeFrame(central, "Frame1", ColPink, ColDecorative);
     m_ui.Frame1->setAccessibleName(QStringLiteral("网络连接")); // the decorative caption says nothing
     place(m_ui.Frame1, 120, 120, 2055, 3375);
 
@@ -358,11 +138,9 @@ void frmMain::buildUi()
     m_ui.OptionTCPC = named(new QRadioButton(QStringLiteral("TCP Client"), m_ui.FrameMode), "OptionTCPC");
     m_ui.OptionTCPS = named(new QRadioButton(QStringLiteral("TCP Server"), m_ui.FrameMode), "OptionTCPS");
     m_ui.OptionUDP = named(new QRadioButton(QStringLiteral("UDP"), m_ui.FrameMode), "OptionUDP");
-    auto *modeTabStop = new SelectedOptionTabStop(this);
-    for (QRadioButton *o : {m_ui.OptionTCPC, m_ui.OptionTCPS, m_ui.OptionUDP}) {
+    for (QRadioButton *o : {m_ui.OptionTCPC, m_ui.OptionTCPS, m_ui.OptionUDP})
         applyLook(o, ColPink);
-        o->installEventFilter(modeTabStop);
-    }
+    makeOneTabStop({m_ui.OptionTCPC, m_ui.OptionTCPS, m_ui.OptionUDP}, this);
     place(m_ui.OptionTCPC, 240, 240, 1335, 200);
     place(m_ui.OptionTCPS, 240, 480, 1335, 200);
     place(m_ui.OptionUDP, 240, 720, 1335, 200);
@@ -408,7 +186,7 @@ void frmMain::buildUi()
     // Left-hand send panel.
     m_ui.FrameSend = plainFrame(central, "FrameSend", ColPink, false);
     place(m_ui.FrameSend, 120, 4000, 2055, 1660);
-    m_ui.Frame2 = decorativeFrame(m_ui.FrameSend, "Frame2");
+    m_ui.Frame2 = decorativeFrame(m_ui.FrameSend, "Frame2", ColPink, ColDecorative);
     m_ui.Frame2->setAccessibleName(QStringLiteral("发送"));
     place(m_ui.Frame2, 0, 0, 2055, 765);
     m_ui.Check1 = checkBox(m_ui.Frame2, "Check1", QStringLiteral("实时发送"), ColPink);

@@ -5,13 +5,15 @@
 // subsystems live in their classes:
 //   transfer/StatusCounters  the totals and the status bar
 //   transfer/Connection      connection control and the socket's events
-//   transfer/ManualSend      manual send and the encoding menu
+//   transfer/EncodingMenu    the encoding mode and its menu
+//   transfer/ManualSend      manual send
 //   transfer/ReceiveDisplay, transfer/AutomaticSend, transfer/FileSend
 #include "platform/CommonDialog.h"
 #include "transfer/StatusCounters.h"
 #include "dialogs/RepeatLink.h"
 #include "transfer/Connection.h"
 #include "transfer/AutomaticSend.h"
+#include "transfer/EncodingMenu.h"
 #include "transfer/FileSend.h"
 #include "transfer/ManualSend.h"
 #include "transfer/ReceiveDisplay.h"
@@ -130,7 +132,9 @@ public:
     void Form_Resize();
 
     // --- Send and receive (transfer/) ---
-    // Manual send and the encoding menu, which owns the encoding mode.
+    // The encoding menu, which owns the encoding mode.
+    EncodingMenu &encodingMenu() { return *m_encoding; }
+    // Manual send.
     ManualSend &manualSend() { return *m_manualSend; }
     // Receive and display, which owns the receive area.
     ReceiveDisplay &receive() { return *m_receive; }
@@ -161,6 +165,7 @@ private:
     Ui m_ui;
     StatusCounters *m_counters = nullptr;
     Connection *m_connection = nullptr;
+    EncodingMenu *m_encoding = nullptr;
     ManualSend *m_manualSend = nullptr;
     ReceiveDisplay *m_receive = nullptr;
     AutomaticSend *m_autoSend = nullptr;

@@ -110,7 +110,12 @@ bool RepeatDialog::readRunInput(QLineEdit *intervalBox, QLineEdit *countBox, qin
     return true;
 }
 
-void RepeatDialog::showProgress() { RepeatRun::showOnBar(ProgressBar1, Run); }
+void RepeatDialog::showProgress()
+{
+    const RepeatRun::BarSetting s = RepeatRun::mapToBar(Run.Max, Run.Value);
+    ProgressBar1->setRange(0, s.maximum);
+    ProgressBar1->setValue(s.value);
+}
 
 void RepeatDialog::armTimer(qint16 interval)
 {

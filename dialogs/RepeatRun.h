@@ -1,19 +1,12 @@
 #pragma once
-// What the two repeat senders (string and file) have in common: reading the interval and
-// count texts, the progress of one run, the whole-file read, the placement against the
-// owner's right edge, and a few builders for their controls.
-#include <QByteArray>
+// What the two repeat senders (string and file) have in common: their messages, reading
+// the interval and count texts, the progress of one run and how a progress bar shows it,
+// and the placement against the owner's right edge.
 #include <QPoint>
 #include <QRect>
 #include <QString>
 #include <QtGlobal>
 #include <optional>
-
-class QFont;
-class QLabel;
-class QProgressBar;
-class QPushButton;
-class QWidget;
 
 namespace RepeatRun {
 
@@ -63,31 +56,9 @@ struct BarSetting {
     int value;
 };
 BarSetting mapToBar(float max, float value);
-void showOnBar(QProgressBar *bar, const Progress &p);
 
 // The top-left corner of a dialog frame of the given outer width whose right edge lines
 // up with the owner's outer right edge and whose top lines up with the owner's top.
 QPoint placeAgainstRightEdge(const QRect &ownerFrame, int dialogFrameWidth);
 
-
-
 } // namespace RepeatRun
-
-// Builders for the dialogs' controls: every control named for code, tests and assistive
-// tools, buttons that are never default buttons, the dialog's design font.
-class QLineEdit;
-class QProgressBar;
-
-namespace RepeatUi {
-QLabel *label(QWidget *parent, const char *name, const QString &caption, const QRect &place,
-              Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop);
-QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QRect &place);
-// A single-line text box named by `label`, which it is the buddy of.
-QLineEdit *textBox(QWidget *parent, const char *name, const QRect &place, QLabel *label,
-                   Qt::Alignment align = Qt::AlignLeft);
-// The run's progress bar (no text of its own; the status label says how far the run is).
-QProgressBar *progressBar(QWidget *parent, const QRect &place);
-// Fixed-frame modal dialog owned by `owner`: title and close button, no minimise or
-// maximise, the application icon, a fixed client size.
-void makeFixedDialog(QWidget *dialog, const char *name, const QString &caption, const QSize &client);
-}

@@ -18,8 +18,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-using namespace RepeatUi;
-
 frmSendStr::frmSendStr(QWidget *owner, RepeatLink &link) : RepeatDialog(owner, link)
 {
     buildUi();

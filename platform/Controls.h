@@ -1,10 +1,28 @@
 #pragma once
-// Small helpers shared by the windows that build their controls at design places.
+// The control builders shared by the windows that build their controls at design places:
+// every control named for code, tests and assistive tools, buttons that are never default
+// buttons, the design font and colours.
 #include "platform/Twips.h"
 
+#include <QColor>
 #include <QFont>
+#include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
+#include <initializer_list>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
 
 // The design font, "MS Sans Serif" (the platform substitutes its sans-serif face). Weight,
 // underline and slant are set explicitly, so a decorated parent's font does not pass to
@@ -55,3 +73,41 @@ inline void tabOutOf(QWidget *group, QWidget *from, bool forward)
     }
 }
 
+// --- The main window's controls: the design font, colours given, placed by the caller ---
+
+// Gives a control its design font and colours. Text colour defaults to the platform's, so
+// colours set on a container do not leak into its children.
+void applyLook(QWidget *w, const QColor &back = QColor(), const QColor &text = QColor());
+// A frame with the decorative caption "|iiiii|" in bold, underlined `text` colour.
+QGroupBox *decorativeFrame(QWidget *parent, const char *name, const QColor &back, const QColor &text);
+QFrame *plainFrame(QWidget *parent, const char *name, const QColor &back, bool bordered);
+QPushButton *button(QWidget *parent, const char *name, const QString &caption);
+// A check box whose caption wraps within its width.
+QCheckBox *checkBox(QWidget *parent, const char *name, const QString &caption, const QColor &back,
+                    const QColor &text = QColor());
+// An editable port box: the list is for picking only, what is typed stays as typed, and a
+// five-digit port shows whole in the narrow design width.
+QComboBox *portCombo(QWidget *parent, const char *name, const QStringList &items, const QString &text);
+// A data area: always a vertical scroll bar, lines wrapped at the widget's width (long
+// unbroken lines too), Tab moving on.
+QPlainTextEdit *dataBox(QWidget *parent, const char *name, const QString &label);
+QLabel *titleLabel(QWidget *parent, const char *name, const QString &caption, const QColor &back,
+                   const QColor &text);
+QLabel *fieldLabel(QWidget *parent, const char *name, const QString &caption, const QColor &back = QColor());
+QAction *menuAction(QWidget *owner, const char *name, const QString &caption);
+// Makes a group of option buttons one Tab stop on its selected button, from either side.
+void makeOneTabStop(std::initializer_list<QRadioButton *> options, QObject *owner);
+
+// --- The dialogs' controls: the dialog's font, placed at the given rectangle ---
+
+QLabel *label(QWidget *parent, const char *name, const QString &caption, const QRect &place,
+              Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop);
+QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QRect &place);
+// A single-line text box named by `label`, which it is the buddy of.
+QLineEdit *textBox(QWidget *parent, const char *name, const QRect &place, QLabel *label,
+                   Qt::Alignment align = Qt::AlignLeft);
+// The run's progress bar (no text of its own; the status label says how far the run is).
+QProgressBar *progressBar(QWidget *parent, const QRect &place);
+// Fixed-frame modal dialog owned by `owner`: title and close button, no minimise or
+// maximise, the application icon, a fixed client size.
+void makeFixedDialog(QWidget *dialog, const char *name, const QString &caption, const QSize &client);

@@ -9,6 +9,7 @@
 #include "codec/ModPubFun.h"
 #include "codec/WholeNumber.h"
 #include "transfer/Connection.h"
+#include "transfer/EncodingMenu.h"
 #include "transfer/ManualSend.h"
 #include "transfer/Messages.h"
 
@@ -20,9 +21,10 @@
 
 #include <optional>
 
-AutomaticSend::AutomaticSend(const Controls &controls, Connection &connection, ManualSend &manualSend,
-                             StatusCounters &counters, QObject *parent)
-    : QObject(parent), m_ui(controls), m_connection(connection), m_manualSend(manualSend), m_counters(counters)
+AutomaticSend::AutomaticSend(const Controls &controls, Connection &connection, const EncodingMenu &encoding,
+                             ManualSend &manualSend, StatusCounters &counters, QObject *parent)
+    : QObject(parent), m_ui(controls), m_connection(connection), m_encoding(encoding), m_manualSend(manualSend),
+      m_counters(counters)
 {
     // toggled, not clicked: the program's own unticking must run the same handler.
     connect(m_ui.Check1, &QCheckBox::toggled, this, &AutomaticSend::Check1_Click);
@@ -103,7 +105,7 @@ void AutomaticSend::TxtSend_Change()
     }
 
     qint32 now = 0;
-    if (!resumeNext([&] { now = ModPubFun::CountBytes(text, m_manualSend.encodeMode()); }))
+    if (!resumeNext([&] { now = ModPubFun::CountBytes(text, m_encoding.encodeMode()); }))
         return; // too long to count: no delta, nothing done
     const qint32 delta = now - m_lastSendLen;
     if (delta == 0)

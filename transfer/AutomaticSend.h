@@ -9,6 +9,7 @@
 #include <QtGlobal>
 
 class Connection;
+class EncodingMenu;
 class IntervalTimer;
 class ManualSend;
 class QCheckBox;
@@ -30,7 +31,7 @@ public:
         QPushButton *CmdClearS;
         IntervalTimer *Timer3;
     };
-    AutomaticSend(const Controls &controls, Connection &connection, ManualSend &manualSend,
+    AutomaticSend(const Controls &controls, Connection &connection, const EncodingMenu &encoding, ManualSend &manualSend,
                   StatusCounters &counters, QObject *parent = nullptr);
 
     // The byte count of the send area at the last real-time step.
@@ -45,6 +46,7 @@ public:
 private:
     Controls m_ui;
     Connection &m_connection;
+    const EncodingMenu &m_encoding;
     ManualSend &m_manualSend;
     StatusCounters &m_counters;
     qint32 m_lastSendLen = 0;

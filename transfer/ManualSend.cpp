@@ -9,33 +9,23 @@
 #include "codec/ModPubFun.h"
 #include "codec/AppError.h"
 #include "transfer/Connection.h"
+#include "transfer/EncodingMenu.h"
 #include "net/Winsock.h"
 #include "transfer/Messages.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-// Hands a payload to the socket; its refusal is raised as SendRefused. A link that has
-// just ended is not such a refusal: the socket's own event about it follows and tells.
-ManualSend::ManualSend(const Controls &controls, Connection &connection, StatusCounters &counters,
-                       QObject *parent)
-    : QObject(parent), m_ui(controls), m_connection(connection), m_counters(counters), m_encodeMode(Encoding::GB)
+ManualSend::ManualSend(const Controls &controls, const EncodingMenu &encoding, Connection &connection,
+                       StatusCounters &counters, QObject *parent)
+    : QObject(parent), m_ui(controls), m_encoding(encoding), m_connection(connection), m_counters(counters)
 {
     connect(m_ui.CmdSend, &QPushButton::clicked, this, &ManualSend::CmdSend_Click);
-    // Qt flips a checkable action before reporting the trigger; the menu handlers decide
-    // the check marks themselves, so the flip is undone first.
-    connect(m_ui.GBCode, &QAction::triggered, this, [this](bool checked) {
-        m_ui.GBCode->setChecked(!checked);
-        GBCode_Click();
-    });
-    connect(m_ui.Unicode, &QAction::triggered, this, [this](bool checked) {
-        m_ui.Unicode->setChecked(!checked);
-        Unicode_Click();
-    });
 }
 
+// Hands a payload to the socket; its refusal is raised as SendRefused. A link that has
+// just ended is not such a refusal: the socket's own event about it follows and tells.
 template <class Payload>
 qint64 ManualSend::handToSocket(const Payload &payload)
 {
@@ -65,8 +55,9 @@ qint32 ManualSend::sendConverted(QString &sendData, const QString &counted, bool
         const qint64 sent = handToSocket(bytes);
         return wireCount ? qint32(sent) : count;
     }
-    const qint16 count = ModPubFun::CountBytes(counted, m_encodeMode);
-    const qint64 sent = m_encodeMode == Encoding::GB ? handToSocket(sendData)
+    const qint16 mode = m_encoding.encodeMode();
+    const qint16 count = ModPubFun::CountBytes(counted, mode);
+    const qint64 sent = mode == Encoding::GB ? handToSocket(sendData)
                                                    : handToSocket(Encoding::toUtf16LE(sendData));
     return wireCount ? qint32(sent) : count;
 }

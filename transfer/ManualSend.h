@@ -1,14 +1,13 @@
 #pragma once
-// Manual send and the encoding menu: turning a text into a payload by the hex option or
-// the encoding mode and handing it to the socket, the manual send button, and the two
-// menu entries that choose the mode, which this class owns.
+// Manual send: turning a text into a payload by the hex option or the encoding mode and
+// handing it to the socket, and the manual send button.
 #include <QObject>
 #include <QString>
 #include <QtGlobal>
 
 class Connection;
+class EncodingMenu;
 class IpAddressEdit;
-class QAction;
 class QCheckBox;
 class QPlainTextEdit;
 class QPushButton;
@@ -18,21 +17,17 @@ class Winsock;
 class ManualSend : public QObject {
     Q_OBJECT
 public:
-    // The controls manual send and the encoding menu handle, read or write.
+    // The controls manual send handles, reads or writes.
     struct Controls {
         QPushButton *CmdSend;
         QCheckBox *CheckSend;
         QPlainTextEdit *TxtSend;
         IpAddressEdit *ipHost;
-        QAction *GBCode;
-        QAction *Unicode;
         Winsock *Winsock1;
     };
-    ManualSend(const Controls &controls, Connection &connection, StatusCounters &counters,
-               QObject *parent = nullptr);
-
-    // Encoding::GB or Encoding::Unicode, as the menu chose it; GB at the start.
-    qint16 encodeMode() const { return m_encodeMode; }
+    // Text payloads are converted by the mode the encoding menu chose.
+    ManualSend(const Controls &controls, const EncodingMenu &encoding, Connection &connection,
+               StatusCounters &counters, QObject *parent = nullptr);
 
     // Converts and sends one text payload; returns the byte count for the sent total.
     // Throws on a failure of the conversion (AppError) or a refusal of the socket
@@ -43,8 +38,6 @@ public:
     qint32 winsockSendPayload(QString &sendData);
 
     void CmdSend_Click();
-    void GBCode_Click();
-    void Unicode_Click();
 
 private:
     template <class Payload>
@@ -52,7 +45,7 @@ private:
     qint32 sendConverted(QString &sendData, const QString &counted, bool wireCount);
 
     Controls m_ui;
+    const EncodingMenu &m_encoding;
     Connection &m_connection;
     StatusCounters &m_counters;
-    qint16 m_encodeMode;
 };

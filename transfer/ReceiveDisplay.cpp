@@ -8,7 +8,7 @@
 #include "codec/Encoding.h"
 #include "codec/AppError.h"
 #include "net/Winsock.h"
-#include "transfer/ManualSend.h"
+#include "transfer/EncodingMenu.h"
 #include "transfer/ReceiveArea.h"
 
 #include <QCheckBox>
@@ -16,9 +16,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-ReceiveDisplay::ReceiveDisplay(const Controls &controls, const ManualSend &manualSend, StatusCounters &counters,
+ReceiveDisplay::ReceiveDisplay(const Controls &controls, const EncodingMenu &encoding, StatusCounters &counters,
                                QObject *parent)
-    : QObject(parent), m_ui(controls), m_manualSend(manualSend), m_counters(counters),
+    : QObject(parent), m_ui(controls), m_encoding(encoding), m_counters(counters),
       m_recvArea(new ReceiveArea(m_ui.TxtRecv, this))
 {
     m_recvArea->setRefreshHook([this] { m_counters.refreshRecvPanel(); });
@@ -34,7 +34,7 @@ std::optional<QString> ReceiveDisplay::WinsockRecv(qint32 bytesTotal)
     // Only a text that fits in the area is ever shown; one that does not empties the area
     // whatever it says, so it is not built when its length can be told beforehand.
     return arrivalTextWithin(data, bytesTotal, m_ui.CheckRecv->checkState() != Qt::Unchecked,
-                             m_manualSend.encodeMode(), m_recvArea->room());
+                             m_encoding.encodeMode(), m_recvArea->room());
 }
 
 void ReceiveDisplay::Winsock1_DataArrival(qint32 bytesTotal)

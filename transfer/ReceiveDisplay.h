@@ -7,8 +7,8 @@
 #include <QtGlobal>
 #include <optional>
 
+class EncodingMenu;
 class IpAddressEdit;
-class ManualSend;
 class QCheckBox;
 class QComboBox;
 class QPlainTextEdit;
@@ -29,8 +29,8 @@ public:
         QComboBox *ComboPort;
         Winsock *Winsock1;
     };
-    // The encoding mode of the text display is the one manual send was given.
-    ReceiveDisplay(const Controls &controls, const ManualSend &manualSend, StatusCounters &counters,
+    // The text display decodes by the mode the encoding menu chose.
+    ReceiveDisplay(const Controls &controls, const EncodingMenu &encoding, StatusCounters &counters,
                    QObject *parent = nullptr);
 
     ReceiveArea &area() { return *m_recvArea; }
@@ -44,7 +44,7 @@ public:
 
 private:
     Controls m_ui;
-    const ManualSend &m_manualSend;
+    const EncodingMenu &m_encoding;
     StatusCounters &m_counters;
     ReceiveArea *m_recvArea;
 };

@@ -396,12 +396,12 @@ private Q_SLOTS:
         QFETCH(QString, clicks);
         frmMain w;
         // A window starts in GB mode.
-        QCOMPARE(w.manualSend().encodeMode(), Encoding::GB);
+        QCOMPARE(w.encodingMenu().encodeMode(), Encoding::GB);
         for (QChar c : clicks)
             (c == u'G' ? w.ui().GBCode : w.ui().Unicode)->trigger();
         QTEST(w.ui().GBCode->isChecked(), "gbChecked");
         QTEST(w.ui().Unicode->isChecked(), "unicodeChecked");
-        QTEST(int(w.manualSend().encodeMode()), "mode");
+        QTEST(int(w.encodingMenu().encodeMode()), "mode");
     }
 };
 

@@ -226,7 +226,7 @@ private Q_SLOTS:
         LoopbackLink link;
         QVERIFY(link.open(*w, LoopbackLink::Kind(kind)));
         w->ui().CheckSend->setChecked(true);
-        w->manualSend().Unicode_Click();
+        w->encodingMenu().Unicode_Click();
         const QByteArray content = Pattern(1000);
         choose(writeFile(QStringLiteral("data.bin"), content));
         setRun("5", "3");

@@ -175,7 +175,7 @@ private Q_SLOTS:
         QVERIFY(link.open(*w, LoopbackLink::Udp));
         w->ui().CheckSend->setChecked(hex);
         if (unicode)
-            w->manualSend().Unicode_Click();
+            w->encodingMenu().Unicode_Click();
         dlg->TxtCycStr->setPlainText(text);
         dlg->TxtInterval->setText(QStringLiteral("5"));
         dlg->TxtCount->setText(QStringLiteral("5"));

@@ -329,7 +329,7 @@ private Q_SLOTS:
         QVERIFY(connectClient());
         if (mode == Encoding::Unicode)
             w->ui().Unicode->trigger();
-        QCOMPARE(w->manualSend().encodeMode(), qint16(mode));
+        QCOMPARE(w->encodingMenu().encodeMode(), qint16(mode));
         w->ui().Check1->click();
 
         QStringList payloads;

@@ -126,9 +126,9 @@ private:
     // Chooses the encoding mode from its menu, as the user does.
     void chooseMode(int mode)
     {
-        if (w->manualSend().encodeMode() != mode)
+        if (w->encodingMenu().encodeMode() != mode)
             (mode == Encoding::Unicode ? w->ui().Unicode : w->ui().GBCode)->trigger();
-        QCOMPARE(int(w->manualSend().encodeMode()), mode);
+        QCOMPARE(int(w->encodingMenu().encodeMode()), mode);
     }
 
     QString shownText() const { return w->ui().TxtRecv->toPlainText(); }

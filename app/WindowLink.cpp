@@ -1,0 +1,20 @@
+#include "app/WindowLink.h"
+
+#include "net/Winsock.h"
+#include "transfer/Connection.h"
+#include "transfer/ManualSend.h"
+#include "transfer/StatusCounters.h"
+
+WindowLink::WindowLink(const Connection &connection, ManualSend &manualSend, Winsock &winsock,
+                       StatusCounters &counters)
+    : m_connection(connection), m_manualSend(manualSend), m_winsock(winsock), m_counters(counters)
+{
+}
+
+bool WindowLink::linkReady() const { return m_connection.linkReady(); }
+
+qint64 WindowLink::sendText(QString &text) { return m_manualSend.winsockSendPayload(text); }
+
+qint64 WindowLink::sendBytes(const QByteArray &bytes) { return m_winsock.SendData(bytes); }
+
+bool WindowLink::addToSentTotal(qint64 bytes) { return m_counters.addSent(bytes); }
