@@ -154,7 +154,7 @@ void frmMain::buildUi()
     place(m_ui.Label1, 100, 240, 1215, 255);
     m_ui.ipHost = named(new IpAddressEdit(m_ui.Frame6), "ipHost");
     applyLook(m_ui.ipHost);
-    m_ui.ipHost->setText(QStringLiteral("192.168.1.24"));
+    m_ui.ipHost->setText(Connection::DefaultRemoteHost);
     m_ui.ipHost->setAccessibleName(m_ui.Label1->text());
     place(m_ui.ipHost, 100, 480, 1620, 300);
     m_ui.Label2 = fieldLabel(m_ui.Frame6, "Label2", QStringLiteral("远程端口"));

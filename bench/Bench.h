@@ -10,18 +10,18 @@ struct BenchEntry {
     std::function<void()> run;
 };
 
-std::vector<BenchEntry> &BenchRegistry();
+std::vector<BenchEntry> &benchRegistry();
 
 struct BenchRegistrar {
-    BenchRegistrar(const char *name, std::function<void()> run) { BenchRegistry().push_back({name, std::move(run)}); }
+    BenchRegistrar(const char *name, std::function<void()> run) { benchRegistry().push_back({name, std::move(run)}); }
 };
 
 // A memory figure ("VmHWM:", "VmRSS:") of a process's status, this one's by default, in MiB;
 // 0 once the process has gone.
-double StatusMiB(const char *field, const QString &process = QStringLiteral("self"));
+double statusMiB(const char *field, const QString &process = QStringLiteral("self"));
 // Peak resident memory of this process so far, in MiB (VmHWM).
-double PeakMemoryMiB();
+double peakMemoryMiB();
 // Resident memory of this process now, in MiB (VmRSS).
-double ResidentMemoryMiB();
-// Starts a new peak: PeakMemoryMiB() is from now on measured from the memory in use now.
-void StartNewMemoryPeak();
+double residentMemoryMiB();
+// Starts a new peak: peakMemoryMiB() is from now on measured from the memory in use now.
+void startNewMemoryPeak();

@@ -29,7 +29,7 @@
 namespace {
 
 template <class P>
-bool Await(P pred, int ms)
+bool await(P pred, int ms)
 {
     QDeadlineTimer deadline(ms);
     while (!pred() && !deadline.hasExpired())
@@ -68,7 +68,7 @@ bool OpenUdp(frmMain &w, Sink &sink)
 }
 
 // Starts one run of `dlg`, records each tick's time, and prints the figures.
-void Measure(const char *what, RepeatDialog &dlg, QPushButton *start, Sink &sink, int interval, int count)
+void measure(const char *what, RepeatDialog &dlg, QPushButton *start, Sink &sink, int interval, int count)
 {
     std::vector<qint64> ticks;
     ticks.reserve(size_t(count) + 8);
@@ -78,9 +78,9 @@ void Measure(const char *what, RepeatDialog &dlg, QPushButton *start, Sink &sink
     clock.start();
     start->click();
     const int budget = interval * count * 3 + 5000;
-    const bool ended = Await([&] { return dlg.State() != RepeatDialog::RunState::Running; }, budget);
+    const bool ended = await([&] { return dlg.State() != RepeatDialog::RunState::Running; }, budget);
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
-    Await([&] { return sink.datagrams >= count; }, 1000);
+    await([&] { return sink.datagrams >= count; }, 1000);
     QObject::disconnect(c);
 
     double maxGapMs = 0;
@@ -118,7 +118,7 @@ void Run()
         for (const Case &k : cases) {
             dlg.TxtInterval->setText(QString::number(k.interval));
             dlg.TxtCount->setText(QString::number(k.count));
-            Measure("string", dlg, dlg.CmdStartStr, sink, k.interval, k.count);
+            measure("string", dlg, dlg.CmdStartStr, sink, k.interval, k.count);
         }
         dlg.close();
     }
@@ -137,7 +137,7 @@ void Run()
         for (const Case &k : cases) {
             dlg.TxtInterval->setText(QString::number(k.interval));
             dlg.TxtCount->setText(QString::number(k.count));
-            Measure("file", dlg, dlg.CmdStartFile, sink, k.interval, k.count);
+            measure("file", dlg, dlg.CmdStartFile, sink, k.interval, k.count);
         }
         dlg.close();
     }

@@ -48,7 +48,7 @@ QString HexLine(qsizetype units)
 }
 
 // Ordinary text of the same length: words and blanks, one line.
-QString WordsLine(qsizetype units)
+QString wordsLine(qsizetype units)
 {
     QString s;
     s.reserve(units);
@@ -59,7 +59,7 @@ QString WordsLine(qsizetype units)
 }
 
 // Lets the widget finish: pending events, a full paint of what shows, the caret scrolled to.
-void Settle(QPlainTextEdit *edit)
+void settle(QPlainTextEdit *edit)
 {
     QCoreApplication::processEvents();
     edit->ensureCursorVisible();
@@ -71,13 +71,13 @@ void Settle(QPlainTextEdit *edit)
 double Paste(QPlainTextEdit *edit, const QString &text)
 {
     edit->clear();
-    Settle(edit);
+    settle(edit);
     QGuiApplication::clipboard()->setText(text);
     edit->setFocus();
     QElapsedTimer t;
     t.start();
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-    Settle(edit);
+    settle(edit);
     const double s = double(t.nsecsElapsed()) / 1e9;
     if (edit->document()->characterCount() - 1 != text.size())
         std::printf("  (the paste did not arrive whole: %d of %lld)\n", edit->document()->characterCount() - 1,
@@ -96,7 +96,7 @@ std::unique_ptr<QPlainTextEdit> BareEdit(const QSize &size)
     return e;
 }
 
-void PasteIntoSendArea()
+void pasteIntoSendArea()
 {
     frmMain w;
     w.ui().ipHost->setText(QStringLiteral("127.0.0.1"));
@@ -125,7 +125,7 @@ void PasteIntoSendArea()
                 static_cast<long long>(largest / 1024), scale);
     const double tenMB = Paste(w.ui().TxtSend, HexLine(10 * MB));
     std::printf("  hex, no blank,   10 MiB %10.3f\n", tenMB);
-    const QString words = WordsLine(MB);
+    const QString words = wordsLine(MB);
     const double wordsArea = Paste(w.ui().TxtSend, words);
     const double wordsBare = Paste(bare.get(), words);
     std::printf("  words and blanks, 1 MiB %10.3f %10.3f %7.1fx\n", wordsArea, wordsBare, wordsBare / wordsArea);
@@ -171,7 +171,7 @@ struct PacedPeer {
     std::unique_ptr<QThread> m_thread;
 };
 
-void ArrivalIntoReceiveArea()
+void arrivalIntoReceiveArea()
 {
     const QByteArray line = HexLine(MB).toLatin1();
     std::printf("  a 1 MiB line with no blank arriving in 4 KiB writes (the area empties itself past "
@@ -195,7 +195,7 @@ void ArrivalIntoReceiveArea()
         while (w.counters().recvTotal() < line.size() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         w.receive().area().flush();
-        Settle(w.ui().TxtRecv);
+        settle(w.ui().TxtRecv);
         areaSeconds = double(t.nsecsElapsed()) / 1e9;
         if (w.counters().recvTotal() < line.size())
             std::printf("  (time limit: %d of %lld bytes)\n", w.counters().recvTotal(), static_cast<long long>(line.size()));
@@ -226,7 +226,7 @@ void ArrivalIntoReceiveArea()
         QDeadlineTimer deadline(120000);
         while (got < line.size() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        Settle(bare.get());
+        settle(bare.get());
         bareSeconds = double(t.nsecsElapsed()) / 1e9;
     }
     std::printf("  receive area %.3f s, bare edit %.3f s, ratio %.1fx\n", areaSeconds, bareSeconds,
@@ -234,8 +234,8 @@ void ArrivalIntoReceiveArea()
 }
 
 const BenchRegistrar registrar("longline", [] {
-    PasteIntoSendArea();
-    ArrivalIntoReceiveArea();
+    pasteIntoSendArea();
+    arrivalIntoReceiveArea();
 });
 
 } // namespace

@@ -83,7 +83,7 @@ private:
 };
 
 // 64 KiB of text with line breaks, as a device log would have: ASCII, or CJK in GB.
-QByteArray Pattern(bool cjk)
+QByteArray pattern(bool cjk)
 {
     const QByteArray line = cjk ? Encoding::toAnsi(QStringLiteral("温度传感器读数正常，采样序号递增，数据接收区记录\r\n"))
                                 : QByteArray("0123456789 abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n");
@@ -211,8 +211,8 @@ Figures WindowTcp(bool hex, qint64 total, int writeSize, const QByteArray &data)
     w.ui().ComboPort->setEditText(QString::number(peer.port));
     QObject::connect(w.ui().Winsock1, &Winsock::DataArrival, &w, [&] { ++f.arrivals; });
 
-    StartNewMemoryPeak();
-    const double baseMiB = ResidentMemoryMiB();
+    startNewMemoryPeak();
+    const double baseMiB = residentMemoryMiB();
     LoopProbe probe;
     w.ui().CmdOpenPort->click();
     QDeadlineTimer deadline(TimeLimitMs);
@@ -227,14 +227,14 @@ Figures WindowTcp(bool hex, qint64 total, int writeSize, const QByteArray &data)
     probe.stop();
     w.receive().area().flush();
     f.bytes = w.counters().recvTotal();
-    f.peakMiB = PeakMemoryMiB() - baseMiB;
+    f.peakMiB = peakMemoryMiB() - baseMiB;
     f.stallMs = probe.maxGapMs();
     w.ui().Winsock1->Close();
     return f;
 }
 
 // The runs from fastest to slowest.
-std::vector<Figures> Sorted(std::vector<Figures> runs)
+std::vector<Figures> sorted(std::vector<Figures> runs)
 {
     std::sort(runs.begin(), runs.end(), [](const Figures &a, const Figures &b) {
         return double(a.bytes) / a.seconds > double(b.bytes) / b.seconds;
@@ -244,18 +244,18 @@ std::vector<Figures> Sorted(std::vector<Figures> runs)
 
 // Each reader in turn, five times over, so that all meet the same load of the machine; the
 // best run of each, and the median, are compared.
-void TcpRow(const char *label, qint64 total, int writeSize, bool cjk)
+void tcpRow(const char *label, qint64 total, int writeSize, bool cjk)
 {
-    const QByteArray data = Pattern(cjk);
+    const QByteArray data = pattern(cjk);
     std::vector<Figures> plain, text, hex;
     for (int i = 0; i < Runs; ++i) {
         plain.push_back(PlainTcp(total, writeSize, data));
         text.push_back(WindowTcp(false, total, writeSize, data));
         hex.push_back(WindowTcp(true, total, writeSize, data));
     }
-    plain = Sorted(plain);
-    text = Sorted(text);
-    hex = Sorted(hex);
+    plain = sorted(plain);
+    text = sorted(text);
+    hex = sorted(hex);
     const auto rate = [](const Figures &f) { return f.seconds > 0 ? double(f.bytes) / 1e6 / f.seconds : 0.0; };
     const auto stall = [](const std::vector<Figures> &runs) {
         double most = 0;
@@ -295,7 +295,7 @@ public:
         m_thread = std::thread([this, to, rate, seconds] {
             const int fd = socket(AF_INET, SOCK_DGRAM, 0);
             const sockaddr_in a = LoopbackAddress(to);
-            const QByteArray datagram = Pattern(false).left(DatagramBytes);
+            const QByteArray datagram = pattern(false).left(DatagramBytes);
             const qint64 count = qint64(rate * seconds);
             const auto start = std::chrono::steady_clock::now();
             auto next = start;
@@ -389,8 +389,8 @@ UdpFigures WindowUdp(bool hex, int rate, double seconds)
     }
     QObject::connect(w.ui().Winsock1, &Winsock::DataArrival, &w, [&] { ++f.arrivals; });
 
-    StartNewMemoryPeak();
-    const double baseMiB = ResidentMemoryMiB();
+    startNewMemoryPeak();
+    const double baseMiB = residentMemoryMiB();
     LoopProbe probe;
     probe.start();
     QElapsedTimer clock;
@@ -416,15 +416,15 @@ UdpFigures WindowUdp(bool hex, int rate, double seconds)
     probe.stop();
     w.receive().area().flush();
     f.stallMs = probe.maxGapMs();
-    f.peakMiB = PeakMemoryMiB() - baseMiB;
-    f.dropped = w.ui().Winsock1->DatagramsDropped();
+    f.peakMiB = peakMemoryMiB() - baseMiB;
+    f.dropped = w.ui().Winsock1->datagramsDropped();
     f.widgetWrites = ReceiveAreaProbe::widgetWrites(w.receive().area());
     if (w.counters().recvTotal() != qint64(f.arrivals) * DatagramBytes)
         std::printf("  (counted %d bytes for %llu arrivals)\n", w.counters().recvTotal(), static_cast<unsigned long long>(f.arrivals));
     return f;
 }
 
-void UdpRow(int rate, double seconds)
+void udpRow(int rate, double seconds)
 {
     const UdpFigures p = PlainUdp(rate, seconds);
     std::printf("  UDP %6d/s %4.0f s   plain  %7.4f delivered (%lld sent)\n", rate, seconds,
@@ -444,13 +444,13 @@ void UdpRow(int rate, double seconds)
 const BenchRegistrar registrar("receive", [] {
     std::printf("  TCP: best of 5 in MB/s, its ratio to the plain reader's best (and the medians' ratio), "
                 "longest event-loop stall, peak memory over idle\n");
-    TcpRow("TCP 1 GiB/1 MiB ASCII", BigFloodBytes, BigWrite, false);
-    TcpRow("TCP 1 GiB/1 MiB CJK", BigFloodBytes, BigWrite, true);
-    TcpRow("TCP 16 MiB/64 B ASCII", SmallFloodBytes, SmallWrite, false);
-    TcpRow("TCP 16 MiB/64 B CJK", SmallFloodBytes, SmallWrite, true);
+    tcpRow("TCP 1 GiB/1 MiB ASCII", BigFloodBytes, BigWrite, false);
+    tcpRow("TCP 1 GiB/1 MiB CJK", BigFloodBytes, BigWrite, true);
+    tcpRow("TCP 16 MiB/64 B ASCII", SmallFloodBytes, SmallWrite, false);
+    tcpRow("TCP 16 MiB/64 B CJK", SmallFloodBytes, SmallWrite, true);
     std::printf("  UDP: 64-byte datagrams paced steadily\n");
     for (int rate : {1000, 10000, 50000})
-        UdpRow(rate, 5.0);
+        udpRow(rate, 5.0);
 });
 
 const BenchRegistrar longRegistrar("receive-long", [] {

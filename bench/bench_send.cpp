@@ -88,7 +88,7 @@ struct Link {
     }
 };
 
-void RunEventLoopFor(int ms)
+void runEventLoopFor(int ms)
 {
     QEventLoop loop;
     QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
@@ -154,7 +154,7 @@ private:
 
 // Runs the event loop until pred() holds or ms pass.
 template <class P>
-bool RunUntil(P pred, int ms)
+bool runUntil(P pred, int ms)
 {
     QDeadlineTimer deadline(ms);
     QEventLoop loop;
@@ -188,19 +188,19 @@ FileSendFigure BrisklaneSend(qint64 size)
     w->show();
     w->ui().ComboPort->setEditText(QString::number(reader.port()));
     w->ui().CmdOpenPort->click();
-    if (!RunUntil([&] { return w->ui().Winsock1->State() == Winsock::sckConnected && w->ui().sending->isEnabled(); }, 5000))
+    if (!runUntil([&] { return w->ui().Winsock1->State() == Winsock::sckConnected && w->ui().sending->isEnabled(); }, 5000))
         return f;
-    const double idle = ResidentMemoryMiB();
-    StartNewMemoryPeak();
+    const double idle = residentMemoryMiB();
+    startNewMemoryPeak();
     QElapsedTimer t;
     t.start();
     w->ui().sending->trigger();
-    f.whole = RunUntil([&] { return reader.received() >= size; }, 120000);
+    f.whole = runUntil([&] { return reader.received() >= size; }, 120000);
     f.ms = t.nsecsElapsed() / 1e6;
-    f.memoryMiB = PeakMemoryMiB() - idle;
+    f.memoryMiB = peakMemoryMiB() - idle;
     f.whole = f.whole && w->counters().sendTotal() == size;
     w->ui().CmdOpenPort->click(); // closes the link, which ends the reader
-    RunUntil([&] { return reader.finished(); }, 5000);
+    runUntil([&] { return reader.finished(); }, 5000);
     return f;
 }
 
@@ -208,7 +208,7 @@ FileSendFigure BrisklaneSend(qint64 size)
 // with the last byte at the reader. Its peak memory is its whole resident set, sampled every
 // millisecond while it runs (its own rusage would also count this process, which it was
 // started from).
-FileSendFigure SocatSend(const QString &path, qint64 size)
+FileSendFigure socatSend(const QString &path, qint64 size)
 {
     FileSendFigure f;
     PlainReader reader;
@@ -225,7 +225,7 @@ FileSendFigure SocatSend(const QString &path, qint64 size)
         return f;
     int status = 0;
     while (::waitpid(pid, &status, WNOHANG) == 0) {
-        f.memoryMiB = std::max(f.memoryMiB, StatusMiB("VmHWM:", QString::number(pid)));
+        f.memoryMiB = std::max(f.memoryMiB, statusMiB("VmHWM:", QString::number(pid)));
         if (t.elapsed() > 60000) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, &status, 0);
@@ -240,12 +240,12 @@ FileSendFigure SocatSend(const QString &path, qint64 size)
     return f;
 }
 
-bool SocatInstalled()
+bool socatInstalled()
 {
     return !QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty();
 }
 
-double Median(std::vector<double> v)
+double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
@@ -269,7 +269,7 @@ void BenchFileSend()
             f.write(chunk);
         }
     }
-    const bool socat = SocatInstalled();
+    const bool socat = socatInstalled();
     if (!socat)
         std::printf("  socat is not installed (scripts/install-deps.sh installs it): no baseline\n");
     CommonDialog::setHook([&](const CommonDialog &) { return path; });
@@ -280,7 +280,7 @@ void BenchFileSend()
     std::vector<double> ours, oursMemory, theirs, theirsMemory;
     for (int run = 0; run < runs; ++run) {
         if (socat) {
-            const FileSendFigure s = SocatSend(path, size);
+            const FileSendFigure s = socatSend(path, size);
             std::printf("  run %d socat:     %s %6.0f ms  %5.0f MB/s  peak resident %5.1f MiB\n", run + 1,
                         s.whole ? "whole     " : "INCOMPLETE", s.ms, size / 1e3 / s.ms, s.memoryMiB);
             theirs.push_back(s.ms);
@@ -294,11 +294,11 @@ void BenchFileSend()
     }
     CommonDialog::setHook({});
     // The first run grows the heap by the read blocks; later runs reuse it and show less.
-    std::printf("  median Brisklane %.0f ms, peak over idle at most %.1f MiB\n", Median(ours),
+    std::printf("  median Brisklane %.0f ms, peak over idle at most %.1f MiB\n", median(ours),
                 *std::max_element(oursMemory.begin(), oursMemory.end()));
     if (socat)
         std::printf("  median socat     %.0f ms, peak resident %.1f MiB; time ratio Brisklane/socat %.2f\n",
-                    Median(theirs), Median(theirsMemory), Median(ours) / Median(theirs));
+                    median(theirs), median(theirsMemory), median(ours) / median(theirs));
 }
 
 void BenchAutoSend()
@@ -315,7 +315,7 @@ void BenchAutoSend()
         QElapsedTimer t;
         t.start();
         link.w.ui().CheckInterval->click();
-        RunEventLoopFor(seconds * 1000);
+        runEventLoopFor(seconds * 1000);
         link.w.ui().CheckInterval->click();
         const double elapsed = t.nsecsElapsed() / 1e9;
         const qint64 sends = link.w.counters().sendTotal(); // one byte per send

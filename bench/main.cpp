@@ -7,13 +7,13 @@
 #include <QFile>
 #include <cstdio>
 
-std::vector<BenchEntry> &BenchRegistry()
+std::vector<BenchEntry> &benchRegistry()
 {
     static std::vector<BenchEntry> r;
     return r;
 }
 
-double StatusMiB(const char *field, const QString &process)
+double statusMiB(const char *field, const QString &process)
 {
     QFile f(QStringLiteral("/proc/%1/status").arg(process));
     if (!f.open(QIODevice::ReadOnly))
@@ -25,11 +25,11 @@ double StatusMiB(const char *field, const QString &process)
     return 0;
 }
 
-double PeakMemoryMiB() { return StatusMiB("VmHWM:"); }
+double peakMemoryMiB() { return statusMiB("VmHWM:"); }
 
-double ResidentMemoryMiB() { return StatusMiB("VmRSS:"); }
+double residentMemoryMiB() { return statusMiB("VmRSS:"); }
 
-void StartNewMemoryPeak()
+void startNewMemoryPeak()
 {
     // Linux: writing 5 resets the peak to the memory in use.
     QFile f(QStringLiteral("/proc/self/clear_refs"));
@@ -45,7 +45,7 @@ int main(int argc, char **argv)
     // Message boxes never block a benchmark; they are printed instead.
     setMsgBoxHook([](const QString &t) { std::printf("  [message] %s\n", qPrintable(t)); });
     const QStringList wanted = app.arguments().mid(1);
-    for (const BenchEntry &e : BenchRegistry()) {
+    for (const BenchEntry &e : benchRegistry()) {
         if (!wanted.isEmpty() && !wanted.contains(QString::fromLatin1(e.name)))
             continue;
         std::printf("== %s\n", e.name);

@@ -63,7 +63,7 @@ bool isAscii(const QByteArray &bytes)
 // The character of every two-byte sequence whose first byte is above 0x7F and which the
 // code page decodes, on its own, to one character; 0 for the others. Built once from the
 // decoder itself.
-const std::array<char16_t, 0x8000> &PairTable()
+const std::array<char16_t, 0x8000> &pairTable()
 {
     static const auto table = [] {
         std::array<char16_t, 0x8000> t{};
@@ -89,7 +89,7 @@ enum class Quick { Decoded, Longer, Other };
 // decodes the whole).
 Quick quickGb(const QByteArray &bytes, qsizetype room, QString &text)
 {
-    const auto &table = PairTable();
+    const auto &table = pairTable();
     const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
     const qsizetype n = bytes.size();
     text.resize(qMax<qsizetype>(0, qMin(n, room + 1)));
@@ -183,7 +183,7 @@ std::optional<QString> decodeArrivalWithin(const QByteArray &bytes, qint16 mode,
             return std::nullopt;
         return fromUtf16LE(bytes);
     }
-    if (n > MaxGbBytes(room))
+    if (n > maxGbBytes(room))
         return std::nullopt;
     if (isAscii(bytes)) {
         // One code unit per byte, the byte's own value; zero bytes show as U+0001.

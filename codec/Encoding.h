@@ -28,5 +28,5 @@ std::optional<QString> decodeArrivalWithin(const QByteArray &bytes, qint16 mode,
 // The most bytes a GB text of `units` UTF-16 code units can come from: every code unit
 // takes at most four bytes, and at most three bytes at the end (an unfinished character)
 // give none.
-constexpr qsizetype MaxGbBytes(qsizetype units) { return 4 * units + 3; }
+constexpr qsizetype maxGbBytes(qsizetype units) { return 4 * units + 3; }
 }

@@ -13,7 +13,7 @@ namespace {
 constexpr char16_t nibbleChar(int d) { return char16_t(d < 10 ? d + 48 : d + 55); }
 
 // Value of an upper-case hex digit, or -1 for any other character.
-constexpr int DigitValue(char16_t c)
+constexpr int digitValue(char16_t c)
 {
     if (c >= u'0' && c <= u'9')
         return c - 48;
@@ -72,8 +72,8 @@ QString ByteToHex(qint16 value)
 qint16 HexPairToByte(QString &pair)
 {
     upperCaseInPlace(pair);
-    const int hi = pair.size() == 2 ? DigitValue(pair.at(0).unicode()) : -1;
-    const int lo = pair.size() == 2 ? DigitValue(pair.at(1).unicode()) : -1;
+    const int hi = pair.size() == 2 ? digitValue(pair.at(0).unicode()) : -1;
+    const int lo = pair.size() == 2 ? digitValue(pair.at(1).unicode()) : -1;
     if (hi < 0 || lo < 0)
         throw AppError(AppErr::InvalidProcedureCall, QStringLiteral("Invalid procedure call or argument"));
     return qint16(hi * 16 + lo);
@@ -98,7 +98,7 @@ QByteArray HexStrToBytes(QString &text, qint32 &count, QString &message)
     int pending = -1; // value of the first digit of a pair, -1 when none is pending
     for (qsizetype i = 0; i < len; ++i) {
         const char16_t ch = s[i];
-        const int v = DigitValue(ch);
+        const int v = digitValue(ch);
         if (v >= 0) {
             if (pending < 0) {
                 pending = v;

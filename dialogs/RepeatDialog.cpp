@@ -2,7 +2,6 @@
 
 #include "platform/Controls.h"
 #include "platform/MsgBox.h"
-#include "transfer/StatusCounters.h"
 #include "platform/IntervalTimer.h"
 #include "dialogs/RepeatLink.h"
 #include "codec/AppError.h"

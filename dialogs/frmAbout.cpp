@@ -1,5 +1,6 @@
 #include "dialogs/frmAbout.h"
 
+#include "codec/AppError.h"
 #include "platform/Controls.h"
 
 #include "platform/Lamps.h"
@@ -239,13 +240,12 @@ void frmAbout::Label4_Click() { openWebAddress(); }
 void frmAbout::openWebAddress()
 {
     // The desktop's answer is not examined and nothing is shown either way.
-    try {
+    resumeNext([&] {
         if (openHook())
             openHook()(webAddress());
         else
             QDesktopServices::openUrl(QUrl(webAddress()));
-    } catch (...) {
-    }
+    });
 }
 
 void frmAbout::keyPressEvent(QKeyEvent *event)

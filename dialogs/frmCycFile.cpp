@@ -8,7 +8,6 @@
 #include "platform/IntervalTimer.h"
 #include "dialogs/RepeatLink.h"
 #include "codec/AppError.h"
-#include "net/Winsock.h"
 #include "transfer/Messages.h"
 
 #include <QGroupBox>

@@ -1,6 +1,7 @@
 #pragma once
 // The cyclic string sender: sends the text of TxtCycStr a given number of times, one send
-// per tick of its own Timer1, through the main window's WinsockSend, and shows progress.
+// per tick of its own Timer1, through the link the main window gives it (converted as the
+// manual send converts), and shows progress.
 #include "dialogs/RepeatDialog.h"
 
 class RepeatLink;

@@ -238,7 +238,7 @@ QString Winsock::LocalIP() const
 
 void Winsock::Close()
 {
-    try {
+    resumeNext([&] {
         ++m_session;
         m_pumpQueued = false;
         m_offerQueued = false;
@@ -246,8 +246,7 @@ void Winsock::Close()
         m_peerReset = false;
         m_offerQueue.clear();
         dropSockets();
-    } catch (...) {
-    }
+    });
     m_state = sckClosed;
 }
 
@@ -565,10 +564,7 @@ void Winsock::post(std::function<void()> fn, bool sessionBound)
         [this, session, sessionBound, fn = std::move(fn)] {
             if (sessionBound && session != m_session)
                 return;
-            try {
-                fn();
-            } catch (...) {
-            }
+            resumeNext(fn);
         },
         Qt::QueuedConnection);
 }

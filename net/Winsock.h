@@ -88,7 +88,7 @@ public:
     void GetData(QByteArray &data);
     // Datagrams read from the socket but dropped because too many waited to be handled
     // (for measurements).
-    quint64 DatagramsDropped() const { return m_datagramsDropped; }
+    quint64 datagramsDropped() const { return m_datagramsDropped; }
 
 Q_SIGNALS:
     void Connected();                       // the client's connection is established
@@ -181,24 +181,3 @@ private:
 
     QByteArray *m_arrival = nullptr;   // the bytes of the DataArrival being handled
 };
-
-// Winsock-style error numbers used by the component.
-namespace WinsockErr {
-inline constexpr int InvalidArg = 10022;       // WSAEINVAL
-inline constexpr int WrongState = 40006;       // operation not allowed in this state
-inline constexpr int InvalidProtocol = 40003;
-inline constexpr int AddressInUse = 10048;
-inline constexpr int AddressNotAvailable = 10049;
-inline constexpr int NetworkUnreachable = 10051;
-inline constexpr int ConnectionAborted = 10053;
-inline constexpr int ConnectionReset = 10054;
-inline constexpr int NoBufferSpace = 10055;
-inline constexpr int TimedOut = 10060;
-inline constexpr int ConnectionRefused = 10061;
-inline constexpr int HostUnreachable = 10065;
-inline constexpr int HostNotFound = 11001;
-inline constexpr int MessageTooLong = 10040;
-inline constexpr int AccessDenied = 10013;
-inline constexpr int NotConnected = 10057;     // WSAENOTCONN
-inline constexpr int Shutdown = 10058;         // the link has just ended; its event follows
-}

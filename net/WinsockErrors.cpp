@@ -1,7 +1,5 @@
 #include "net/WinsockErrors.h"
 
-#include "net/Winsock.h"
-
 using F = SocketFailure;
 namespace E = WinsockErr;
 

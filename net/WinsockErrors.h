@@ -1,10 +1,32 @@
 #pragma once
-// What the socket component says when something fails: each failure has its error number
-// and a description in plain Chinese that tells the user what went wrong and what to do.
+// The socket component's error numbers, and what it says when something fails: each
+// failure has its error number and a description in plain Chinese that tells the user
+// what went wrong and what to do.
 // A description holds %1, %2 ... for the host, the port or a count.
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+// Winsock-style error numbers used by the component.
+namespace WinsockErr {
+inline constexpr int InvalidArg = 10022;       // WSAEINVAL
+inline constexpr int WrongState = 40006;       // operation not allowed in this state
+inline constexpr int InvalidProtocol = 40003;
+inline constexpr int AddressInUse = 10048;
+inline constexpr int AddressNotAvailable = 10049;
+inline constexpr int NetworkUnreachable = 10051;
+inline constexpr int ConnectionAborted = 10053;
+inline constexpr int ConnectionReset = 10054;
+inline constexpr int NoBufferSpace = 10055;
+inline constexpr int TimedOut = 10060;
+inline constexpr int ConnectionRefused = 10061;
+inline constexpr int HostUnreachable = 10065;
+inline constexpr int HostNotFound = 11001;
+inline constexpr int MessageTooLong = 10040;
+inline constexpr int AccessDenied = 10013;
+inline constexpr int NotConnected = 10057;     // WSAENOTCONN
+inline constexpr int Shutdown = 10058;         // the link has just ended; its event follows
+}
 
 enum class SocketFailure {
     // Failures the network reports

@@ -1,5 +1,6 @@
 #include "platform/Application.h"
 
+#include "codec/AppError.h"
 #include "platform/DesignLook.h"
 #include "platform/Lamps.h"
 #include "platform/QtTranslations.h"
@@ -22,9 +23,7 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (...) {
-        return false;
-    }
+    bool done = false;
+    resumeNext([&] { done = QApplication::notify(receiver, event); });
+    return done;
 }

@@ -1,5 +1,7 @@
 #include "platform/PressAction.h"
 
+#include "codec/AppError.h"
+
 #include <QAccessibleWidget>
 #include <QLabel>
 #include <QObject>
@@ -40,10 +42,7 @@ public:
     {
         if (name == pressAction() && widget()->isEnabled()) {
             // Assistive tools call in from the event loop: nothing may escape from here.
-            try {
-                m_holder->press();
-            } catch (...) {
-            }
+            resumeNext([&] { m_holder->press(); });
             return;
         }
         QAccessibleWidget::doAction(name);

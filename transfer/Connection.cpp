@@ -111,7 +111,7 @@ void Connection::setStatusText(const QString &text) { m_ui.StatusBar1->setPanelT
 
 void Connection::InitPara()
 {
-    m_ui.ipHost->setText(QStringLiteral("192.168.1.24"));
+    m_ui.ipHost->setText(DefaultRemoteHost);
     m_ui.ipHost->setEnabled(true);
     m_ui.ComboPort->setEnabled(true);
     m_ui.ComboPortLocal->setEnabled(false);

@@ -22,6 +22,9 @@ class Winsock;
 class Connection : public QObject {
     Q_OBJECT
 public:
+    // The remote host the window starts with and the defaults put back.
+    static inline const QString DefaultRemoteHost = QStringLiteral("192.168.1.24");
+
     // The controls connection control handles, reads or writes.
     struct Controls {
         QRadioButton *OptionTCPC;

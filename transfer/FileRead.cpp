@@ -5,7 +5,7 @@
 
 #include <limits>
 
-FileRead OpenFileToSend(const QString &path, std::unique_ptr<QFile> &file)
+FileRead openFileToSend(const QString &path, std::unique_ptr<QFile> &file)
 {
     const QFileInfo info(path);
     if (!info.isFile())
@@ -22,7 +22,7 @@ FileRead OpenFileToSend(const QString &path, std::unique_ptr<QFile> &file)
 FileRead readWholeFile(const QString &path, QByteArray &data)
 {
     std::unique_ptr<QFile> f;
-    const FileRead opened = OpenFileToSend(path, f);
+    const FileRead opened = openFileToSend(path, f);
     if (opened != FileRead::Ok)
         return opened;
     const qint64 length = f->size();

@@ -16,7 +16,7 @@ enum class FileRead {
 // Opens the file for reading, at its start (`file` is left untouched unless it succeeds).
 // Only regular files are opened, so a pipe or a device chosen by mistake cannot hold the
 // window.
-FileRead OpenFileToSend(const QString &path, std::unique_ptr<QFile> &file);
+FileRead openFileToSend(const QString &path, std::unique_ptr<QFile> &file);
 
 // Reads the whole file into `data` (left untouched unless the read succeeds).
 FileRead readWholeFile(const QString &path, QByteArray &data);

@@ -38,7 +38,7 @@ void FileSend::sending_Click()
         msgBox(path);
 
         std::unique_ptr<QFile> file;
-        switch (OpenFileToSend(path, file)) {
+        switch (openFileToSend(path, file)) {
         case FileRead::Ok:
             break;
         case FileRead::Unreadable:

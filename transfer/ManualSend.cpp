@@ -11,6 +11,7 @@
 #include "transfer/Connection.h"
 #include "transfer/EncodingMenu.h"
 #include "net/Winsock.h"
+#include "net/WinsockErrors.h"
 #include "transfer/Messages.h"
 
 #include <QCheckBox>

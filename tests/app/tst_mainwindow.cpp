@@ -194,8 +194,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&w));
         w.ui().PicState->setFocus(Qt::OtherFocusReason);
         const QString before = w.ui().TxtRecv->toPlainText() + w.ui().TxtSend->toPlainText();
-        QCOMPARE(TabWalk(stops, stops.size(), true), TabCycle(stops, true));
-        QCOMPARE(TabWalk(stops, stops.size(), false), TabCycle(stops, false));
+        QCOMPARE(tabWalk(stops, stops.size(), true), tabCycleOf(stops, true));
+        QCOMPARE(tabWalk(stops, stops.size(), false), tabCycleOf(stops, false));
         QCOMPARE(w.ui().TxtRecv->toPlainText() + w.ui().TxtSend->toPlainText(), before); // no tab typed
     }
 
@@ -330,7 +330,7 @@ private Q_SLOTS:
         four->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(w.counters().recvTotal(), 0);
         QCOMPARE(w.ui().StatusBar1->panelText(2), QStringLiteral("收到:0"));
-        QVERIFY(WaitFor([&] { return w.ui().StatusBar1->panel(4)->bevel() == StatusPanel::Raised; }, 3000));
+        QVERIFY(waitFor([&] { return w.ui().StatusBar1->panel(4)->bevel() == StatusPanel::Raised; }, 3000));
         // Neither look nor Tab order changes.
         QCOMPARE(w.ui().StatusBar1->panel(1)->focusPolicy(), before1);
         QCOMPARE(w.ui().StatusBar1->panel(4)->focusPolicy(), before4);
@@ -368,7 +368,7 @@ private Q_SLOTS:
         QCOMPARE(w.ui().StatusBar1->panelText(3), QStringLiteral("发送:0"));
         QCOMPARE(w.ui().StatusBar1->panel(4)->bevel(), StatusPanel::Inset);
         QVERIFY(w.ui().Timer1->Enabled());
-        QVERIFY(WaitFor([&] { return w.ui().StatusBar1->panel(4)->bevel() == StatusPanel::Raised; }, 3000));
+        QVERIFY(waitFor([&] { return w.ui().StatusBar1->panel(4)->bevel() == StatusPanel::Raised; }, 3000));
         QVERIFY(!w.ui().Timer1->Enabled());
         QVERIFY(rec.messages.isEmpty());
     }

@@ -27,7 +27,7 @@ QSize OuterTwips(const frmMain &w)
 }
 
 // The window's own size in pixels for an outer size in twips.
-QSize WindowPixels(const frmMain &w, int outerW, int outerH)
+QSize windowPixels(const frmMain &w, int outerW, int outerH)
 {
     return QSize(Tw(outerW - 120), Tw(outerH - 690) + w.menuBar()->height());
 }
@@ -71,7 +71,7 @@ private:
 
     void sizeTo(int outerW, int outerH, Via via)
     {
-        const QSize px = WindowPixels(*w, outerW, outerH);
+        const QSize px = windowPixels(*w, outerW, outerH);
         if (via == Widget)
             w->resize(px);
         else
@@ -121,7 +121,7 @@ private Q_SLOTS:
     {
         expectLayout(AtMinimum);
         // The same minimum is given to the window system as the window's minimum size.
-        QCOMPARE(w->minimumSize(), WindowPixels(*w, 8895, 6675));
+        QCOMPARE(w->minimumSize(), windowPixels(*w, 8895, 6675));
     }
 
     void sizes_data()
@@ -163,7 +163,7 @@ private Q_SLOTS:
     void maximising()
     {
         w->showMaximized();
-        QVERIFY(WaitFor([&] { return w->isMaximized() && w->width() > WindowPixels(*w, 8895, 6675).width(); }));
+        QVERIFY(waitFor([&] { return w->isMaximized() && w->width() > windowPixels(*w, 8895, 6675).width(); }));
         QCoreApplication::processEvents();
         const QSize outer = OuterTwips(*w);
         // The data area's right edge lies at the outer width less 240.
@@ -187,7 +187,7 @@ private Q_SLOTS:
         QCOMPARE(w->ui().TxtInterval->y(), Tw(labelSTop - 10));
 
         w->showNormal();
-        QVERIFY(WaitFor([&] { return !w->isMaximized() && OuterTwips(*w) == QSize(8895, 6675); }));
+        QVERIFY(waitFor([&] { return !w->isMaximized() && OuterTwips(*w) == QSize(8895, 6675); }));
         QCoreApplication::processEvents();
         expectLayout(AtMinimum);
     }
@@ -209,7 +209,7 @@ private Q_SLOTS:
         const QSize size = w->size();
 
         w->showMinimized();
-        QVERIFY(WaitFor([&] { return w->isMinimized(); }));
+        QVERIFY(waitFor([&] { return w->isMinimized(); }));
         // A pass while minimised (as a size report on minimising runs one) sets no size and
         // leaves the layout as it was.
         w->Form_Resize();
@@ -217,7 +217,7 @@ private Q_SLOTS:
         QCOMPARE(LaidOut(*w), before);
 
         w->showNormal();
-        QVERIFY(WaitFor([&] { return !w->isMinimized(); }));
+        QVERIFY(waitFor([&] { return !w->isMinimized(); }));
         QCoreApplication::processEvents();
         QCOMPARE(LaidOut(*w), before);
         expectLayout(expected);

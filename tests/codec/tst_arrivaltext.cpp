@@ -15,7 +15,7 @@ constexpr qsizetype AreaCap = 32767;
 // Random arrivals of the kinds a link brings: ASCII text (with and without zero bytes and
 // line breaks, and with one byte above 0x7F anywhere), GB text of two-byte characters
 // among ASCII, of four-byte characters, and any bytes at all.
-QByteArray RandomArrival(QRandomGenerator &rng)
+QByteArray randomArrival(QRandomGenerator &rng)
 {
     static const QByteArray cjk = Encoding::toAnsi(QStringLiteral("数据接收区，"));
     static const QByteArray fourByte = Encoding::toAnsi(QString(QChar(0x80)) + QString::fromUcs4(U"\U0001F600"));
@@ -73,7 +73,7 @@ private Q_SLOTS:
     {
         QRandomGenerator rng(20261221);
         for (int i = 0; i < 3000; ++i) {
-            const QByteArray bytes = RandomArrival(rng);
+            const QByteArray bytes = randomArrival(rng);
             // Now and then the announced count differs from the bytes fetched.
             const qint32 total = rng.bounded(10) == 0 ? qint32(rng.bounded(qint32(bytes.size()) + 1)) : qint32(bytes.size());
             for (const auto &[hex, mode] : {std::pair{true, Encoding::GB}, std::pair{false, Encoding::GB},
@@ -81,7 +81,7 @@ private Q_SLOTS:
                 const QString full = arrivalText(bytes, total, hex, mode);
                 const qsizetype len = full.size();
                 for (qsizetype room : {len - 1, len, len + 1, qsizetype(0), AreaCap,
-                                       Encoding::MaxGbBytes(len) / 4, qsizetype(rng.bounded(qint32(AreaCap) + 1))}) {
+                                       Encoding::maxGbBytes(len) / 4, qsizetype(rng.bounded(qint32(AreaCap) + 1))}) {
                     const std::optional<QString> within = arrivalTextWithin(bytes, total, hex, mode, room);
                     const QString what = QStringLiteral("arrival %1 (%2 bytes), hex %3, mode %4, room %5")
                                              .arg(i).arg(bytes.size()).arg(hex).arg(mode).arg(room);
@@ -106,7 +106,7 @@ private Q_SLOTS:
             for (char &c : b)
                 c = dense ? pick[rng.bounded(16)] : char(rng.bounded(256));
             const qsizetype units = Encoding::decodeArrival(b, Encoding::GB).size();
-            QVERIFY2(b.size() <= Encoding::MaxGbBytes(units), b.toHex(' ').constData());
+            QVERIFY2(b.size() <= Encoding::maxGbBytes(units), b.toHex(' ').constData());
         }
     }
 };

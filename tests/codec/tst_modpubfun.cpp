@@ -13,7 +13,7 @@ constexpr int Overflows = -1;
 
 // The count rule taken literally: the text's UTF-16LE bytes, an even-numbered byte counts
 // 1, an odd-numbered one 1 when it is not zero, overflow when passing 32767.
-int ReferenceGbCount(const QString &text)
+int referenceGbCount(const QString &text)
 {
     const QByteArray bytes = Encoding::toUtf16LE(text);
     int n = 0;
@@ -247,12 +247,12 @@ void TstModPubFun::countBytesMatchesByteRule()
     for (int len = 0; len <= 40; ++len) {
         for (int rep = 0; rep < 20; ++rep) {
             const QString s = randomText(len);
-            QCOMPARE(CountOrOverflow(s, Encoding::GB), ReferenceGbCount(s));
+            QCOMPARE(CountOrOverflow(s, Encoding::GB), referenceGbCount(s));
         }
     }
     for (int len : {21000, 21845, 21846, 32767}) {
         const QString s = randomText(len);
-        QCOMPARE(CountOrOverflow(s, Encoding::GB), ReferenceGbCount(s));
+        QCOMPARE(CountOrOverflow(s, Encoding::GB), referenceGbCount(s));
     }
 }
 

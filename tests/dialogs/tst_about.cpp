@@ -34,7 +34,7 @@ private:
         box->show();
         box->activateWindow();
         // An owned window counts as active with its owner; wait until it has the keyboard.
-        if (!WaitFor([&] { return QApplication::activeWindow() == box.get(); }))
+        if (!waitFor([&] { return QApplication::activeWindow() == box.get(); }))
             qWarning("the About box did not become active");
         return box;
     }
@@ -161,7 +161,7 @@ private Q_SLOTS:
         // Each opening centres a fresh box on where the main window is at that moment.
         for (const QPoint &at : {first, second}) {
             main->move(at);
-            QVERIFY(WaitFor([&] { return main->frameGeometry().topLeft() == at; }));
+            QVERIFY(waitFor([&] { return main->frameGeometry().topLeft() == at; }));
             auto box = shownBox();
             const QRect m = main->frameGeometry();
             const QRect b = box->frameGeometry();
@@ -255,8 +255,8 @@ private Q_SLOTS:
         auto box = shownBox();
         QCOMPARE(box->focusWidget(), box->picIcon);
         const QStringList stops{"picIcon", "CmdOK"};
-        QCOMPARE(TabWalk(stops, stops.size(), true), TabCycle(stops, true));
-        QCOMPARE(TabWalk(stops, stops.size(), false), TabCycle(stops, false));
+        QCOMPARE(tabWalk(stops, stops.size(), true), tabCycleOf(stops, true));
+        QCOMPARE(tabWalk(stops, stops.size(), false), tabCycleOf(stops, false));
     }
 
     void keys_data()

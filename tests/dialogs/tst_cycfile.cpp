@@ -29,7 +29,7 @@ using RunState = RepeatDialog::RunState;
 
 namespace {
 
-QByteArray Pattern(int n)
+QByteArray pattern(int n)
 {
     QByteArray b(n, '\0');
     for (int k = 0; k < n; ++k)
@@ -158,10 +158,10 @@ private Q_SLOTS:
 
         const QStringList stops{"TxtInterval", "TxtCount", "CmdBrowse", "TxtFilePath", "CmdStartFile", "CmdCancel"};
         dlg->activateWindow();
-        QVERIFY(WaitFor([&] { return QApplication::activeWindow() == dlg.get(); }));
+        QVERIFY(waitFor([&] { return QApplication::activeWindow() == dlg.get(); }));
         QCOMPARE(QApplication::focusWidget(), dlg->TxtInterval);
-        QCOMPARE(TabWalk(stops, stops.size(), true), TabCycle(stops, true));
-        QCOMPARE(TabWalk(stops, stops.size(), false), TabCycle(stops, false));
+        QCOMPARE(tabWalk(stops, stops.size(), true), tabCycleOf(stops, true));
+        QCOMPARE(tabWalk(stops, stops.size(), false), tabCycleOf(stops, false));
 
         QCOMPARE(dlg->Timer1->Interval(), 100);
         QVERIFY(!dlg->Timer1->Enabled());
@@ -184,7 +184,7 @@ private Q_SLOTS:
         QFETCH(QRect, main);
         dlg.reset();
         w->setGeometry(main);
-        QVERIFY(WaitFor([&] { return w->geometry() == main; }));
+        QVERIFY(waitFor([&] { return w->geometry() == main; }));
         makeDialog();
         const QRect owner = w->frameGeometry();
         const QRect mine = dlg->frameGeometry();
@@ -227,7 +227,7 @@ private Q_SLOTS:
         QVERIFY(link.open(*w, LoopbackLink::Kind(kind)));
         w->ui().CheckSend->setChecked(true);
         w->encodingMenu().Unicode_Click();
-        const QByteArray content = Pattern(1000);
+        const QByteArray content = pattern(1000);
         choose(writeFile(QStringLiteral("data.bin"), content));
         setRun("5", "3");
 
@@ -239,7 +239,7 @@ private Q_SLOTS:
         QCOMPARE(dlg->ProgressBar1->value(), dlg->ProgressBar1->maximum());
         QCOMPARE(w->counters().sendTotal(), 3000);
         QCOMPARE(w->ui().StatusBar1->panelText(3), QStringLiteral("发送:3000"));
-        QVERIFY(WaitFor([&] { return link.stream.size() >= 3000; }));
+        QVERIFY(waitFor([&] { return link.stream.size() >= 3000; }));
         QCOMPARE(link.stream, content.repeated(3));
         if (kind == LoopbackLink::Udp)
             QCOMPARE(link.datagrams, QList<QByteArray>(3, content));
@@ -256,16 +256,16 @@ private Q_SLOTS:
         choose(path);
         setRun("30", "3");
         dlg->CmdStartFile->click();
-        QVERIFY(WaitFor([&] { return !link.datagrams.isEmpty(); }));
+        QVERIFY(waitFor([&] { return !link.datagrams.isEmpty(); }));
         writeFile(QStringLiteral("f.txt"), "new content");
-        QVERIFY(WaitFor([&] { return dlg->State() != RunState::Running; }));
+        QVERIFY(waitFor([&] { return dlg->State() != RunState::Running; }));
         QCOMPARE(dlg->State(), RunState::Ready);
 
         labels.clear();
         setRun("5", "2");
         QVERIFY(runToEnd());
         QCOMPARE(labels, (QStringList{"1/2", "发送完毕！"}));
-        QVERIFY(WaitFor([&] { return link.datagrams.size() >= 5; }));
+        QVERIFY(waitFor([&] { return link.datagrams.size() >= 5; }));
         QCOMPARE(link.datagrams, (QList<QByteArray>{"old!", "old!", "old!", "new content", "new content"}));
         QCOMPARE(w->counters().sendTotal(), 3 * 4 + 2 * 11);
     }
@@ -335,9 +335,9 @@ private Q_SLOTS:
         choose(writeFile(QStringLiteral("d.bin"), "12345"));
         setRun("10", "500");
         dlg->CmdStartFile->click();
-        QVERIFY(WaitFor([&] { return link.datagrams.size() >= 2; }));
+        QVERIFY(waitFor([&] { return link.datagrams.size() >= 2; }));
         w->ui().CmdOpenPort->click(); // "关闭UDP"
-        QVERIFY(WaitFor([&] { return dlg->State() != RunState::Running; }));
+        QVERIFY(waitFor([&] { return dlg->State() != RunState::Running; }));
 
         QCOMPARE(dlg->State(), RunState::Halted);
         QCOMPARE(rec->messages, QStringList{MsgNoConnection});
@@ -354,7 +354,7 @@ private Q_SLOTS:
     {
         LoopbackLink link;
         QVERIFY(link.open(*w, LoopbackLink::Udp));
-        choose(writeFile(QStringLiteral("big.bin"), Pattern(70000)));
+        choose(writeFile(QStringLiteral("big.bin"), pattern(70000)));
         setRun("5", "3");
         QVERIFY(runToEnd());
         QCOMPARE(dlg->State(), RunState::Halted);

@@ -104,10 +104,10 @@ private Q_SLOTS:
         QCOMPARE(dlg->ProgressBar1->accessibleName(), QStringLiteral("发送进度"));
         const QStringList stops{"TxtCycStr", "TxtInterval", "TxtCount", "CmdStartStr", "Command2"};
         dlg->activateWindow();
-        QVERIFY(WaitFor([&] { return QApplication::activeWindow() == dlg.get(); }));
+        QVERIFY(waitFor([&] { return QApplication::activeWindow() == dlg.get(); }));
         QCOMPARE(QApplication::focusWidget(), dlg->TxtCycStr);
-        QCOMPARE(TabWalk(stops, stops.size(), true), TabCycle(stops, true));
-        QCOMPARE(TabWalk(stops, stops.size(), false), TabCycle(stops, false));
+        QCOMPARE(tabWalk(stops, stops.size(), true), tabCycleOf(stops, true));
+        QCOMPARE(tabWalk(stops, stops.size(), false), tabCycleOf(stops, false));
         QCOMPARE(dlg->TxtCycStr->toPlainText(), QString()); // Tab typed nothing
         QVERIFY(!dlg->CmdStartStr->isDefault() && !dlg->CmdStartStr->autoDefault());
 
@@ -134,7 +134,7 @@ private Q_SLOTS:
         QFETCH(QRect, main);
         dlg.reset();
         w->setGeometry(main);
-        QVERIFY(WaitFor([&] { return w->geometry() == main; }));
+        QVERIFY(waitFor([&] { return w->geometry() == main; }));
         makeDialog();
         const QRect owner = w->frameGeometry();
         const QRect mine = dlg->frameGeometry();
@@ -191,7 +191,7 @@ private Q_SLOTS:
         QTEST(rec->messages, "messages");
 
         const int arrivals = payload.isEmpty() ? 0 : 5;
-        QVERIFY(WaitFor([&] { return link.datagrams.size() >= arrivals; }));
+        QVERIFY(waitFor([&] { return link.datagrams.size() >= arrivals; }));
         QCOMPARE(link.datagrams, QList<QByteArray>(arrivals, payload));
         QCOMPARE(w->counters().sendTotal(), 5 * qint32(payload.size()));
         QCOMPARE(w->ui().StatusBar1->panelText(3), QStringLiteral("发送:") + QString::number(5 * payload.size()));
@@ -206,9 +206,9 @@ private Q_SLOTS:
         dlg->TxtInterval->setText(QStringLiteral("10"));
         dlg->TxtCount->setText(QStringLiteral("1000"));
         dlg->CmdStartStr->click();
-        QVERIFY(WaitFor([&] { return link.stream.size() >= 3 * 4; }));
+        QVERIFY(waitFor([&] { return link.stream.size() >= 3 * 4; }));
         link.drop();
-        QVERIFY(WaitFor([&] { return dlg->State() != RunState::Running; }));
+        QVERIFY(waitFor([&] { return dlg->State() != RunState::Running; }));
 
         // The first tick after the drop halts the run, whichever it meets first: the link
         // already down (not ready), or the socket that has just seen the close but not yet
@@ -278,7 +278,7 @@ private Q_SLOTS:
         QTEST(dlg->RemainCount(), "remain");
         QTEST(dlg->LblStatus->text(), "label");
         QCOMPARE(w->counters().sendTotal(), totalBefore);
-        QVERIFY(WaitFor([&] { return link.datagrams.size() >= arrivals; }));
+        QVERIFY(waitFor([&] { return link.datagrams.size() >= arrivals; }));
         QCOMPARE(link.datagrams.size(), arrivals);
     }
 
@@ -386,9 +386,9 @@ private Q_SLOTS:
         dlg->CmdStartStr->click();
         QCOMPARE(dlg->LblStatus->text(), QStringLiteral("发送完毕！")); // until the first send
         QCOMPARE(dlg->Run.Max, 3.0f);
-        QVERIFY(WaitFor([&] { return dlg->State() != RunState::Running; }));
+        QVERIFY(waitFor([&] { return dlg->State() != RunState::Running; }));
         QCOMPARE(labels, (QStringList{"1/3", "2/3", "发送完毕！"}));
-        QVERIFY(WaitFor([&] { return link.datagrams.size() >= 5; }));
+        QVERIFY(waitFor([&] { return link.datagrams.size() >= 5; }));
         QCOMPARE(link.datagrams, (QList<QByteArray>{"one", "one", "three", "three", "three"}));
         QCOMPARE(w->counters().sendTotal(), 2 * 3 + 3 * 5);
         QVERIFY(rec->messages.isEmpty());
@@ -402,10 +402,10 @@ private Q_SLOTS:
         dlg->TxtInterval->setText(QStringLiteral("20"));
         dlg->TxtCount->setText(QStringLiteral("4"));
         dlg->CmdStartStr->click();
-        QVERIFY(WaitFor([&] { return dlg->RemainCount() <= 2; }));
+        QVERIFY(waitFor([&] { return dlg->RemainCount() <= 2; }));
         dlg->TxtCycStr->setPlainText(QStringLiteral("bb"));
-        QVERIFY(WaitFor([&] { return dlg->State() != RunState::Running; }));
-        QVERIFY(WaitFor([&] { return link.datagrams.size() >= 4; }));
+        QVERIFY(waitFor([&] { return dlg->State() != RunState::Running; }));
+        QVERIFY(waitFor([&] { return link.datagrams.size() >= 4; }));
         QCOMPARE(link.datagrams.first(), QByteArray("a"));
         QCOMPARE(link.datagrams.last(), QByteArray("bb"));
         QCOMPARE(w->counters().sendTotal(), qint32(link.stream.size()));

@@ -48,7 +48,7 @@ private:
 };
 
 // A readable form of a text for reports: printable ASCII as it stands, the rest as \uXXXX.
-inline std::string Visible(const QString &t)
+inline std::string visible(const QString &t)
 {
     std::string out;
     for (QChar c : t) {

@@ -30,7 +30,7 @@
 
 namespace {
 
-QString ModelUnicode(const QByteArray &b)
+QString modelUnicode(const QByteArray &b)
 {
     QString t;
     for (qsizetype k = 0; k + 1 < b.size(); k += 2)
@@ -56,14 +56,14 @@ std::optional<QString> ModelGb(const QByteArray &arrival)
     if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == size_t(-1) || srcLeft != 0)
         return std::nullopt;
     out.truncate(out.size() - qsizetype(dstLeft));
-    return ModelUnicode(out);
+    return modelUnicode(out);
 }
 
 bool PrivateUse(char32_t c) { return c >= 0xE000 && c <= 0xF8FF; }
 
 // The editions of GB18030 differ on a few codes: an older one maps them into the private use
 // area, a newer one onto the characters since added to Unicode. Either reading is right.
-bool SameGb(const QString &gotText, const QString &wantText)
+bool sameGb(const QString &gotText, const QString &wantText)
 {
     const QList<uint> got = gotText.toUcs4(), want = wantText.toUcs4();
     if (got.size() != want.size())
@@ -76,7 +76,7 @@ bool SameGb(const QString &gotText, const QString &wantText)
 
 // The text built only when it fits is the full text, and fits exactly when the full one
 // does, for rooms at, just under and just over its length and one from the input.
-void CheckWithin(const QByteArray &arrival, qint16 mode, qsizetype room)
+void checkWithin(const QByteArray &arrival, qint16 mode, qsizetype room)
 {
     const QString full = Encoding::decodeArrival(arrival, mode);
     for (qsizetype r : {full.size() - 1, full.size(), full.size() + 1, room}) {
@@ -87,7 +87,7 @@ void CheckWithin(const QByteArray &arrival, qint16 mode, qsizetype room)
     }
 }
 
-void CheckGb(const QByteArray &arrival, const QString &got)
+void checkGb(const QByteArray &arrival, const QString &got)
 {
     FUZZ_CHECK(!got.contains(QChar(0)), "GB decoding gave U+0000");
     bool ascii = true;
@@ -96,11 +96,11 @@ void CheckGb(const QByteArray &arrival, const QString &got)
     if (ascii) {
         QByteArray want = arrival;
         want.replace('\0', '\x01');
-        FUZZ_CHECK(got == QString::fromLatin1(want), "ASCII arrival decoded as \"%s\"", Visible(got).c_str());
+        FUZZ_CHECK(got == QString::fromLatin1(want), "ASCII arrival decoded as \"%s\"", visible(got).c_str());
     }
     if (const std::optional<QString> want = ModelGb(arrival))
-        FUZZ_CHECK(SameGb(got, *want), "GB arrival of %d bytes: \"%s\", want \"%s\"", int(arrival.size()),
-                   Visible(got).c_str(), Visible(*want).c_str());
+        FUZZ_CHECK(sameGb(got, *want), "GB arrival of %d bytes: \"%s\", want \"%s\"", int(arrival.size()),
+                   visible(got).c_str(), visible(*want).c_str());
 }
 
 std::optional<int> ModelCount(const QString &text, qint16 mode)
@@ -115,7 +115,7 @@ std::optional<int> ModelCount(const QString &text, qint16 mode)
     return int(n);
 }
 
-void CheckCount(const QString &text, qint16 mode)
+void checkCount(const QString &text, qint16 mode)
 {
     const std::optional<int> want = ModelCount(text, mode);
     try {
@@ -127,7 +127,7 @@ void CheckCount(const QString &text, qint16 mode)
     }
 }
 
-void CheckTotal(qint32 total, qint64 n)
+void checkTotal(qint32 total, qint64 n)
 {
     const qint64 sum = qint64(total) + n;
     const bool fits = sum >= -2147483648LL && sum <= 2147483647LL;
@@ -157,11 +157,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const qsizetype cut = rest.isEmpty() ? 0 : split % (rest.size() + 1);
     const QByteArray first = rest.left(cut), second = rest.mid(cut);
     for (const QByteArray &a : {first, second, rest}) {
-        FUZZ_CHECK(Encoding::decodeArrival(a, Encoding::Unicode) == ModelUnicode(a), "Unicode arrival of %d bytes",
+        FUZZ_CHECK(Encoding::decodeArrival(a, Encoding::Unicode) == modelUnicode(a), "Unicode arrival of %d bytes",
                    int(a.size()));
-        CheckGb(a, Encoding::decodeArrival(a, Encoding::GB));
-        CheckWithin(a, Encoding::GB, pad % 40000);
-        CheckWithin(a, Encoding::Unicode, pad % 40000);
+        checkGb(a, Encoding::decodeArrival(a, Encoding::GB));
+        checkWithin(a, Encoding::GB, pad % 40000);
+        checkWithin(a, Encoding::Unicode, pad % 40000);
     }
     const QString alone = Encoding::decodeArrival(second, Encoding::GB);
     (void)Encoding::decodeArrival(first, Encoding::GB);
@@ -169,17 +169,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // The byte count of the decoded text, made longer by repeating it and padding it with
     // letters, so that both sides of the 32767 limit are reached.
-    const QString units = ModelUnicode(rest);
+    const QString units = modelUnicode(rest);
     QString text;
     for (int r = 0; r < (repeat & 0x3F); ++r)
         text += units;
     text += QString(pad % 34000, u'a');
-    CheckCount(text, Encoding::GB);
-    CheckCount(text, Encoding::Unicode);
-    CheckCount(units, Encoding::GB);
+    checkCount(text, Encoding::GB);
+    checkCount(text, Encoding::Unicode);
+    checkCount(units, Encoding::GB);
 
     // The totals, with the arrival's size and with any 32-bit addition.
-    CheckTotal(total, qint64(size));
-    CheckTotal(total, add);
+    checkTotal(total, qint64(size));
+    checkTotal(total, add);
     return 0;
 }

@@ -67,7 +67,7 @@ QString ModelUpper(const QString &text)
     return out;
 }
 
-QString ModelDumpLine(const QByteArray &bytes, int total)
+QString modelDumpLine(const QByteArray &bytes, int total)
 {
     std::string line;
     for (int i = 0; i < total; ++i) {
@@ -109,24 +109,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QString message = QStringLiteral("left from before");
     const QByteArray got = ModPubFun::HexStrToBytes(text, count, message);
     FUZZ_CHECK(got == want.bytes && count == want.bytes.size(), "text \"%s\": %d bytes, want %d",
-               Visible(original).c_str(), int(count), int(want.bytes.size()));
+               visible(original).c_str(), int(count), int(want.bytes.size()));
     FUZZ_CHECK(want.ok ? message.isEmpty() : message == want.message, "text \"%s\": message \"%s\"",
-               Visible(original).c_str(), Visible(message).c_str());
+               visible(original).c_str(), visible(message).c_str());
     // The caller's text is left upper-cased, one character for one, and no other character
     // turns into an ASCII hex digit or blank.
     FUZZ_CHECK(text.size() == original.size(), "upper-casing changed the length");
     const QString upper = ModelUpper(original);
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (original[i].unicode() < 0x80)
-            FUZZ_CHECK(text[i] == upper[i], "upper-casing \"%s\"", Visible(original).c_str());
+            FUZZ_CHECK(text[i] == upper[i], "upper-casing \"%s\"", visible(original).c_str());
         else
             FUZZ_CHECK(HexValue(text[i].unicode()) < 0 && text[i] != u' ', "a non-ASCII character became hex");
     }
 
     // The dump line of the same bytes as an arrival, and of its first part.
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    FUZZ_CHECK(hexDumpLine(bytes, qint32(size)) == ModelDumpLine(bytes, int(size)), "dump line of %zu bytes", size);
+    FUZZ_CHECK(hexDumpLine(bytes, qint32(size)) == modelDumpLine(bytes, int(size)), "dump line of %zu bytes", size);
     const int part = size ? int(how % (size + 1)) : 0;
-    FUZZ_CHECK(hexDumpLine(bytes, part) == ModelDumpLine(bytes, part), "dump line of %d of %zu bytes", part, size);
+    FUZZ_CHECK(hexDumpLine(bytes, part) == modelDumpLine(bytes, part), "dump line of %d of %zu bytes", part, size);
     return 0;
 }

@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FuzzInput in(data, size);
     const uint8_t how = in.byte();
     const QString text = (how & 1) ? in.restAsUtf16() : in.textFrom(NumberAlphabet, 40);
-    const std::string shown = Visible(text);
+    const std::string shown = visible(text);
 
     const std::optional<__int128> signedValue = Model(text, true);
     const std::optional<__int128> unsignedValue = Model(text, false);

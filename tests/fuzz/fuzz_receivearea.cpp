@@ -43,7 +43,7 @@ struct Unit {
     qsizetype start, end; // the logical code units [start, end)
 };
 
-std::vector<Unit> Units(const QString &text)
+std::vector<Unit> unitsOf(const QString &text)
 {
     std::vector<Unit> units;
     units.reserve(size_t(text.size()));
@@ -109,7 +109,7 @@ struct Model {
     {
         view.clear();
         view.reserve(size_t(text.size()));
-        for (const Unit &u : Units(text))
+        for (const Unit &u : unitsOf(text))
             view.push_back({u.start, u.end, Shown(text, u)});
         stale = false;
     }
@@ -145,7 +145,7 @@ const std::vector<char16_t> TypedAlphabet = {u'x', u'y', 0x4E2D, TypedBreak, Typ
 
 QApplication *g_app = nullptr;
 
-QString RawView(QPlainTextEdit *edit) { return edit->document()->toRawText(); }
+QString rawView(QPlainTextEdit *edit) { return edit->document()->toRawText(); }
 
 } // namespace
 
@@ -182,12 +182,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             area->flush();
             model.refresh();
             FUZZ_CHECK(!ReceiveAreaProbe::refreshPending(*area), "a refresh is still due after a refresh");
-            FUZZ_CHECK(RawView(edit) == model.looks(), "after a refresh the widget shows \"%s\", want \"%s\"",
-                       Visible(RawView(edit)).c_str(), Visible(model.looks()).c_str());
+            FUZZ_CHECK(rawView(edit) == model.looks(), "after a refresh the widget shows \"%s\", want \"%s\"",
+                       visible(rawView(edit)).c_str(), visible(model.looks()).c_str());
             break;
         case 3:
         case 4: { // the user replaces or deletes a stretch of what is shown
-            const QString before = RawView(edit);
+            const QString before = rawView(edit);
             const qsizetype n = before.size();
             const qsizetype a = in.byte() % (n + 1);
             const qsizetype b = a + in.byte() % (n - a + 1);
@@ -209,8 +209,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             }
             model.edit(a, b, typed);
             if (!model.stale)
-                FUZZ_CHECK(RawView(edit) == model.looks(), "after the edit the widget shows \"%s\", want \"%s\"",
-                           Visible(RawView(edit)).c_str(), Visible(model.looks()).c_str());
+                FUZZ_CHECK(rawView(edit) == model.looks(), "after the edit the widget shows \"%s\", want \"%s\"",
+                           visible(rawView(edit)).c_str(), visible(model.looks()).c_str());
             break;
         }
         case 5: // the clear button
@@ -231,11 +231,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         }
         FUZZ_CHECK(area->text() == model.text, "step %d: text \"%s\", want \"%s\"", step,
-                   Visible(area->text().left(200)).c_str(), Visible(model.text.left(200)).c_str());
+                   visible(area->text().left(200)).c_str(), visible(model.text.left(200)).c_str());
     }
     area->flush();
     model.refresh();
-    FUZZ_CHECK(RawView(edit) == model.looks(), "at the end the widget shows \"%s\", want \"%s\"",
-               Visible(RawView(edit).left(200)).c_str(), Visible(model.looks().left(200)).c_str());
+    FUZZ_CHECK(rawView(edit) == model.looks(), "at the end the widget shows \"%s\", want \"%s\"",
+               visible(rawView(edit).left(200)).c_str(), visible(model.looks().left(200)).c_str());
     return 0;
 }

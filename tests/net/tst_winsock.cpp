@@ -118,7 +118,7 @@ QTcpSocket *connectClient(Winsock &w, QTcpServer &server)
     w.setLocalPort(0);
     QSignalSpy connected(&w, &Winsock::Connected);
     w.Connect();
-    if (!connected.wait(5000) || !WaitFor([&] { return server.hasPendingConnections(); }))
+    if (!connected.wait(5000) || !waitFor([&] { return server.hasPendingConnections(); }))
         return nullptr;
     return server.nextPendingConnection();
 }
@@ -275,7 +275,7 @@ void tst_Winsock::tcpClientRoundTrip()
     QCOMPARE(w->RemoteHostIP(), LoopbackText);
     QCOMPARE(w->RemotePort(), qint32(server.serverPort()));
 
-    QVERIFY(WaitFor([&] { return server.hasPendingConnections(); }));
+    QVERIFY(waitFor([&] { return server.hasPendingConnections(); }));
     QTcpSocket *peer = server.nextPendingConnection();
     QCOMPARE(qint32(peer->peerPort()), w->LocalPort());
 
@@ -285,13 +285,13 @@ void tst_Winsock::tcpClientRoundTrip()
     const QString text = QStringLiteral("中文 text");
     const QByteArray ansi = Encoding::toAnsi(text);
     QCOMPARE(w->SendData(text), qint64(ansi.size()));
-    QVERIFY(WaitFor([&] { return peer->bytesAvailable() >= bytes.size() + ansi.size(); }));
+    QVERIFY(waitFor([&] { return peer->bytesAvailable() >= bytes.size() + ansi.size(); }));
     QCOMPARE(peer->readAll(), bytes + ansi);
 
     Events ev;
     ev.attach(*w);
     peer->write("world");
-    QVERIFY(WaitFor([&] { return ev.all().size() >= 5; }));
+    QVERIFY(waitFor([&] { return ev.all().size() >= 5; }));
     QCOMPARE(ev.all(), QByteArray("world"));
     qint32 announced = 0;
     for (qint32 n : ev.announced)
@@ -338,7 +338,7 @@ void tst_Winsock::peerCloseDeliversDataFirst()
     peer->write(payload);
     peer->disconnectFromHost();
 
-    QVERIFY(WaitFor([&] { return ev.order.contains(QStringLiteral("closed")); }, 30000));
+    QVERIFY(waitFor([&] { return ev.order.contains(QStringLiteral("closed")); }, 30000));
     QCOMPARE(ev.order.count(QStringLiteral("closed")), 1);
     QCOMPARE(ev.order.last(), QStringLiteral("closed"));
     QVERIFY(ev.all() == payload);
@@ -362,10 +362,10 @@ void tst_Winsock::peerResetIsAnErrorAfterTheData()
     Events ev;
     ev.attach(*w);
     peer->write("before the reset");
-    QVERIFY(WaitFor([&] { return ev.all() == "before the reset"; }));
-    ResetLink(peer);
+    QVERIFY(waitFor([&] { return ev.all() == "before the reset"; }));
+    resetLink(peer);
 
-    QVERIFY(WaitFor([&] { return ev.order.size() > 1; }));
+    QVERIFY(waitFor([&] { return ev.order.size() > 1; }));
     QCOMPARE(ev.order, QStringList({QStringLiteral("data"), QStringLiteral("error 10054")}));
     QVERIFY2(ev.errorText.contains(QStringLiteral("127.0.0.1:%1").arg(link.server.serverPort())), qPrintable(ev.errorText));
     QCOMPARE(w->State(), qint16(Winsock::sckError));
@@ -403,7 +403,7 @@ void tst_Winsock::closeRightAfterSendLetsTheBytesGo()
     }
     w->Close();
     QCOMPARE(w->State(), qint16(Winsock::sckClosed));
-    QVERIFY(WaitFor([&] { return peer->state() == QAbstractSocket::UnconnectedState; }, 10000));
+    QVERIFY(waitFor([&] { return peer->state() == QAbstractSocket::UnconnectedState; }, 10000));
     got += peer->readAll();
     QCOMPARE(got.size(), payload.size());
     QVERIFY(got == payload);
@@ -442,7 +442,7 @@ void tst_Winsock::fileGoesBetweenSends()
     QCOMPARE(w->SendFile(std::move(file), bytes.size()), qint64(bytes.size()));
     QCOMPARE(w->SendData(QStringLiteral("after")), qint64(5));
     QByteArray got;
-    QVERIFY(WaitFor([&] {
+    QVERIFY(waitFor([&] {
         got += peer->readAll();
         return got.endsWith("after");
     }, 30000));
@@ -473,7 +473,7 @@ void tst_Winsock::serverAcceptsOneClient()
     first.connectToHost(Loopback, port);
     QVERIFY(first.waitForConnected(5000));
     first.write("early");
-    QVERIFY(WaitFor([&] { return ev.all().size() >= 5; }));
+    QVERIFY(waitFor([&] { return ev.all().size() >= 5; }));
     QCOMPARE(ev.all(), QByteArray("early"));
     QCOMPARE(ids.size(), 1);
     QCOMPARE(w->State(), qint16(Winsock::sckConnected));
@@ -484,14 +484,14 @@ void tst_Winsock::serverAcceptsOneClient()
     QTcpSocket second;
     QSignalSpy secondFailed(&second, &QAbstractSocket::errorOccurred);
     second.connectToHost(Loopback, port);
-    QVERIFY(WaitFor([&] { return secondFailed.count() > 0; }));
+    QVERIFY(waitFor([&] { return secondFailed.count() > 0; }));
     QCOMPARE(second.error(), QAbstractSocket::ConnectionRefusedError);
     QCOMPARE(ids.size(), 1);
     QCOMPARE(w->State(), qint16(Winsock::sckConnected));
     QCOMPARE(w->RemotePort(), qint32(first.localPort()));
 
     QCOMPARE(w->SendData(QByteArray("reply")), qint64(5));
-    QVERIFY(WaitFor([&] { return first.bytesAvailable() >= 5; }));
+    QVERIFY(waitFor([&] { return first.bytesAvailable() >= 5; }));
     QCOMPARE(first.readAll(), QByteArray("reply"));
 }
 
@@ -507,7 +507,7 @@ void tst_Winsock::requestNotAcceptedIsDropped()
         QTcpSocket client;
         QSignalSpy gone(&client, &QAbstractSocket::disconnected);
         client.connectToHost(Loopback, port);
-        QVERIFY(WaitFor([&] { return gone.count() > 0; }));
+        QVERIFY(waitFor([&] { return gone.count() > 0; }));
         QCOMPARE(ids.size(), i + 1);
         QCOMPARE(w->State(), qint16(Winsock::sckListening));
     }
@@ -549,7 +549,7 @@ void tst_Winsock::acceptAfterClientLeft()
         QVERIFY(client.waitForBytesWritten(5000));
     }
     client.disconnectFromHost();
-    QVERIFY(WaitFor([&] { return !ids.isEmpty(); }));
+    QVERIFY(waitFor([&] { return !ids.isEmpty(); }));
 
     if (leftBehind.isEmpty()) {
         QCOMPARE(acceptError, int(WinsockErr::ConnectionAborted));
@@ -558,7 +558,7 @@ void tst_Winsock::acceptAfterClientLeft()
         QVERIFY(ev.order.isEmpty());
     } else {
         QCOMPARE(acceptError, 0);
-        QVERIFY(WaitFor([&] { return ev.order.contains(QStringLiteral("closed")); }));
+        QVERIFY(waitFor([&] { return ev.order.contains(QStringLiteral("closed")); }));
         QCOMPARE(ev.order, (QStringList{QStringLiteral("data"), QStringLiteral("closed")}));
         QCOMPARE(ev.all(), leftBehind);
         QCOMPARE(w->State(), qint16(Winsock::sckClosing));
@@ -802,14 +802,14 @@ void tst_Winsock::udpRoundTrip()
     ev.attach(*w);
 
     QCOMPARE(w->SendData(QByteArray("ping")), qint64(4));
-    QVERIFY(WaitFor([&] { return peerA.hasPendingDatagrams(); }));
+    QVERIFY(waitFor([&] { return peerA.hasPendingDatagrams(); }));
     const QNetworkDatagram ping = peerA.receiveDatagram();
     QCOMPARE(ping.data(), QByteArray("ping"));
     QCOMPARE(ping.senderPort(), int(local));
 
     peerA.writeDatagram(QByteArray("one"), Loopback, local);
     peerB.writeDatagram(QByteArray("two!"), Loopback, local);
-    QVERIFY(WaitFor([&] { return ev.chunks.size() >= 2; }));
+    QVERIFY(waitFor([&] { return ev.chunks.size() >= 2; }));
     QCOMPARE(ev.chunks, (QList<QByteArray>{"one", "two!"}));
     QCOMPARE(ev.announced, (QList<qint32>{3, 4}));
     QCOMPARE(ev.senders[0], qMakePair(LoopbackText, qint32(peerA.localPort())));
@@ -822,7 +822,7 @@ void tst_Winsock::udpRoundTrip()
     QCOMPARE(w->SendData(QByteArray("lost")), qint64(4));
     w->setRemotePort(peerB.localPort());
     QCOMPARE(w->SendData(QByteArray("still")), qint64(5));
-    QVERIFY(WaitFor([&] { return peerB.hasPendingDatagrams(); }));
+    QVERIFY(waitFor([&] { return peerB.hasPendingDatagrams(); }));
     QCOMPARE(peerB.receiveDatagram().data(), QByteArray("still"));
     QTest::qWait(20);
     QCOMPARE(errors.count(), 0);
@@ -843,12 +843,12 @@ void tst_Winsock::udpBurstKeepsArriving()
     const int burst = 200;
     for (int i = 0; i < burst; ++i)
         peer.writeDatagram(QByteArray::number(i), Loopback, local);
-    QVERIFY(WaitFor([&] { return ev.chunks.size() >= burst; }, 5000));
+    QVERIFY(waitFor([&] { return ev.chunks.size() >= burst; }, 5000));
     for (int i = 0; i < burst; ++i)
         QCOMPARE(ev.chunks[i], QByteArray::number(i));
 
     peer.writeDatagram(QByteArray("after"), Loopback, local);
-    QVERIFY(WaitFor([&] { return ev.chunks.size() == burst + 1; }));
+    QVERIFY(waitFor([&] { return ev.chunks.size() == burst + 1; }));
     QCOMPARE(ev.chunks.last(), QByteArray("after"));
 }
 
@@ -874,9 +874,9 @@ void tst_Winsock::udpArrivalBetweenReportAndRead()
                 &peer, [&] { peer.writeDatagram(QByteArray("two"), Loopback, local); }, Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
-    QVERIFY(WaitFor([&] { return ev.chunks.size() == 2; }));
+    QVERIFY(waitFor([&] { return ev.chunks.size() == 2; }));
     QTimer::singleShot(200, &peer, [&] { peer.writeDatagram(QByteArray("three"), Loopback, local); });
-    QVERIFY(WaitFor([&] { return ev.chunks.size() == 3; }, 3000));
+    QVERIFY(waitFor([&] { return ev.chunks.size() == 3; }, 3000));
     QCOMPARE(ev.chunks, (QList<QByteArray>{"one", "two", "three"}));
 }
 
@@ -903,12 +903,12 @@ void tst_Winsock::udpSteadyStreamKeepsArriving()
         }
         done = true;
     });
-    const bool streamed = WaitFor([&] { return done && ev.chunks.size() >= stream; }, 15000);
+    const bool streamed = waitFor([&] { return done && ev.chunks.size() >= stream; }, 15000);
     sender.join();
     QVERIFY2(streamed, qPrintable(QStringLiteral("%1 of %2 arrived").arg(ev.chunks.size()).arg(stream)));
     QUdpSocket peer;
     peer.writeDatagram(QByteArray("last"), Loopback, local);
-    QVERIFY(WaitFor([&] { return ev.chunks.size() == stream + 1; }, 3000));
+    QVERIFY(waitFor([&] { return ev.chunks.size() == stream + 1; }, 3000));
     QCOMPARE(ev.chunks.last(), QByteArray("last"));
     for (int i = 0; i < stream; ++i)
         QCOMPARE(ev.chunks[i], QByteArray::number(i));
@@ -936,16 +936,16 @@ void tst_Winsock::udpNestedLoopKeepsArriving()
             for (int i = 0; i < 50; ++i) {
                 const qsizetype before = got.size();
                 peer.writeDatagram(QByteArray::number(i), Loopback, local);
-                if (!WaitFor([&] { return got.size() > before; }, 2000))
+                if (!waitFor([&] { return got.size() > before; }, 2000))
                     break;
             }
             nested = false;
         }
     });
     peer.writeDatagram(QByteArray("open"), Loopback, local);
-    QVERIFY(WaitFor([&] { return got.size() == 51 && !nested; }, 10000));
+    QVERIFY(waitFor([&] { return got.size() == 51 && !nested; }, 10000));
     peer.writeDatagram(QByteArray("after"), Loopback, local);
-    QVERIFY(WaitFor([&] { return got.size() == 52; }, 3000));
+    QVERIFY(waitFor([&] { return got.size() == 52; }, 3000));
     QCOMPARE(got.last(), QByteArray("after"));
 }
 
@@ -967,7 +967,7 @@ void tst_Winsock::nestedArrivalKeepsItsOwnBytes()
         if (!waited) {
             waited = true;
             peer.writeDatagram(QByteArray("second"), Loopback, local);
-            WaitFor([&] { return !got.isEmpty(); });
+            waitFor([&] { return !got.isEmpty(); });
         }
         QByteArray d;
         w->GetData(d);
@@ -976,7 +976,7 @@ void tst_Winsock::nestedArrivalKeepsItsOwnBytes()
         --depth;
     });
     peer.writeDatagram(QByteArray("first"), Loopback, local);
-    QVERIFY(WaitFor([&] { return got.size() >= 2; }));
+    QVERIFY(waitFor([&] { return got.size() >= 2; }));
     QCOMPARE(got, (QList<QByteArray>{"second", "first"}));
     QCOMPARE(deepest, 2);
 }
@@ -994,7 +994,7 @@ void tst_Winsock::noArrivalAfterClose()
     });
     for (const char *d : {"a", "b", "c"})
         peer.writeDatagram(QByteArray(d), Loopback, local);
-    QVERIFY(WaitFor([&] { return arrivals > 0; }));
+    QVERIFY(waitFor([&] { return arrivals > 0; }));
     QTest::qWait(50);
     QCOMPARE(arrivals, 1);
     QCOMPARE(w->State(), qint16(Winsock::sckClosed));

@@ -162,10 +162,10 @@ void TstCommonDialog::realDialog()
                 seen.shownFilters << combo->itemText(i);
             seen.shownIndex = combo->currentIndex();
         }
-        WaitFor([&] { return listed(d).contains(QStringLiteral("notes.txt")); }, 3000);
+        waitFor([&] { return listed(d).contains(QStringLiteral("notes.txt")); }, 3000);
         seen.textFiles = listed(d);
         d->selectNameFilter(d->nameFilters().value(0));
-        WaitFor([&] { return listed(d).contains(QStringLiteral("firmware")); }, 3000);
+        waitFor([&] { return listed(d).contains(QStringLiteral("firmware")); }, 3000);
         seen.allFiles = listed(d);
         // The user types the name (selectFile() leaves a focused name box alone).
         if (auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))

@@ -42,7 +42,7 @@ void TstIntervalTimer::intervalZeroNeverFires()
 
     // Back to 0 from a running interval stops it as well.
     t.setInterval(5);
-    QVERIFY(WaitFor([&] { return spy.count() >= 1; }));
+    QVERIFY(waitFor([&] { return spy.count() >= 1; }));
     t.setInterval(0);
     QVERIFY(!wakeOf(t)->isActive());
     const int seen = spy.count();
@@ -58,7 +58,7 @@ void TstIntervalTimer::enabledTicksDisabledStops()
     QTest::qWait(20);
     QCOMPARE(spy.count(), 0); // not enabled yet
     t.setEnabled(true);
-    QVERIFY(WaitFor([&] { return spy.count() >= 3; }));
+    QVERIFY(waitFor([&] { return spy.count() >= 3; }));
     t.setEnabled(false);
     QVERIFY(!t.Enabled());
     QVERIFY(!wakeOf(t)->isActive());
@@ -106,14 +106,14 @@ void TstIntervalTimer::handlerDisablesItself()
     });
     t.setInterval(1);
     t.setEnabled(true);
-    QVERIFY(WaitFor([&] { return ticks >= 1; }));
+    QVERIFY(waitFor([&] { return ticks >= 1; }));
     QTest::qWait(30);
     QCOMPARE(ticks, 1);
     QVERIFY(!t.Enabled());
 
     // Enabling again starts a new countdown.
     t.setEnabled(true);
-    QVERIFY(WaitFor([&] { return ticks >= 2; }));
+    QVERIFY(waitFor([&] { return ticks >= 2; }));
     QCOMPARE(ticks, 2);
 }
 
@@ -127,7 +127,7 @@ void TstIntervalTimer::handlerDeletesTimer()
     });
     t->setInterval(1);
     t->setEnabled(true);
-    QVERIFY(WaitFor([&] { return t.isNull(); }));
+    QVERIFY(waitFor([&] { return t.isNull(); }));
     QTest::qWait(20);
     QCOMPARE(ticks, 1);
 }
@@ -149,7 +149,7 @@ void TstIntervalTimer::reentrantTickSkipped()
     });
     t.setInterval(2);
     t.setEnabled(true);
-    QVERIFY(WaitFor([&] { return ticks >= 3; }));
+    QVERIFY(waitFor([&] { return ticks >= 3; }));
     t.setEnabled(false);
     QCOMPARE(maxDepth, 1);
 }

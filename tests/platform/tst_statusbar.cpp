@@ -114,14 +114,14 @@ void TstStatusBar::widths()
     QVERIFY(bar->panel(5)->geometry().right() < bar->width());
 
     d.win.resize(Tw(8775) + 300, d.win.height());
-    QVERIFY(WaitFor([&] { return bar->width() == Tw(8775) + 300; }));
+    QVERIFY(waitFor([&] { return bar->width() == Tw(8775) + 300; }));
     for (int i = 0; i < 4; ++i)
         QCOMPARE(bar->panel(i + 1)->width(), fixed[i]);
     QCOMPARE(bar->panel(5)->width(), narrow + 300);
 
     // Far too narrow: the date panel keeps its minimum.
     d.win.resize(300, d.win.height());
-    QVERIFY(WaitFor([&] { return bar->width() < Tw(7640); }));
+    QVERIFY(waitFor([&] { return bar->width() < Tw(7640); }));
     QCOMPARE(bar->panel(5)->width(), Tw(500));
 }
 
@@ -183,10 +183,10 @@ void TstStatusBar::dateClearOfSizeGrip()
     };
     QVERIFY(clear());
     d.win.resize(d.win.width() + 200, d.win.height());
-    QVERIFY(WaitFor([&] { return grip->isVisible(); }));
+    QVERIFY(waitFor([&] { return grip->isVisible(); }));
     QVERIFY(clear());
     d.win.resize(d.win.width() - 200, d.win.height());
-    QVERIFY(WaitFor([&] { return d.bar->width() == Tw(8775); }));
+    QVERIFY(waitFor([&] { return d.bar->width() == Tw(8775); }));
     QVERIFY(clear());
 }
 

@@ -9,7 +9,7 @@
 
 // Processes events until pred() holds or timeoutMs passes; returns pred().
 template <class P>
-bool WaitFor(P pred, int timeoutMs = 5000)
+bool waitFor(P pred, int timeoutMs = 5000)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!pred()) {
@@ -23,7 +23,7 @@ bool WaitFor(P pred, int timeoutMs = 5000)
 
 // Ends a TCP link with a reset rather than an orderly close: with no lingering, closing the
 // socket sends RST.
-inline void ResetLink(QTcpSocket *s)
+inline void resetLink(QTcpSocket *s)
 {
     const linger noLinger{1, 0};
     ::setsockopt(int(s->socketDescriptor()), SOL_SOCKET, SO_LINGER, &noLinger, sizeof noLinger);

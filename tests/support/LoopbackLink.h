@@ -26,7 +26,7 @@ inline QTcpSocket *ConnectAsClient(frmMain &w, QTcpServer &server,
         return nullptr;
     w.ui().ComboPort->setEditText(QString::number(server.serverPort()));
     w.ui().CmdOpenPort->click();
-    if (!WaitFor([&] {
+    if (!waitFor([&] {
             return w.ui().Winsock1->State() == Winsock::sckConnected && alsoReady() && server.hasPendingConnections();
         }))
         return nullptr;
@@ -74,7 +74,7 @@ public:
             w.ui().ComboPortLocal->setEditText(QString::number(local));
         }
         w.ui().CmdOpenPort->click();
-        return WaitFor([&] { return w.connection().linkReady() && (kind == Udp || peer); });
+        return waitFor([&] { return w.connection().linkReady() && (kind == Udp || peer); });
     }
 
     // The peer goes away for good: it closes the connection and listens no more, so the

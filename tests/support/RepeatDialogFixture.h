@@ -44,7 +44,7 @@ protected:
     bool runUntilStopped(QAbstractButton *start, int timeoutMs)
     {
         start->click();
-        return WaitFor([&] { return dlg->State() != RepeatDialog::RunState::Running; }, timeoutMs);
+        return waitFor([&] { return dlg->State() != RepeatDialog::RunState::Running; }, timeoutMs);
     }
 
     // The dialog, the window, then the recorder.

@@ -53,7 +53,7 @@ inline QString CaptionOf(QWidget *c)
 // Presses Tab (forward) or Shift+Tab `count` times, each where the focus then is, as the
 // user does, and returns the controls that held the focus, starting with the one that has
 // it now. A part of a composite control counts as the nearest ancestor named in `names`.
-inline QStringList TabWalk(const QStringList &names, qsizetype count, bool forward = true)
+inline QStringList tabWalk(const QStringList &names, qsizetype count, bool forward = true)
 {
     auto current = [&]() -> QString {
         for (QWidget *f = QApplication::focusWidget(); f; f = f->parentWidget()) {
@@ -75,7 +75,7 @@ inline QStringList TabWalk(const QStringList &names, qsizetype count, bool forwa
 
 // A cycle of Tab stops walked once round: forwards it comes back to the first, and
 // backwards it meets the stops in reverse order.
-inline QStringList TabCycle(const QStringList &stops, bool forward)
+inline QStringList tabCycleOf(const QStringList &stops, bool forward)
 {
     QStringList cycle = stops;
     if (!forward)

@@ -69,7 +69,7 @@ private:
     QByteArray received()
     {
         w->ui().Winsock1->SendData(Marker);
-        WaitFor([&] {
+        waitFor([&] {
             got += peer->readAll();
             return got.endsWith(Marker);
         });
@@ -132,14 +132,14 @@ private Q_SLOTS:
         w->ui().CheckInterval->click();
         QVERIFY(w->ui().Timer3->Enabled());
         QCOMPARE(w->ui().Timer3->Interval(), 5);
-        QVERIFY(WaitFor([&] {
+        QVERIFY(waitFor([&] {
             got += peer->readAll();
             return got.size() >= 6;
         }));
         // An edit between two ticks goes out at the next tick.
         w->ui().TxtSend->setPlainText(QStringLiteral("中x"));
         const QByteArray cjk = Encoding::toAnsi(QStringLiteral("中x"));
-        QVERIFY(WaitFor([&] {
+        QVERIFY(waitFor([&] {
             got += peer->readAll();
             return got.count(cjk) >= 2;
         }));
@@ -169,12 +169,12 @@ private Q_SLOTS:
         w->ui().CmdOpenPort->click();
         QTcpSocket client;
         client.connectToHost(QHostAddress::LocalHost, port);
-        QVERIFY(WaitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected; }));
+        QVERIFY(waitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected; }));
         w->ui().TxtSend->setPlainText(QStringLiteral("tick"));
         w->ui().TxtInterval->setText(QStringLiteral("2"));
         w->ui().CheckInterval->click();
         QByteArray arrived;
-        QVERIFY(WaitFor([&] {
+        QVERIFY(waitFor([&] {
             arrived += client.readAll();
             return arrived.size() >= 8;
         }));
@@ -182,7 +182,7 @@ private Q_SLOTS:
         // what the ticks still send. (Closing outright with unread bytes would be a reset,
         // which the window reports as an error instead.)
         QCOMPARE(::shutdown(int(client.socketDescriptor()), SHUT_WR), 0);
-        QVERIFY(WaitFor([&] {
+        QVERIFY(waitFor([&] {
             client.readAll();
             return !w->ui().CheckInterval->isChecked();
         }));
@@ -214,7 +214,7 @@ private Q_SLOTS:
         for (int run = 1; run <= 2; ++run) {
             ticks = 0;
             w->ui().CheckInterval->click();
-            QVERIFY(WaitFor([&] { return ticks >= 10; }));
+            QVERIFY(waitFor([&] { return ticks >= 10; }));
             QCOMPARE(rec->messages, QStringList(run, told));
             QVERIFY(w->ui().Timer3->Enabled());
             w->ui().CheckInterval->click();
@@ -229,7 +229,7 @@ private Q_SLOTS:
         w->ui().TxtSend->setPlainText(QStringLiteral("x"));
         w->ui().TxtInterval->setText(QStringLiteral("1"));
         w->ui().CheckInterval->click();
-        QVERIFY(WaitFor([&] { return !w->ui().CheckInterval->isChecked(); }));
+        QVERIFY(waitFor([&] { return !w->ui().CheckInterval->isChecked(); }));
         QCOMPARE(rec->messages, QStringList{MsgNotConnected});
         QVERIFY(!w->ui().Timer3->Enabled());
         QCOMPARE(w->counters().sendTotal(), 0);

@@ -125,7 +125,7 @@ private:
     // sends a file (the peer has read a quarter of it) or data arrives.
     void resetWhileBusy(QTcpSocket *peer, bool duringSend)
     {
-        QVERIFY(WaitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected && w->ui().sending->isEnabled(); }));
+        QVERIFY(waitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected && w->ui().sending->isEnabled(); }));
         if (duringSend) {
             QTemporaryDir dir;
             QFile f(dir.filePath(QStringLiteral("one-megabyte.bin")));
@@ -137,23 +137,23 @@ private:
             w->ui().sending->trigger();
             CommonDialog::setHook({});
             qint64 read = 0;
-            QVERIFY(WaitFor([&] {
+            QVERIFY(waitFor([&] {
                 read += peer->read(256 * 1024 - read).size();
                 return read == 256 * 1024;
             }));
             QVERIFY(w->counters().sendTotal() >= read);
         } else {
             peer->write(QByteArray(64 * 1024, 'r'));
-            QVERIFY(WaitFor([&] { return w->counters().recvTotal() > 0; }));
+            QVERIFY(waitFor([&] { return w->counters().recvTotal() > 0; }));
         }
         rec->clear();
-        ResetLink(peer);
+        resetLink(peer);
     }
 
     // The report of a peer's reset, exactly once.
     void expectResetReport()
     {
-        QVERIFY(WaitFor([&] { return !rec->messages.isEmpty(); }));
+        QVERIFY(waitFor([&] { return !rec->messages.isEmpty(); }));
         QCOMPARE(rec->messages.size(), 1);
         const QString text = rec->last();
         QVERIFY2(text.startsWith(QStringLiteral("错误10054:连接被对方")), qPrintable(text));
@@ -303,15 +303,15 @@ private Q_SLOTS:
         const QString port = QString::number(peer.serverPort());
         w->ui().ComboPort->setEditText(port);
         w->ui().CmdOpenPort->click();
-        QVERIFY(WaitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected; }));
+        QVERIFY(waitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected; }));
         expectLook({QStringLiteral(" 已连接到127.0.0.1：") + port, QStringLiteral("断开网络"), true, false, false, true, 2});
         QVERIFY(w->connection().linkReady());
 
-        QVERIFY(WaitFor([&] { return peer.hasPendingConnections(); }));
+        QVERIFY(waitFor([&] { return peer.hasPendingConnections(); }));
         QTcpSocket *first = peer.nextPendingConnection();
         first->close(); // the peer closes: the client reconnects by itself
-        QVERIFY(WaitFor([&] { return peer.hasPendingConnections(); }));
-        QVERIFY(WaitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected; }));
+        QVERIFY(waitFor([&] { return peer.hasPendingConnections(); }));
+        QVERIFY(waitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected; }));
         QCOMPARE(w->ui().StatusBar1->panelText(1), QStringLiteral(" 已连接到127.0.0.1：") + port);
         QVERIFY(rec->messages.isEmpty());
     }
@@ -329,11 +329,11 @@ private Q_SLOTS:
 
         QTest::qWait(2000); // the count over two seconds
         QVERIFY2(peer.accepts <= 4, qPrintable(QString::number(peer.accepts)));
-        QVERIFY(WaitFor([&] { return peer.accepts >= 3; }, 10000));
+        QVERIFY(waitFor([&] { return peer.accepts >= 3; }, 10000));
 
         const Look connecting{QStringLiteral("正在连接到 127.0.0.1：") + port, QStringLiteral("断开网络"), true, false, false,
                               false, 1};
-        QVERIFY(WaitFor([&] { return w->connection().reconnectWaiting(); }));
+        QVERIFY(waitFor([&] { return w->connection().reconnectWaiting(); }));
         expectLook(connecting);
         QCOMPARE(w->ui().Winsock1->State(), qint16(Winsock::sckClosed));
         QVERIFY(!w->connection().linkReady());
@@ -357,12 +357,12 @@ private Q_SLOTS:
         QTest::qWait(1100); // the link lasts longer than a second
         first->close();
         bool waited = false;
-        QVERIFY(WaitFor([&] {
+        QVERIFY(waitFor([&] {
             waited = waited || w->connection().reconnectWaiting();
             return peer.hasPendingConnections();
         }));
         QVERIFY(!waited);
-        QVERIFY(WaitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected; }));
+        QVERIFY(waitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected; }));
         QVERIFY(rec->messages.isEmpty());
     }
 
@@ -370,7 +370,7 @@ private Q_SLOTS:
     {
         w->ui().ComboPort->setEditText(QString::number(FreeTcpPort()));
         w->ui().CmdOpenPort->click();
-        QVERIFY(WaitFor([&] { return !rec->messages.isEmpty(); }));
+        QVERIFY(waitFor([&] { return !rec->messages.isEmpty(); }));
         QCOMPARE(rec->messages.size(), 1);
         const QString text = rec->last();
         QVERIFY2(text.startsWith(QStringLiteral("错误10061:")), qPrintable(text));
@@ -397,7 +397,7 @@ private Q_SLOTS:
         QVERIFY(listener.listen(QHostAddress::LocalHost, 0));
         w->ui().ComboPort->setEditText(QString::number(listener.serverPort()));
         w->ui().CmdOpenPort->click();
-        QVERIFY(WaitFor([&] { return listener.hasPendingConnections(); }));
+        QVERIFY(waitFor([&] { return listener.hasPendingConnections(); }));
         resetWhileBusy(listener.nextPendingConnection(), duringSend);
         if (QTest::currentTestFailed())
             return;
@@ -449,23 +449,23 @@ private Q_SLOTS:
         QCOMPARE(captionAtBox, QStringLiteral("开始监听"));
         const QString listening =
             QStringLiteral("正在监听 ") + w->ui().Winsock1->LocalIP() + QStringLiteral("：") + QString::number(local);
-        QVERIFY(WaitFor([&] { return w->ui().Winsock1->State() == Winsock::sckListening; }));
+        QVERIFY(waitFor([&] { return w->ui().Winsock1->State() == Winsock::sckListening; }));
         expectLook({listening, QStringLiteral("停止监听"), false, true, false, false, 1});
         QCOMPARE(w->ui().ComboPortLocal->currentText(), QString::number(local));
 
         // The next client is served both ways.
         QTcpSocket next;
         next.connectToHost(QHostAddress::LocalHost, local);
-        QVERIFY(WaitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected && w->ui().sending->isEnabled(); }));
+        QVERIFY(waitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected && w->ui().sending->isEnabled(); }));
         QCOMPARE(w->ui().StatusBar1->panelText(1),
                  QStringLiteral(" 远程客户127.0.0.1：") + QString::number(next.localPort()));
         const qint32 received = w->counters().recvTotal();
         next.write("ping");
-        QVERIFY(WaitFor([&] { return w->counters().recvTotal() == received + 4; }));
+        QVERIFY(waitFor([&] { return w->counters().recvTotal() == received + 4; }));
         w->ui().TxtSend->setFocus();
         QTest::keyClicks(w->ui().TxtSend, QStringLiteral("pong"));
         w->ui().CmdSend->click();
-        QVERIFY(WaitFor([&] { return next.bytesAvailable() >= 4; }));
+        QVERIFY(waitFor([&] { return next.bytesAvailable() >= 4; }));
         QCOMPARE(next.readAll(), QByteArray("pong"));
         QCOMPARE(rec->messages.size(), 1);
     }
@@ -494,7 +494,7 @@ private Q_SLOTS:
 
         QTcpSocket client;
         client.connectToHost(QHostAddress::LocalHost, local);
-        QVERIFY(WaitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected; }));
+        QVERIFY(waitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected; }));
         const QString clientPort = QString::number(client.localPort());
         expectLook({QStringLiteral(" 远程客户127.0.0.1：") + clientPort, QStringLiteral("停止监听"), false, true, false,
                     true, 2});
@@ -504,11 +504,11 @@ private Q_SLOTS:
         // Nothing listens while a client is served.
         QTcpSocket second;
         second.connectToHost(QHostAddress::LocalHost, local);
-        QVERIFY(WaitFor([&] { return second.state() == QAbstractSocket::UnconnectedState; }));
+        QVERIFY(waitFor([&] { return second.state() == QAbstractSocket::UnconnectedState; }));
         QCOMPARE(w->ui().StatusBar1->panelText(1), QStringLiteral(" 远程客户127.0.0.1：") + clientPort);
 
         client.disconnectFromHost();
-        QVERIFY(WaitFor([&] { return w->ui().Winsock1->State() == Winsock::sckListening; }));
+        QVERIFY(waitFor([&] { return w->ui().Winsock1->State() == Winsock::sckListening; }));
         expectLook({QStringLiteral("正在监听 ") + w->ui().Winsock1->LocalIP() + QStringLiteral("：") + QString::number(local),
                     QStringLiteral("停止监听"), false, true, false, false, 1});
         QCOMPARE(w->ui().ComboPort->currentText(), clientPort); // still the last client's
@@ -538,7 +538,7 @@ private Q_SLOTS:
         // And the next client is served.
         QTcpSocket next;
         next.connectToHost(QHostAddress::LocalHost, local);
-        QVERIFY(WaitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected; }));
+        QVERIFY(waitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected; }));
     }
 
     void serverStopClosesTheClient()
@@ -549,13 +549,13 @@ private Q_SLOTS:
         w->ui().CmdOpenPort->click();
         QTcpSocket client;
         client.connectToHost(QHostAddress::LocalHost, local);
-        QVERIFY(WaitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected; }));
+        QVERIFY(waitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected; }));
         w->ui().CmdOpenPort->click(); // "停止监听"
-        QVERIFY(WaitFor([&] { return client.state() == QAbstractSocket::UnconnectedState; }));
+        QVERIFY(waitFor([&] { return client.state() == QAbstractSocket::UnconnectedState; }));
         QCOMPARE(w->ui().CmdOpenPort->text(), QStringLiteral("开始监听"));
         QTcpSocket again;
         again.connectToHost(QHostAddress::LocalHost, local);
-        QVERIFY(WaitFor([&] { return again.state() == QAbstractSocket::UnconnectedState; }));
+        QVERIFY(waitFor([&] { return again.state() == QAbstractSocket::UnconnectedState; }));
     }
 
     void failureReports_data()
@@ -606,7 +606,7 @@ private Q_SLOTS:
         QVERIFY(peer.listen(QHostAddress::LocalHost, 0));
         w->ui().ComboPort->setEditText(QString::number(peer.serverPort()));
         w->ui().CmdOpenPort->click();
-        QVERIFY(WaitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected; }));
+        QVERIFY(waitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected; }));
 
         Q_EMIT w->ui().ComboPort->activated(0); // a pick from the list
         QCOMPARE(w->ui().StatusBar1->panelText(1), QStringLiteral("参数已改变，请重新连接网络"));
@@ -626,7 +626,7 @@ private Q_SLOTS:
 
         // A later blink goes on from the phase where the last one stopped.
         w->ui().CmdOpenPort->click();
-        QVERIFY(WaitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected; }));
+        QVERIFY(waitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected; }));
         Q_EMIT w->ui().ComboPort->activated(1);
         w->connection().Timer2_Timer();
         QCOMPARE(LampShown(*w), 2);
@@ -640,7 +640,7 @@ private Q_SLOTS:
         QVERIFY(peer.listen(QHostAddress::LocalHost, 0));
         w->ui().ComboPort->setEditText(QString::number(peer.serverPort()));
         w->ui().CmdOpenPort->click();
-        QVERIFY(WaitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected; }));
+        QVERIFY(waitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected; }));
         const QString before = w->ui().StatusBar1->panelText(1);
 
         w->ui().ComboPort->lineEdit()->clear();
@@ -687,11 +687,11 @@ private Q_SLOTS:
         QVERIFY(peer.listen(QHostAddress::LocalHost, 0));
         w->ui().ComboPort->setEditText(QString::number(peer.serverPort()));
         w->ui().CmdOpenPort->click();
-        QVERIFY(WaitFor([&] { return peer.hasPendingConnections(); }));
+        QVERIFY(waitFor([&] { return peer.hasPendingConnections(); }));
         QTcpSocket *s = peer.nextPendingConnection();
-        QVERIFY(WaitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected; }));
+        QVERIFY(waitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected; }));
         QVERIFY(w->close());
-        QVERIFY(WaitFor([&] { return s->state() == QAbstractSocket::UnconnectedState || s->atEnd(); }));
+        QVERIFY(waitFor([&] { return s->state() == QAbstractSocket::UnconnectedState || s->atEnd(); }));
         QVERIFY(s->waitForDisconnected(2000) || s->state() == QAbstractSocket::UnconnectedState);
         QVERIFY(rec->messages.isEmpty());
     }

@@ -102,7 +102,7 @@ private:
             client = std::make_unique<QTcpSocket>();
             client->connectToHost(QHostAddress::LocalHost, port);
             peer = client.get();
-            return WaitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected && w->ui().sending->isEnabled(); });
+            return waitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected && w->ui().sending->isEnabled(); });
         }
         server = std::make_unique<QTcpServer>();
         // Connected, and the connected look (the menu item enabled) shown.
@@ -114,7 +114,7 @@ private:
     QByteArray received()
     {
         w->ui().Winsock1->SendData(Marker);
-        WaitFor([&] {
+        waitFor([&] {
             got += peer->readAll();
             return got.endsWith(Marker);
         }, 30000);
@@ -225,7 +225,7 @@ private Q_SLOTS:
 
         QCryptographicHash have(QCryptographicHash::Sha1);
         qint64 count = 0;
-        QVERIFY(WaitFor([&] {
+        QVERIFY(waitFor([&] {
             const QByteArray b = peer->readAll();
             have.addData(b);
             count += b.size();
@@ -270,7 +270,7 @@ private Q_SLOTS:
         w->ui().sending->trigger();
         w->ui().CmdOpenPort->click();
         QCOMPARE(w->ui().Winsock1->State(), qint16(Winsock::sckClosed));
-        QVERIFY(WaitFor([&] {
+        QVERIFY(waitFor([&] {
             got += peer->readAll();
             return peer->state() == QAbstractSocket::UnconnectedState;
         }, 30000));
@@ -330,7 +330,7 @@ private Q_SLOTS:
         QCOMPARE(w->ui().StatusBar1->panelText(3), QStringLiteral("发送:0"));
         // The first datagram to arrive is the marker sent after the refusal.
         w->ui().Winsock1->SendData(Marker);
-        QVERIFY(WaitFor([&] { return udpPeer.hasPendingDatagrams(); }));
+        QVERIFY(waitFor([&] { return udpPeer.hasPendingDatagrams(); }));
         QCOMPARE(udpPeer.receiveDatagram().data(), Marker);
     }
 

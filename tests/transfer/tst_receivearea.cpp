@@ -16,12 +16,12 @@ namespace {
 
 constexpr QChar Para(0x2029);
 
-QString Nul(const char *s, qsizetype n) { return QString::fromLatin1(s, n); }
+QString nul(const char *s, qsizetype n) { return QString::fromLatin1(s, n); }
 QString S(const char *s) { return QString::fromLatin1(s); }
 
 // Keys for the edit table: '\b' Backspace, '\x7f' Delete, '\n' Return, '\x01' Shift+Return,
 // '\x02' select all; anything else is typed as it stands.
-void Press(QWidget *w, const QString &keys)
+void press(QWidget *w, const QString &keys)
 {
     for (QChar c : keys) {
         switch (c.unicode()) {
@@ -49,7 +49,7 @@ private:
     // The widget shows exactly the logical text once the area has refreshed.
     void expectShown()
     {
-        QVERIFY(WaitFor([&] { return !ReceiveAreaProbe::refreshPending(*area); }));
+        QVERIFY(waitFor([&] { return !ReceiveAreaProbe::refreshPending(*area); }));
         QCOMPARE(raw(), ReceiveArea::displayText(area->text(), false, Para));
     }
     void setText(const QString &t)
@@ -84,7 +84,7 @@ private Q_SLOTS:
         QTest::newRow("lone CR") << QStringLiteral("A\rB") << false << QStringLiteral("A\nB");
         QTest::newRow("lone LF") << QStringLiteral("A\nB") << false << QStringLiteral("A\nB");
         QTest::newRow("LF CR is two") << QStringLiteral("\n\r") << false << QStringLiteral("\n\n");
-        QTest::newRow("null visible, rest kept") << Nul("a\0b", 3) << false << QStringLiteral("a\u2400b");
+        QTest::newRow("null visible, rest kept") << nul("a\0b", 3) << false << QStringLiteral("a\u2400b");
         QTest::newRow("document marks") << QStringLiteral("\u2029\uFDD0") << false << QStringLiteral("\uFFFD\uFFFD");
         QTest::newRow("LF completing a shown CR") << QStringLiteral("\nB") << true << QStringLiteral("B");
         QTest::newRow("only the first LF") << QStringLiteral("\n\nB") << true << QStringLiteral("\nB");
@@ -193,9 +193,9 @@ private Q_SLOTS:
 
     void nullShownVisibly()
     {
-        setText(Nul("a\0b\0", 4));
+        setText(nul("a\0b\0", 4));
         QCOMPARE(area->length(), qsizetype(4));
-        QCOMPARE(area->text(), Nul("a\0b\0", 4));
+        QCOMPARE(area->text(), nul("a\0b\0", 4));
         QCOMPARE(edit->toPlainText(), QStringLiteral("a\u2400b\u2400"));
     }
 
@@ -214,7 +214,7 @@ private Q_SLOTS:
         QTest::newRow("Delete a lone LF") << S("A\nB\r\nC") << S("") << 1 << S("\x7f") << S("AB\r\nC");
         QTest::newRow("first of two breaks") << S("A\r\r\nB") << S("") << 1 << S("\x7f") << S("A\r\nB");
         QTest::newRow("second of two breaks") << S("A\r\r\nB") << S("") << 2 << S("\x7f") << S("A\rB");
-        QTest::newRow("null kept") << Nul("x\0y", 3) << S("") << -1 << S("z") << Nul("x\0yz", 4);
+        QTest::newRow("null kept") << nul("x\0y", 3) << S("") << -1 << S("z") << nul("x\0yz", 4);
         QTest::newRow("CR and LF brought together") << S("\rX\n") << S("") << 2 << S("\b") << S("\r\n");
         // Until the refresh shows them as one, the two breaks are still two to the user.
         QTest::newRow("then the first of them") << S("\rX\n") << S("") << 2 << S("\b\b") << S("\n");
@@ -242,7 +242,7 @@ private Q_SLOTS:
             c.setPosition(position);
         edit->setTextCursor(c);
         QSignalSpy edited(area.get(), &ReceiveArea::edited);
-        Press(edit.get(), keys);
+        press(edit.get(), keys);
         QVERIFY(!edited.isEmpty());
         QTEST(area->text(), "text");
         expectShown();

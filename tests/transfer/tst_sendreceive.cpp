@@ -83,7 +83,7 @@ private:
         w->ui().ComboPortLocal->setEditText(QString::number(udpLocal));
         w->ui().ComboPort->setEditText(QString::number(target));
         w->ui().CmdOpenPort->click();
-        return WaitFor([&] { return w->connection().udpOpen(); });
+        return waitFor([&] { return w->connection().udpOpen(); });
     }
 
     // Sends from the TCP peer and waits until the window has counted and shown it.
@@ -92,14 +92,14 @@ private:
         const qint32 before = w->counters().recvTotal();
         peer->write(bytes);
         peer->flush();
-        QVERIFY(WaitFor([&] { return w->counters().recvTotal() == before + bytes.size(); }));
-        QVERIFY(WaitFor([&] { return !ReceiveAreaProbe::refreshPending(w->receive().area()); }));
+        QVERIFY(waitFor([&] { return w->counters().recvTotal() == before + bytes.size(); }));
+        QVERIFY(waitFor([&] { return !ReceiveAreaProbe::refreshPending(w->receive().area()); }));
     }
 
     // The peer's next `n` bytes.
     QByteArray receive(qsizetype n)
     {
-        WaitFor([&] { return peer->bytesAvailable() >= n; });
+        waitFor([&] { return peer->bytesAvailable() >= n; });
         return peer->read(n);
     }
 
@@ -190,7 +190,7 @@ private Q_SLOTS:
             QWidget *modal = QApplication::activeModalWidget();
             peer->write("under the box");
             peer->flush();
-            seen = WaitFor([&] { return w->receive().area().text() == QStringLiteral("under the box"); });
+            seen = waitFor([&] { return w->receive().area().text() == QStringLiteral("under the box"); });
             if (modal)
                 modal->close();
             else if (QWidget *m = QApplication::activeModalWidget())
@@ -222,7 +222,7 @@ private Q_SLOTS:
                     std::this_thread::sleep_until(next);
                 }
             });
-            streamed = WaitFor([&] { return w->counters().recvTotal() == stream * 10; }, 10000);
+            streamed = waitFor([&] { return w->counters().recvTotal() == stream * 10; }, 10000);
             sender.join();
             if (!modal)
                 modal = QApplication::activeModalWidget();
@@ -233,7 +233,7 @@ private Q_SLOTS:
         QVERIFY(streamed);
         QUdpSocket last;
         last.writeDatagram(QByteArray("end"), QHostAddress::LocalHost, udpLocal);
-        QVERIFY(WaitFor([&] { return w->counters().recvTotal() == stream * 10 + 3 && !ReceiveAreaProbe::refreshPending(w->receive().area()); }));
+        QVERIFY(waitFor([&] { return w->counters().recvTotal() == stream * 10 + 3 && !ReceiveAreaProbe::refreshPending(w->receive().area()); }));
         QCOMPARE(w->receive().area().text(), QStringLiteral("0123456789").repeated(stream) + QStringLiteral("end"));
     }
 
@@ -426,14 +426,14 @@ private Q_SLOTS:
         // The area is filled first so that exactly the room wanted is left.
         const QString before(ReceiveArea::Cap - full.size() - slack, u'f');
         QCOMPARE(sender.writeDatagram(before.toLatin1(), QHostAddress::LocalHost, udpLocal), qint64(before.size()));
-        QVERIFY(WaitFor([&] { return w->counters().recvTotal() == before.size(); }));
+        QVERIFY(waitFor([&] { return w->counters().recvTotal() == before.size(); }));
         QCOMPARE(w->receive().area().room(), full.size() + slack);
 
         w->ui().CheckRecv->setChecked(hex);
         chooseMode(mode);
         QCOMPARE(sender.writeDatagram(bytes, QHostAddress::LocalHost, udpLocal), qint64(bytes.size()));
         const qint32 total = qint32(before.size() + bytes.size());
-        QVERIFY(WaitFor([&] { return w->counters().recvTotal() == total && !ReceiveAreaProbe::refreshPending(w->receive().area()); }));
+        QVERIFY(waitFor([&] { return w->counters().recvTotal() == total && !ReceiveAreaProbe::refreshPending(w->receive().area()); }));
         // The cap rule on the full text: appended when it fits, the area emptied otherwise.
         const QString expected = before.size() + full.size() > ReceiveArea::Cap ? QString() : before + full;
         QCOMPARE(w->receive().area().text().size(), expected.size());
@@ -453,7 +453,7 @@ private Q_SLOTS:
         const QString text(17000, Cjk.at(0));
         const QByteArray wire = Encoding::toAnsi(text);
         QCOMPARE(sender.writeDatagram(wire, QHostAddress::LocalHost, udpLocal), qint64(wire.size()));
-        QVERIFY(WaitFor([&] { return w->counters().recvTotal() == wire.size() && !ReceiveAreaProbe::refreshPending(w->receive().area()); }));
+        QVERIFY(waitFor([&] { return w->counters().recvTotal() == wire.size() && !ReceiveAreaProbe::refreshPending(w->receive().area()); }));
         QCOMPARE(w->receive().area().text(), text);
         QVERIFY(caretAtEnd());
     }
@@ -479,8 +479,8 @@ private Q_SLOTS:
         w->counters().addReceived(nearMax - w->counters().recvTotal());
         peer->write("abc");
         peer->flush();
-        QVERIFY(WaitFor([&] { return w->receive().area().text() == QStringLiteral("abc"); }));
-        QVERIFY(WaitFor([&] { return shownText() == QStringLiteral("abc"); }));
+        QVERIFY(waitFor([&] { return w->receive().area().text() == QStringLiteral("abc"); }));
+        QVERIFY(waitFor([&] { return shownText() == QStringLiteral("abc"); }));
         QCOMPARE(w->counters().recvTotal(), nearMax);
         QCOMPARE(w->ui().StatusBar1->panelText(2), recvPanelText(nearMax));
     }
@@ -493,12 +493,12 @@ private Q_SLOTS:
         QVERIFY(second.bind(QHostAddress::LocalHost, 0));
         QVERIFY(openUdp(first.localPort()));
         QCOMPARE(second.writeDatagram("hi", QHostAddress::LocalHost, udpLocal), qint64(2));
-        QVERIFY(WaitFor([&] { return w->counters().recvTotal() == 2; }));
+        QVERIFY(waitFor([&] { return w->counters().recvTotal() == 2; }));
         QCOMPARE(w->ui().ipHost->Text(), QStringLiteral("127.0.0.1"));
         QCOMPARE(w->ui().ComboPort->currentText(), QString::number(second.localPort()));
 
         sendText(QStringLiteral("reply"));
-        QVERIFY(WaitFor([&] { return second.hasPendingDatagrams(); }));
+        QVERIFY(waitFor([&] { return second.hasPendingDatagrams(); }));
         QByteArray got(int(second.pendingDatagramSize()), '\0');
         second.readDatagram(got.data(), got.size());
         QCOMPARE(got, QByteArray("reply"));
@@ -533,7 +533,7 @@ private Q_SLOTS:
         sendText(QString(QStringLiteral("5A")).repeated(datagramBytes));
         if (message.isEmpty()) {
             QVERIFY(rec->messages.isEmpty());
-            QVERIFY(WaitFor([&] { return target.hasPendingDatagrams(); }));
+            QVERIFY(waitFor([&] { return target.hasPendingDatagrams(); }));
             QCOMPARE(target.receiveDatagram().data(), QByteArray(datagramBytes, 'Z'));
             QCOMPARE(w->counters().sendTotal(), datagramBytes);
             return;
