@@ -53,7 +53,7 @@ struct Sink {
 };
 
 // Opens the main window's UDP endpoint aimed at the sink.
-bool OpenUdp(frmMain &w, Sink &sink)
+bool openUdp(frmMain &w, Sink &sink)
 {
     w.ui().ipHost->setText(QStringLiteral("127.0.0.1"));
     w.ui().OptionUDP->setChecked(true);
@@ -102,7 +102,7 @@ void Run()
     frmMain w;
     w.show();
     Sink sink;
-    if (!OpenUdp(w, sink)) {
+    if (!openUdp(w, sink)) {
         std::printf("  could not open the UDP endpoint\n");
         return;
     }

@@ -38,7 +38,7 @@ namespace {
 constexpr qsizetype MB = 1 << 20;
 
 // A hex string as users paste it: digit pairs with no blank.
-QString HexLine(qsizetype units)
+QString hexLine(qsizetype units)
 {
     QString s(units, Qt::Uninitialized);
     const char16_t digits[] = u"0123456789ABCDEF";
@@ -86,7 +86,7 @@ double Paste(QPlainTextEdit *edit, const QString &text)
 }
 
 // A bare edit shown at the size of the main window's send area.
-std::unique_ptr<QPlainTextEdit> BareEdit(const QSize &size)
+std::unique_ptr<QPlainTextEdit> bareEdit(const QSize &size)
 {
     auto e = std::make_unique<QPlainTextEdit>();
     e->resize(size);
@@ -103,14 +103,14 @@ void pasteIntoSendArea()
     w.show();
     QCoreApplication::processEvents();
     const QSize areaSize = w.ui().TxtSend->size();
-    auto bare = BareEdit(areaSize);
+    auto bare = bareEdit(areaSize);
     std::printf("  paste into the send area (%dx%d px), seconds from Ctrl+V to painted\n", areaSize.width(),
                 areaSize.height());
     std::printf("  %-22s %10s %10s %8s\n", "line", "send area", "bare edit", "ratio");
     double bareLargest = 0;
     qsizetype largest = 0;
     for (qsizetype units : {qsizetype(32 * 1024), qsizetype(64 * 1024), qsizetype(128 * 1024)}) {
-        const QString line = HexLine(units);
+        const QString line = hexLine(units);
         const double area = Paste(w.ui().TxtSend, line);
         const double plain = Paste(bare.get(), line);
         std::printf("  hex, no blank, %4lld KiB %10.3f %10.3f %7.1fx\n", static_cast<long long>(units / 1024), area,
@@ -118,12 +118,12 @@ void pasteIntoSendArea()
         bareLargest = plain;
         largest = units;
     }
-    const double oneMB = Paste(w.ui().TxtSend, HexLine(MB));
+    const double oneMB = Paste(w.ui().TxtSend, hexLine(MB));
     const double scale = double(MB) / double(largest);
     std::printf("  hex, no blank,    1 MiB %10.3f %10.0f %7.0fx  (bare: %.3f s at %lld KiB times %.0f squared)\n",
                 oneMB, bareLargest * scale * scale, bareLargest * scale * scale / oneMB, bareLargest,
                 static_cast<long long>(largest / 1024), scale);
-    const double tenMB = Paste(w.ui().TxtSend, HexLine(10 * MB));
+    const double tenMB = Paste(w.ui().TxtSend, hexLine(10 * MB));
     std::printf("  hex, no blank,   10 MiB %10.3f\n", tenMB);
     const QString words = wordsLine(MB);
     const double wordsArea = Paste(w.ui().TxtSend, words);
@@ -173,7 +173,7 @@ struct PacedPeer {
 
 void arrivalIntoReceiveArea()
 {
-    const QByteArray line = HexLine(MB).toLatin1();
+    const QByteArray line = hexLine(MB).toLatin1();
     std::printf("  a 1 MiB line with no blank arriving in 4 KiB writes (the area empties itself past "
                 "%lld units), seconds from the connect to the last byte shown (at least 0.26 s of pacing)\n",
                 static_cast<long long>(ReceiveArea::Cap));
@@ -203,7 +203,7 @@ void arrivalIntoReceiveArea()
     // The same arrivals into a bare edit, appended at the end, emptied past the same cap.
     double bareSeconds = 0;
     {
-        auto bare = BareEdit(areaSize);
+        auto bare = bareEdit(areaSize);
         PacedPeer peer(line);
         const quint16 port = peer.start();
         QTcpSocket s;

@@ -93,7 +93,7 @@ QByteArray pattern(bool cjk)
     return chunk;
 }
 
-sockaddr_in LoopbackAddress(quint16 port)
+sockaddr_in loopbackAddress(quint16 port)
 {
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -102,7 +102,7 @@ sockaddr_in LoopbackAddress(quint16 port)
     return a;
 }
 
-quint16 PortOf(int fd)
+quint16 portOf(int fd)
 {
     sockaddr_in a{};
     socklen_t len = sizeof a;
@@ -117,10 +117,10 @@ public:
     TcpPeer(qint64 total, int writeSize, const QByteArray &data)
     {
         m_listen = socket(AF_INET, SOCK_STREAM, 0);
-        const sockaddr_in a = LoopbackAddress(0);
+        const sockaddr_in a = loopbackAddress(0);
         bind(m_listen, reinterpret_cast<const sockaddr *>(&a), sizeof a);
         listen(m_listen, 1);
-        port = PortOf(m_listen);
+        port = portOf(m_listen);
         m_thread = std::thread([this, total, writeSize, data] {
             const int c = accept(m_listen, nullptr, nullptr);
             if (c < 0)
@@ -173,11 +173,11 @@ struct Figures {
 };
 
 // The plain reader: a blocking read loop into one buffer, the data thrown away.
-Figures PlainTcp(qint64 total, int writeSize, const QByteArray &data)
+Figures plainTcp(qint64 total, int writeSize, const QByteArray &data)
 {
     TcpPeer peer(total, writeSize, data);
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    const sockaddr_in a = LoopbackAddress(peer.port);
+    const sockaddr_in a = loopbackAddress(peer.port);
     Figures f;
     if (::connect(fd, reinterpret_cast<const sockaddr *>(&a), sizeof a) != 0) {
         ::close(fd);
@@ -199,7 +199,7 @@ Figures PlainTcp(qint64 total, int writeSize, const QByteArray &data)
 }
 
 // The window as TCP client, text or hex display, until it has counted `total` bytes.
-Figures WindowTcp(bool hex, qint64 total, int writeSize, const QByteArray &data)
+Figures windowTcp(bool hex, qint64 total, int writeSize, const QByteArray &data)
 {
     Figures f;
     frmMain w;
@@ -249,9 +249,9 @@ void tcpRow(const char *label, qint64 total, int writeSize, bool cjk)
     const QByteArray data = pattern(cjk);
     std::vector<Figures> plain, text, hex;
     for (int i = 0; i < Runs; ++i) {
-        plain.push_back(PlainTcp(total, writeSize, data));
-        text.push_back(WindowTcp(false, total, writeSize, data));
-        hex.push_back(WindowTcp(true, total, writeSize, data));
+        plain.push_back(plainTcp(total, writeSize, data));
+        text.push_back(windowTcp(false, total, writeSize, data));
+        hex.push_back(windowTcp(true, total, writeSize, data));
     }
     plain = sorted(plain);
     text = sorted(text);
@@ -294,7 +294,7 @@ public:
     {
         m_thread = std::thread([this, to, rate, seconds] {
             const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-            const sockaddr_in a = LoopbackAddress(to);
+            const sockaddr_in a = loopbackAddress(to);
             const QByteArray datagram = pattern(false).left(DatagramBytes);
             const qint64 count = qint64(rate * seconds);
             const auto start = std::chrono::steady_clock::now();
@@ -335,11 +335,11 @@ struct UdpFigures {
 };
 
 // The plain reader for UDP: a blocking receive loop with a short timeout.
-UdpFigures PlainUdp(int rate, double seconds)
+UdpFigures plainUdp(int rate, double seconds)
 {
     UdpFigures f;
     const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    const sockaddr_in a = LoopbackAddress(0);
+    const sockaddr_in a = loopbackAddress(0);
     bind(fd, reinterpret_cast<const sockaddr *>(&a), sizeof a);
     const timeval timeout{0, 300000};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
@@ -347,7 +347,7 @@ UdpFigures PlainUdp(int rate, double seconds)
     QElapsedTimer clock;
     clock.start();
     {
-        UdpPacer pacer(PortOf(fd), rate, seconds);
+        UdpPacer pacer(portOf(fd), rate, seconds);
         while (true) {
             const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
             if (n < 0) {
@@ -364,7 +364,7 @@ UdpFigures PlainUdp(int rate, double seconds)
     return f;
 }
 
-UdpFigures WindowUdp(bool hex, int rate, double seconds)
+UdpFigures windowUdp(bool hex, int rate, double seconds)
 {
     UdpFigures f;
     frmMain w;
@@ -375,9 +375,9 @@ UdpFigures WindowUdp(bool hex, int rate, double seconds)
     QCoreApplication::processEvents();
     // A free local port, and a target for the window's own sends (nothing is sent).
     const int probeFd = socket(AF_INET, SOCK_DGRAM, 0);
-    const sockaddr_in any = LoopbackAddress(0);
+    const sockaddr_in any = loopbackAddress(0);
     bind(probeFd, reinterpret_cast<const sockaddr *>(&any), sizeof any);
-    const quint16 local = PortOf(probeFd);
+    const quint16 local = portOf(probeFd);
     ::close(probeFd);
     w.ui().ComboPortLocal->setEditText(QString::number(local));
     w.ui().ComboPort->setEditText(QString::number(local));
@@ -426,11 +426,11 @@ UdpFigures WindowUdp(bool hex, int rate, double seconds)
 
 void udpRow(int rate, double seconds)
 {
-    const UdpFigures p = PlainUdp(rate, seconds);
+    const UdpFigures p = plainUdp(rate, seconds);
     std::printf("  UDP %6d/s %4.0f s   plain  %7.4f delivered (%lld sent)\n", rate, seconds,
                 p.sent ? double(p.arrivals) / double(p.sent) : 0.0, static_cast<long long>(p.sent));
     for (bool hex : {false, true}) {
-        const UdpFigures f = WindowUdp(hex, rate, seconds);
+        const UdpFigures f = windowUdp(hex, rate, seconds);
         std::printf("  %-22s %-5s %7.4f delivered (%llu of %lld, %llu dropped in the queue)  %7.0f arrivals/s  "
                     "stall %5.1f ms  +%5.1f MiB  %4.0f widget writes/s\n",
                     "", hex ? "hex" : "text", f.sent ? double(f.arrivals) / double(f.sent) : 0.0,
@@ -454,7 +454,7 @@ const BenchRegistrar registrar("receive", [] {
 });
 
 const BenchRegistrar longRegistrar("receive-long", [] {
-    const UdpFigures f = WindowUdp(false, 1000, 60.0);
+    const UdpFigures f = windowUdp(false, 1000, 60.0);
     std::printf("  UDP 1000/s for 60 s, text: %llu of %lld arrived (%lld lost), stall %.1f ms, +%.1f MiB\n",
                 static_cast<unsigned long long>(f.arrivals), static_cast<long long>(f.sent),
                 static_cast<long long>(f.sent - qint64(f.arrivals)), f.stallMs, f.peakMiB);

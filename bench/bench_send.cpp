@@ -177,7 +177,7 @@ struct FileSendFigure {
 
 // The window as TCP client of a plain reader; the file is chosen in the file dialog (its
 // test hook) and sent from the menu. Timed from the click to the last byte at the reader.
-FileSendFigure BrisklaneSend(qint64 size)
+FileSendFigure brisklaneSend(qint64 size)
 {
     FileSendFigure f;
     PlainReader reader;
@@ -251,7 +251,7 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-void BenchFileSend()
+void benchFileSend()
 {
     const qint64 size = qint64(200) << 20;
     QTemporaryDir dir;
@@ -286,7 +286,7 @@ void BenchFileSend()
             theirs.push_back(s.ms);
             theirsMemory.push_back(s.memoryMiB);
         }
-        const FileSendFigure b = BrisklaneSend(size);
+        const FileSendFigure b = brisklaneSend(size);
         std::printf("  run %d Brisklane: %s %6.0f ms  %5.0f MB/s  peak over idle %5.1f MiB\n", run + 1,
                     b.whole ? "whole     " : "INCOMPLETE", b.ms, size / 1e3 / b.ms, b.memoryMiB);
         ours.push_back(b.ms);
@@ -301,7 +301,7 @@ void BenchFileSend()
                     median(theirs), median(theirsMemory), median(ours) / median(theirs));
 }
 
-void BenchAutoSend()
+void benchAutoSend()
 {
     const int seconds = 5;
     for (int interval : {1, 10}) {
@@ -328,7 +328,7 @@ void BenchAutoSend()
     }
 }
 
-BenchRegistrar fileSend("filesend", BenchFileSend);
-BenchRegistrar autoSend("autosend", BenchAutoSend);
+BenchRegistrar fileSend("filesend", benchFileSend);
+BenchRegistrar autoSend("autosend", benchAutoSend);
 
 } // namespace

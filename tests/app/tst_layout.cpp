@@ -7,10 +7,10 @@
 
 namespace {
 // The expected figures are to two decimals.
-bool Near(float actual, double expected) { return std::fabs(double(actual) - expected) <= 0.005; }
+bool near(float actual, double expected) { return std::fabs(double(actual) - expected) <= 0.005; }
 
 #define CHECK_NEAR(actual, expected)                                                           \
-    QVERIFY2(Near((actual), (expected)),                                                        \
+    QVERIFY2(near((actual), (expected)),                                                        \
              qPrintable(QStringLiteral(#actual " = %1, expected %2").arg(double(actual), 0, 'f', 4).arg(expected)))
 }
 

@@ -84,7 +84,7 @@ private Q_SLOTS:
         QCOMPARE(c->geometry(), TwRect(place.x(), place.y(), place.width(), place.height()));
         QCOMPARE(c->accessibleDescription(), name);
         QVERIFY(c->isEnabled() || name == QLatin1String("ComboPortLocal"));
-        QCOMPARE(CaptionOf(c), caption);
+        QCOMPARE(captionOf(c), caption);
     }
 
     void comboListsAndTextBoxes()

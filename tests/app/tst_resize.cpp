@@ -21,7 +21,7 @@ namespace {
 
 // The window's outer size in twips: the client area below the menu bar plus the frame
 // allowance of 120 across and 690 down.
-QSize OuterTwips(const frmMain &w)
+QSize outerTwips(const frmMain &w)
 {
     return QSize(int(ToTwips(w.width())) + 120, int(ToTwips(w.height() - w.menuBar()->height())) + 690);
 }
@@ -46,7 +46,7 @@ const Expected NarrowTall{8895, 9000, 6375, 8020, 5020.48, 5680.48, 2279.52, 542
 const Expected WideLow{12000, 6675, 9480, 5695, 3565.04, 4225.04, 1409.96, 3970.04, 7425};
 
 // The ten controls the pass places, by pixel geometry.
-QList<QRect> LaidOut(const frmMain &w)
+QList<QRect> laidOut(const frmMain &w)
 {
     return {w.ui().Frame4->geometry(),    w.ui().TxtRecv->geometry(),       w.ui().TxtSend->geometry(),
             w.ui().LabelR->geometry(),    w.ui().LabelS->geometry(),        w.ui().FrameSend->geometry(),
@@ -83,7 +83,7 @@ private:
 
     void expectLayout(const Expected &e)
     {
-        QCOMPARE(OuterTwips(*w), QSize(e.outerW, e.outerH));
+        QCOMPARE(outerTwips(*w), QSize(e.outerW, e.outerH));
         QCOMPARE(w->ui().Frame4->geometry(), TwRect(2280, 0, e.f4w, e.f4h));
         QCOMPARE(w->ui().TxtRecv->geometry(), TwRect(0, 360, e.f4w, e.recvH));
         QCOMPARE(w->ui().TxtSend->geometry(), TwRect(0, e.sendTop, e.f4w, e.sendH));
@@ -154,7 +154,7 @@ private Q_SLOTS:
         QFETCH(Expected, expected);
         if (before.isValid()) {
             sizeTo(before.width(), before.height(), Widget);
-            QCOMPARE(OuterTwips(*w), before);
+            QCOMPARE(outerTwips(*w), before);
         }
         sizeTo(outer.width(), outer.height(), Via(via));
         expectLayout(expected);
@@ -165,7 +165,7 @@ private Q_SLOTS:
         w->showMaximized();
         QVERIFY(waitFor([&] { return w->isMaximized() && w->width() > windowPixels(*w, 8895, 6675).width(); }));
         QCoreApplication::processEvents();
-        const QSize outer = OuterTwips(*w);
+        const QSize outer = outerTwips(*w);
         // The data area's right edge lies at the outer width less 240.
         QCOMPARE(w->ui().Frame4->x() + w->ui().Frame4->width(), Tw(outer.width() - 240));
         QCOMPARE(w->ui().Frame4->height(), Tw(outer.height() - 980));
@@ -187,7 +187,7 @@ private Q_SLOTS:
         QCOMPARE(w->ui().TxtInterval->y(), Tw(labelSTop - 10));
 
         w->showNormal();
-        QVERIFY(waitFor([&] { return !w->isMaximized() && OuterTwips(*w) == QSize(8895, 6675); }));
+        QVERIFY(waitFor([&] { return !w->isMaximized() && outerTwips(*w) == QSize(8895, 6675); }));
         QCoreApplication::processEvents();
         expectLayout(AtMinimum);
     }
@@ -205,7 +205,7 @@ private Q_SLOTS:
         QFETCH(QSize, outer);
         QFETCH(Expected, expected);
         sizeTo(outer.width(), outer.height(), Widget);
-        const QList<QRect> before = LaidOut(*w);
+        const QList<QRect> before = laidOut(*w);
         const QSize size = w->size();
 
         w->showMinimized();
@@ -214,12 +214,12 @@ private Q_SLOTS:
         // leaves the layout as it was.
         w->Form_Resize();
         QCOMPARE(w->size(), size);
-        QCOMPARE(LaidOut(*w), before);
+        QCOMPARE(laidOut(*w), before);
 
         w->showNormal();
         QVERIFY(waitFor([&] { return !w->isMinimized(); }));
         QCoreApplication::processEvents();
-        QCOMPARE(LaidOut(*w), before);
+        QCOMPARE(laidOut(*w), before);
         expectLayout(expected);
     }
 };

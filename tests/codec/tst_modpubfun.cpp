@@ -26,7 +26,7 @@ int referenceGbCount(const QString &text)
     return n;
 }
 
-int CountOrOverflow(const QString &text, qint16 mode)
+int countOrOverflow(const QString &text, qint16 mode)
 {
     try {
         return CountBytes(text, mode);
@@ -227,8 +227,8 @@ void TstModPubFun::countBytes()
     QFETCH(int, gb);
     QFETCH(int, unicode);
     const QString before = text;
-    QCOMPARE(CountOrOverflow(text, Encoding::GB), gb);
-    QCOMPARE(CountOrOverflow(text, Encoding::Unicode), unicode);
+    QCOMPARE(countOrOverflow(text, Encoding::GB), gb);
+    QCOMPARE(countOrOverflow(text, Encoding::Unicode), unicode);
     QCOMPARE(text, before);
 }
 
@@ -247,12 +247,12 @@ void TstModPubFun::countBytesMatchesByteRule()
     for (int len = 0; len <= 40; ++len) {
         for (int rep = 0; rep < 20; ++rep) {
             const QString s = randomText(len);
-            QCOMPARE(CountOrOverflow(s, Encoding::GB), referenceGbCount(s));
+            QCOMPARE(countOrOverflow(s, Encoding::GB), referenceGbCount(s));
         }
     }
     for (int len : {21000, 21845, 21846, 32767}) {
         const QString s = randomText(len);
-        QCOMPARE(CountOrOverflow(s, Encoding::GB), referenceGbCount(s));
+        QCOMPARE(countOrOverflow(s, Encoding::GB), referenceGbCount(s));
     }
 }
 

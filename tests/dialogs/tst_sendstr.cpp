@@ -75,7 +75,7 @@ private Q_SLOTS:
         QVERIFY(c);
         QTEST(c->parentWidget()->objectName(), "parent");
         QCOMPARE(c->geometry(), TwRect(twips.x(), twips.y(), twips.width(), twips.height()));
-        QTEST(CaptionOf(c), "text");
+        QTEST(captionOf(c), "text");
         QCOMPARE(c->accessibleDescription(), name);
     }
 

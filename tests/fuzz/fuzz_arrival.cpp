@@ -39,7 +39,7 @@ QString modelUnicode(const QByteArray &b)
 }
 
 // The C library's reading of GB18030, or nothing when it finds the bytes ill-formed.
-std::optional<QString> ModelGb(const QByteArray &arrival)
+std::optional<QString> modelGb(const QByteArray &arrival)
 {
     static iconv_t cd = iconv_open("UTF-16LE", "GB18030");
     FUZZ_CHECK(cd != iconv_t(-1), "no GB18030 converter in the C library");
@@ -59,7 +59,7 @@ std::optional<QString> ModelGb(const QByteArray &arrival)
     return modelUnicode(out);
 }
 
-bool PrivateUse(char32_t c) { return c >= 0xE000 && c <= 0xF8FF; }
+bool privateUse(char32_t c) { return c >= 0xE000 && c <= 0xF8FF; }
 
 // The editions of GB18030 differ on a few codes: an older one maps them into the private use
 // area, a newer one onto the characters since added to Unicode. Either reading is right.
@@ -69,7 +69,7 @@ bool sameGb(const QString &gotText, const QString &wantText)
     if (got.size() != want.size())
         return false;
     for (qsizetype i = 0; i < got.size(); ++i)
-        if (got[i] != want[i] && !PrivateUse(got[i]) && !PrivateUse(want[i]))
+        if (got[i] != want[i] && !privateUse(got[i]) && !privateUse(want[i]))
             return false;
     return true;
 }
@@ -98,12 +98,12 @@ void checkGb(const QByteArray &arrival, const QString &got)
         want.replace('\0', '\x01');
         FUZZ_CHECK(got == QString::fromLatin1(want), "ASCII arrival decoded as \"%s\"", visible(got).c_str());
     }
-    if (const std::optional<QString> want = ModelGb(arrival))
+    if (const std::optional<QString> want = modelGb(arrival))
         FUZZ_CHECK(sameGb(got, *want), "GB arrival of %d bytes: \"%s\", want \"%s\"", int(arrival.size()),
                    visible(got).c_str(), visible(*want).c_str());
 }
 
-std::optional<int> ModelCount(const QString &text, qint16 mode)
+std::optional<int> modelCount(const QString &text, qint16 mode)
 {
     long n = 0;
     for (QChar c : text) {
@@ -117,7 +117,7 @@ std::optional<int> ModelCount(const QString &text, qint16 mode)
 
 void checkCount(const QString &text, qint16 mode)
 {
-    const std::optional<int> want = ModelCount(text, mode);
+    const std::optional<int> want = modelCount(text, mode);
     try {
         const int got = ModPubFun::CountBytes(text, mode);
         FUZZ_CHECK(want && got == *want, "count of %d units in mode %d: %d", int(text.size()), mode, got);

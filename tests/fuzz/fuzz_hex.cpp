@@ -17,7 +17,7 @@
 
 namespace {
 
-int HexValue(char16_t c)
+int hexValue(char16_t c)
 {
     if (c >= u'0' && c <= u'9')
         return c - u'0';
@@ -44,7 +44,7 @@ Parsed Model(const QString &text)
     }
     std::vector<int> digits;
     for (QChar c : text) {
-        const int v = HexValue(c.unicode());
+        const int v = hexValue(c.unicode());
         if (v >= 0) {
             digits.push_back(v);
         } else if (c != u' ' || digits.size() % 2 != 0) {
@@ -58,7 +58,7 @@ Parsed Model(const QString &text)
     return p;
 }
 
-QString ModelUpper(const QString &text)
+QString modelUpper(const QString &text)
 {
     QString out = text;
     for (QChar &c : out)
@@ -115,12 +115,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The caller's text is left upper-cased, one character for one, and no other character
     // turns into an ASCII hex digit or blank.
     FUZZ_CHECK(text.size() == original.size(), "upper-casing changed the length");
-    const QString upper = ModelUpper(original);
+    const QString upper = modelUpper(original);
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (original[i].unicode() < 0x80)
             FUZZ_CHECK(text[i] == upper[i], "upper-casing \"%s\"", visible(original).c_str());
         else
-            FUZZ_CHECK(HexValue(text[i].unicode()) < 0 && text[i] != u' ', "a non-ASCII character became hex");
+            FUZZ_CHECK(hexValue(text[i].unicode()) < 0 && text[i] != u' ', "a non-ASCII character became hex");
     }
 
     // The dump line of the same bytes as an arrival, and of its first part.

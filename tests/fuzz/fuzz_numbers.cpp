@@ -44,7 +44,7 @@ std::optional<__int128> Model(const QString &text, bool allowSign)
     return negative ? -v : v;
 }
 
-bool InRange(const std::optional<__int128> &v, __int128 lo, __int128 hi) { return v && *v >= lo && *v <= hi; }
+bool inRange(const std::optional<__int128> &v, __int128 lo, __int128 hi) { return v && *v >= lo && *v <= hi; }
 
 const std::vector<char16_t> NumberAlphabet = {
     u'0', u'1', u'2', u'3', u'5', u'6', u'9', u'0', u'7', u'4', u'8', u'+', u'-', u' ', u'\t', u'\n',
@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The remote port: the text's number, then the socket's range.
     try {
         const qint32 port = portTextToLong(text);
-        FUZZ_CHECK(InRange(signedValue, INT32_MIN, INT32_MAX) && port == *signedValue, "port \"%s\"", shown.c_str());
+        FUZZ_CHECK(inRange(signedValue, INT32_MIN, INT32_MAX) && port == *signedValue, "port \"%s\"", shown.c_str());
         try {
             g_socket->setRemotePort(port);
             FUZZ_CHECK(port >= 0 && port <= 65535 && g_socket->RemotePort() == port, "remote port %d taken", port);
@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     } catch (const AppError &e) {
         if (signedValue)
-            FUZZ_CHECK(!InRange(signedValue, INT32_MIN, INT32_MAX) && e.Number == AppErr::Overflow,
+            FUZZ_CHECK(!inRange(signedValue, INT32_MIN, INT32_MAX) && e.Number == AppErr::Overflow,
                        "port \"%s\" refused (%d)", shown.c_str(), e.Number);
         else
             FUZZ_CHECK(e.Number == AppErr::TypeMismatch || e.Number == AppErr::Overflow, "port \"%s\" (%d)",
@@ -99,15 +99,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     int ms = -1;
     const bool interval = parseInterval(text, ms);
-    FUZZ_CHECK(interval == InRange(unsignedValue, 0, 65535) && (!interval || ms == *unsignedValue),
+    FUZZ_CHECK(interval == inRange(unsignedValue, 0, 65535) && (!interval || ms == *unsignedValue),
                "automatic interval \"%s\"", shown.c_str());
 
     const std::optional<qint16> repeatInterval = RepeatRun::readInterval(text);
-    FUZZ_CHECK(bool(repeatInterval) == InRange(signedValue, 0, 32767)
+    FUZZ_CHECK(bool(repeatInterval) == inRange(signedValue, 0, 32767)
                    && (!repeatInterval || *repeatInterval == *signedValue),
                "repeat interval \"%s\"", shown.c_str());
     const std::optional<qint32> count = RepeatRun::readCount(text);
-    FUZZ_CHECK(bool(count) == InRange(signedValue, 1, INT32_MAX) && (!count || *count == *signedValue),
+    FUZZ_CHECK(bool(count) == inRange(signedValue, 1, INT32_MAX) && (!count || *count == *signedValue),
                "repeat count \"%s\"", shown.c_str());
     return 0;
 }

@@ -19,7 +19,7 @@
 // The window as TCP client of `server`, which starts listening on 127.0.0.1: opens the link
 // and waits until it is connected and `alsoReady()` holds. Returns the accepted peer socket
 // (owned by the server, nothing read from it), or null when the link did not come up.
-inline QTcpSocket *ConnectAsClient(frmMain &w, QTcpServer &server,
+inline QTcpSocket *connectAsClient(frmMain &w, QTcpServer &server,
                                    const std::function<bool()> &alsoReady = [] { return true; })
 {
     if (!server.listen(QHostAddress::LocalHost, 0))

@@ -33,7 +33,7 @@ public:
 
 // The caption or text a control shows: a button's or frame's caption, a label's text, a
 // text box's or combo box's text; empty for anything else.
-inline QString CaptionOf(QWidget *c)
+inline QString captionOf(QWidget *c)
 {
     if (auto *b = qobject_cast<QAbstractButton *>(c))
         return b->text();

@@ -38,7 +38,7 @@ QByteArray Payload(const QString &text, qint16 mode)
     return mode == Encoding::GB ? Encoding::toAnsi(text) : Encoding::toUtf16LE(text);
 }
 
-quint16 FreeTcpPort()
+quint16 freeTcpPort()
 {
     QTcpServer s;
     s.listen(QHostAddress::LocalHost, 0);
@@ -61,7 +61,7 @@ private:
     bool connectClient()
     {
         server = std::make_unique<QTcpServer>();
-        peer = ConnectAsClient(*w, *server);
+        peer = connectAsClient(*w, *server);
         return peer != nullptr;
     }
 
@@ -164,7 +164,7 @@ private Q_SLOTS:
     {
         // The window serves; the test's client connects, then leaves.
         w->ui().OptionTCPS->setChecked(true);
-        const quint16 port = FreeTcpPort();
+        const quint16 port = freeTcpPort();
         w->ui().ComboPortLocal->setEditText(QString::number(port));
         w->ui().CmdOpenPort->click();
         QTcpSocket client;
@@ -201,7 +201,7 @@ private Q_SLOTS:
         QUdpSocket target;
         QVERIFY(target.bind(QHostAddress::LocalHost, 0));
         w->ui().OptionUDP->setChecked(true);
-        w->ui().ComboPortLocal->setEditText(QString::number(FreeTcpPort()));
+        w->ui().ComboPortLocal->setEditText(QString::number(freeTcpPort()));
         w->ui().ComboPort->setEditText(QString::number(target.localPort()));
         w->ui().CmdOpenPort->click();
         QVERIFY(w->connection().udpOpen());

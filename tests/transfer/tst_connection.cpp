@@ -31,7 +31,7 @@ namespace {
 
 // The lamp image PicState shows, 1 idle or 2 active, as seen and as a screen reader hears
 // it; 0 when it shows neither, -1 when the picture and the name disagree.
-int LampShown(const frmMain &w)
+int lampShown(const frmMain &w)
 {
     const QLabel *lamp = w.ui().PicState;
     const QString name = lamp->accessibleName();
@@ -45,14 +45,14 @@ int LampShown(const frmMain &w)
 }
 
 // A port on 127.0.0.1 that nothing listens on right now.
-quint16 FreeTcpPort()
+quint16 freeTcpPort()
 {
     QTcpServer s;
     s.listen(QHostAddress::LocalHost, 0);
     return s.serverPort();
 }
 
-quint16 FreeUdpPort()
+quint16 freeUdpPort()
 {
     QUdpSocket s;
     s.bind(QHostAddress::LocalHost, 0);
@@ -102,7 +102,7 @@ private:
         QCOMPARE(w->ui().OptionUDP->isEnabled(), l.udp);
         QCOMPARE(w->ui().sending->isEnabled(), l.menus);
         QCOMPARE(w->ui().repeatSend->isEnabled(), l.menus);
-        QCOMPARE(LampShown(*w), l.lamp);
+        QCOMPARE(lampShown(*w), l.lamp);
     }
 
     void selectMode(int mode)
@@ -115,7 +115,7 @@ private:
     quint16 listen()
     {
         selectMode(1);
-        const quint16 local = FreeTcpPort();
+        const quint16 local = freeTcpPort();
         w->ui().ComboPortLocal->setEditText(QString::number(local));
         w->ui().CmdOpenPort->click();
         return local;
@@ -187,7 +187,7 @@ private Q_SLOTS:
         QVERIFY(fresh.ui().ipHost->isEnabled());
         QVERIFY(fresh.ui().ComboPort->isEnabled());
         QVERIFY(!fresh.ui().ComboPortLocal->isEnabled());
-        QCOMPARE(LampShown(fresh), 1);
+        QCOMPARE(lampShown(fresh), 1);
         QVERIFY(!fresh.ui().sending->isEnabled());
         QVERIFY(!fresh.ui().repeatSend->isEnabled());
         QVERIFY(!fresh.ui().config->isEnabled());
@@ -256,7 +256,7 @@ private Q_SLOTS:
         QVERIFY(peer.listen(QHostAddress::LocalHost, 0));
         selectMode(mode);
         w->ui().ComboPort->setEditText(QString::number(peer.serverPort()));
-        const quint16 local = mode == 2 ? FreeUdpPort() : FreeTcpPort();
+        const quint16 local = mode == 2 ? freeUdpPort() : freeTcpPort();
         w->ui().ComboPortLocal->setEditText(QString::number(local));
 
         w->ui().CmdOpenPort->click();
@@ -352,7 +352,7 @@ private Q_SLOTS:
     void reconnectAfterALongerLinkIsAtOnce()
     {
         QTcpServer peer;
-        QTcpSocket *first = ConnectAsClient(*w, peer);
+        QTcpSocket *first = connectAsClient(*w, peer);
         QVERIFY(first);
         QTest::qWait(1100); // the link lasts longer than a second
         first->close();
@@ -368,7 +368,7 @@ private Q_SLOTS:
 
     void refusedConnectIsReported()
     {
-        w->ui().ComboPort->setEditText(QString::number(FreeTcpPort()));
+        w->ui().ComboPort->setEditText(QString::number(freeTcpPort()));
         w->ui().CmdOpenPort->click();
         QVERIFY(waitFor([&] { return !rec->messages.isEmpty(); }));
         QCOMPARE(rec->messages.size(), 1);
@@ -487,7 +487,7 @@ private Q_SLOTS:
     void serverAcceptsOneClientAndListensAgain()
     {
         selectMode(1);
-        const quint16 local = FreeTcpPort();
+        const quint16 local = freeTcpPort();
         w->ui().ComboPortLocal->setEditText(QString::number(local));
         w->ui().CmdOpenPort->click();
         QCOMPARE(w->ui().Winsock1->State(), qint16(Winsock::sckListening));
@@ -520,7 +520,7 @@ private Q_SLOTS:
     void clientGoneBeforeAcceptListensAgain()
     {
         selectMode(1);
-        const quint16 local = FreeTcpPort();
+        const quint16 local = freeTcpPort();
         w->ui().ComboPortLocal->setEditText(QString::number(local));
         w->ui().CmdOpenPort->click();
         QCOMPARE(w->ui().Winsock1->State(), qint16(Winsock::sckListening));
@@ -544,7 +544,7 @@ private Q_SLOTS:
     void serverStopClosesTheClient()
     {
         selectMode(1);
-        const quint16 local = FreeTcpPort();
+        const quint16 local = freeTcpPort();
         w->ui().ComboPortLocal->setEditText(QString::number(local));
         w->ui().CmdOpenPort->click();
         QTcpSocket client;
@@ -588,9 +588,9 @@ private Q_SLOTS:
         w->ui().ComboPortLocal->setEditText(QString::number(mode == 2 ? busyUdp.localPort() : busyTcp.serverPort()));
         if (badRemotePort) {
             w->ui().ComboPort->setEditText(QStringLiteral("abc"));
-            w->ui().ComboPortLocal->setEditText(QString::number(FreeUdpPort()));
+            w->ui().ComboPortLocal->setEditText(QString::number(freeUdpPort()));
         } else {
-            w->ui().ComboPort->setEditText(QString::number(FreeUdpPort()));
+            w->ui().ComboPort->setEditText(QString::number(freeUdpPort()));
         }
         const QString closedCaption = w->ui().CmdOpenPort->text();
         w->ui().CmdOpenPort->click();
@@ -613,10 +613,10 @@ private Q_SLOTS:
         QVERIFY(w->ui().Timer2->Enabled());
         QCOMPARE(w->ui().Timer2->Interval(), 1000);
         w->connection().Timer2_Timer();
-        QCOMPARE(LampShown(*w), 1);
+        QCOMPARE(lampShown(*w), 1);
         QCOMPARE(w->ui().StatusBar1->panelText(1), QString());
         w->connection().Timer2_Timer();
-        QCOMPARE(LampShown(*w), 2);
+        QCOMPARE(lampShown(*w), 2);
         QCOMPARE(w->ui().StatusBar1->panelText(1), QStringLiteral("参数已改变，请重新建立网络连接！"));
         w->connection().Timer2_Timer(); // phase now "on"
 
@@ -629,7 +629,7 @@ private Q_SLOTS:
         QVERIFY(waitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected; }));
         Q_EMIT w->ui().ComboPort->activated(1);
         w->connection().Timer2_Timer();
-        QCOMPARE(LampShown(*w), 2);
+        QCOMPARE(lampShown(*w), 2);
         QCOMPARE(w->ui().StatusBar1->panelText(1), QStringLiteral("参数已改变，请重新建立网络连接！"));
     }
 
@@ -671,8 +671,8 @@ private Q_SLOTS:
         QFETCH(int, mode);
         selectMode(mode);
         if (mode == 2) {
-            w->ui().ComboPort->setEditText(QString::number(FreeUdpPort()));
-            w->ui().ComboPortLocal->setEditText(QString::number(FreeUdpPort()));
+            w->ui().ComboPort->setEditText(QString::number(freeUdpPort()));
+            w->ui().ComboPortLocal->setEditText(QString::number(freeUdpPort()));
             w->ui().CmdOpenPort->click();
         }
         const QString before = w->ui().StatusBar1->panelText(1);
@@ -699,8 +699,8 @@ private Q_SLOTS:
     void udpErrorLeavesUdpOpenTrue()
     {
         selectMode(2);
-        w->ui().ComboPort->setEditText(QString::number(FreeUdpPort()));
-        w->ui().ComboPortLocal->setEditText(QString::number(FreeUdpPort()));
+        w->ui().ComboPort->setEditText(QString::number(freeUdpPort()));
+        w->ui().ComboPortLocal->setEditText(QString::number(freeUdpPort()));
         w->ui().CmdOpenPort->click();
         QVERIFY(w->connection().udpOpen());
         w->connection().Winsock1_Error(10054, QStringLiteral("reset"));

@@ -35,7 +35,7 @@ namespace {
 
 const QByteArray Marker("\x02#end#\x03");
 
-quint16 FreePort(bool udp)
+quint16 freePort(bool udp)
 {
     if (udp) {
         QUdpSocket s;
@@ -48,7 +48,7 @@ quint16 FreePort(bool udp)
 }
 
 // Bytes of every value, zero included, in no simple order.
-QByteArray Noise(qsizetype n, quint32 seed)
+QByteArray noise(qsizetype n, quint32 seed)
 {
     QByteArray b(n, Qt::Uninitialized);
     QRandomGenerator g(seed);
@@ -96,7 +96,7 @@ private:
     {
         if (asServer) {
             w->ui().OptionTCPS->setChecked(true);
-            const quint16 port = FreePort(false);
+            const quint16 port = freePort(false);
             w->ui().ComboPortLocal->setEditText(QString::number(port));
             w->ui().CmdOpenPort->click();
             client = std::make_unique<QTcpSocket>();
@@ -106,7 +106,7 @@ private:
         }
         server = std::make_unique<QTcpServer>();
         // Connected, and the connected look (the menu item enabled) shown.
-        peer = ConnectAsClient(*w, *server, [&] { return w->ui().sending->isEnabled(); });
+        peer = connectAsClient(*w, *server, [&] { return w->ui().sending->isEnabled(); });
         return peer != nullptr;
     }
 
@@ -174,7 +174,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, asServer);
         QFETCH(bool, hexAndUnicode);
-        const QByteArray bytes = Noise(1 << 20, 7) + QByteArray(100, '\0') + "41 42";
+        const QByteArray bytes = noise(1 << 20, 7) + QByteArray(100, '\0') + "41 42";
         chosen = writeFile(QStringLiteral("data.bin"), bytes);
         QVERIFY(!chosen.isEmpty());
         QVERIFY(connectTcp(asServer));
@@ -214,7 +214,7 @@ private Q_SLOTS:
             QFile f(chosen);
             QVERIFY(f.open(QIODevice::WriteOnly));
             for (int i = 0; i < chunks; ++i) {
-                const QByteArray b = Noise(chunk, quint32(i));
+                const QByteArray b = noise(chunk, quint32(i));
                 want.addData(b);
                 QCOMPARE(f.write(b), qint64(chunk));
             }
@@ -241,7 +241,7 @@ private Q_SLOTS:
     // streams; the total counts all three.
     void sendsAroundTheFileKeepTheirOrder()
     {
-        const QByteArray bytes = Noise(12 << 20, 3);
+        const QByteArray bytes = noise(12 << 20, 3);
         chosen = writeFile(QStringLiteral("middle.bin"), bytes);
         QVERIFY(!chosen.isEmpty());
         QVERIFY(connectTcp(false));
@@ -263,7 +263,7 @@ private Q_SLOTS:
     // still ends at the file's length.
     void closingLetsTheFileFinish()
     {
-        const QByteArray bytes = Noise(24 << 20, 9);
+        const QByteArray bytes = noise(24 << 20, 9);
         chosen = writeFile(QStringLiteral("closing.bin"), bytes);
         QVERIFY(!chosen.isEmpty());
         QVERIFY(connectTcp(false));
@@ -294,7 +294,7 @@ private Q_SLOTS:
     void readFailsMidFile()
     {
         QFETCH(qint64, truncateTo);
-        const QByteArray bytes = Noise(32 << 20, 5);
+        const QByteArray bytes = noise(32 << 20, 5);
         chosen = writeFile(QStringLiteral("shrinks.bin"), bytes);
         QVERIFY(!chosen.isEmpty());
         QVERIFY(connectTcp(false));
@@ -320,7 +320,7 @@ private Q_SLOTS:
         QVERIFY(udpPeer.bind(QHostAddress::LocalHost, 0));
         w->ui().OptionUDP->setChecked(true);
         w->ui().ComboPort->setEditText(QString::number(udpPeer.localPort()));
-        w->ui().ComboPortLocal->setEditText(QString::number(FreePort(true)));
+        w->ui().ComboPortLocal->setEditText(QString::number(freePort(true)));
         w->ui().CmdOpenPort->click();
         QVERIFY(w->connection().udpOpen());
         QVERIFY(w->ui().sending->isEnabled());

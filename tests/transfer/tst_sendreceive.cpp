@@ -39,7 +39,7 @@ namespace {
 
 const QString Cjk = QStringLiteral("中");
 
-quint16 FreeUdpPort()
+quint16 freeUdpPort()
 {
     QUdpSocket s;
     s.bind(QHostAddress::LocalHost, 0);
@@ -71,7 +71,7 @@ private:
     bool openTcp()
     {
         server = std::make_unique<QTcpServer>();
-        peer = ConnectAsClient(*w, *server);
+        peer = connectAsClient(*w, *server);
         return peer != nullptr;
     }
 
@@ -79,7 +79,7 @@ private:
     bool openUdp(quint16 target)
     {
         w->ui().OptionUDP->setChecked(true);
-        udpLocal = FreeUdpPort();
+        udpLocal = freeUdpPort();
         w->ui().ComboPortLocal->setEditText(QString::number(udpLocal));
         w->ui().ComboPort->setEditText(QString::number(target));
         w->ui().CmdOpenPort->click();
