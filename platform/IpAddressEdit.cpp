@@ -4,11 +4,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpressionValidator>
@@ -19,6 +21,12 @@
 
 namespace {
 constexpr int FieldCount = 4;
+
+bool isModifierKey(int key)
+{
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta
+        || key == Qt::Key_AltGr;
+}
 
 // A whole dotted address, "127.0.0.2", each part 0..255; blanks around it are allowed.
 bool isDottedAddress(const QString &text)
@@ -58,7 +66,6 @@ IpAddressEdit::IpAddressEdit(QWidget *parent)
         f->setMaxLength(3);
         f->setValidator(digits);
         f->setAlignment(Qt::AlignCenter);
-        f->setContextMenuPolicy(Qt::NoContextMenu);
         f->setAcceptDrops(false);
         f->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         // The control is one stop in the tab order; the other fields are reached by
@@ -101,6 +108,11 @@ void IpAddressEdit::setText(const QString &dotted)
         m_fields[i]->setText(ok ? QString::number(p.toInt()) : QString());
     }
     m_updating = false;
+    if (std::exchange(m_whole, false)) {
+        for (QLineEdit *f : m_fields)
+            f->deselect();
+    }
+    m_run.clear();
     noteChange();
 }
 
@@ -172,6 +184,7 @@ void IpAddressEdit::paste(const QString &text)
     if (!isDottedAddress(text))
         return;
     setText(text.trimmed());
+    m_run.clear();
     goTo(FieldCount - 1, false);
     m_fields[FieldCount - 1]->end(false);
 }
@@ -198,12 +211,23 @@ bool IpAddressEdit::eventFilter(QObject *watched, QEvent *event)
         m_current = i;
         update();
         break;
-    case QEvent::FocusOut:
+    case QEvent::FocusOut: {
+        const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
+        QWidget *now = QApplication::focusWidget();
+        if (why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason && !(now && isAncestorOf(now))) {
+            leaveWhole(false);
+            m_run.clear();
+        }
         update();
         break;
+    }
     case QEvent::MouseButtonPress:
         m_advanced = false;
         m_digitRun = 0;
+        m_run.clear();
+        // A right click keeps the whole address selected for its context menu.
+        if (static_cast<QMouseEvent *>(event)->button() != Qt::RightButton)
+            leaveWhole(false);
         break;
     case QEvent::MouseButtonRelease:
         // The middle button pastes the selection, under the same rule as the keys.
@@ -212,13 +236,24 @@ bool IpAddressEdit::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         break;
+    case QEvent::ContextMenu:
+        showContextMenu(i, static_cast<QContextMenuEvent *>(event)->globalPos());
+        return true;
     case QEvent::KeyPress: {
         auto *k = static_cast<QKeyEvent *>(event);
         const bool advanced = std::exchange(m_advanced, false);
         m_current = i;
         // The control is one Tab stop, from whichever field has the caret.
         if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && !(k->modifiers() & ~Qt::ShiftModifier)) {
+            leaveWhole(false);
+            m_run.clear();
             tabOutOf(this, f, k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+        if (m_whole && wholeKey(k))
+            return true;
+        if (k->matches(QKeySequence::SelectAll)) {
+            selectWhole();
             return true;
         }
         if (k->matches(QKeySequence::Paste)) {
@@ -230,6 +265,14 @@ bool IpAddressEdit::eventFilter(QObject *watched, QEvent *event)
             break;
         const bool digit = k->text().size() == 1 && k->text().at(0) >= QLatin1Char('0')
             && k->text().at(0) <= QLatin1Char('9');
+        if (!m_redirecting) {
+            if (digit || k->key() == Qt::Key_Period) {
+                if (followRun(k->text().at(0)))
+                    return true;
+            } else if (!isModifierKey(k->key())) {
+                m_run.clear();
+            }
+        }
         if (!digit || f->hasSelectedText())
             m_digitRun = 0;
         if (digit)
@@ -269,9 +312,7 @@ bool IpAddressEdit::eventFilter(QObject *watched, QEvent *event)
             // A digit typed at the end of a full field starts the next one.
             if (atEnd && f->text().size() == 3 && i + 1 < FieldCount && digit) {
                 goTo(i + 1, true);
-                QKeyEvent copy(k->type(), k->key(), k->modifiers(), k->text(), k->isAutoRepeat(),
-                               ushort(k->count()));
-                QApplication::sendEvent(m_fields[i + 1], &copy);
+                redirectKey(k, i + 1);
                 return true;
             }
             break;
@@ -282,6 +323,192 @@ bool IpAddressEdit::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// Passes a key on to another field, where it is handled as typed there.
+void IpAddressEdit::redirectKey(QKeyEvent *event, int index)
+{
+    const bool was = std::exchange(m_redirecting, true);
+    QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(), event->isAutoRepeat(),
+                   ushort(event->count()));
+    QApplication::sendEvent(m_fields[index], &copy);
+    m_redirecting = was;
+}
+
+// Every field selected; the caret stays in its field.
+void IpAddressEdit::selectWhole()
+{
+    m_whole = true;
+    m_run.clear();
+    m_advanced = false;
+    m_digitRun = 0;
+    for (QLineEdit *f : m_fields)
+        f->selectAll();
+}
+
+void IpAddressEdit::leaveWhole(bool keepCurrent)
+{
+    if (!m_whole)
+        return;
+    m_whole = false;
+    for (int i = 0; i < FieldCount; ++i) {
+        if (!(keepCurrent && i == m_current))
+            m_fields[i]->deselect();
+    }
+}
+
+// A key over the whole selection. Returns whether it was taken here; any other key ends
+// the selection of the other fields and goes on to the field with the caret.
+bool IpAddressEdit::wholeKey(QKeyEvent *k)
+{
+    if (isModifierKey(k->key()) || k->matches(QKeySequence::SelectAll))
+        return true;
+    if (k->matches(QKeySequence::Copy)) {
+        copyWhole();
+        return true;
+    }
+    if (k->matches(QKeySequence::Cut)) {
+        copyWhole();
+        clearAll();
+        return true;
+    }
+    if (k->matches(QKeySequence::Paste)) {
+        // An address replaces the whole; anything else leaves the selection as it is.
+        paste(QGuiApplication::clipboard()->text());
+        return true;
+    }
+    const bool plain = !(k->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier));
+    if (plain && (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete)) {
+        clearAll();
+        return true;
+    }
+    const QChar c = k->text().size() == 1 ? k->text().at(0) : QChar();
+    if (plain && c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+        // Typed over: the address starts again in the first field.
+        clearAll();
+        m_run = c;
+        m_digitRun = 0;
+        redirectKey(k, 0);
+        return true;
+    }
+    if (plain && c == QLatin1Char('.')) {
+        clearAll();
+        return true;
+    }
+    if (plain && c.isPrint())
+        return true; // not a character of an address: nothing changes
+    leaveWhole(true);
+    return false;
+}
+
+void IpAddressEdit::clearAll()
+{
+    m_whole = false;
+    m_run.clear();
+    setFields({});
+    goTo(0, false);
+}
+
+void IpAddressEdit::copyWhole() const
+{
+    QGuiApplication::clipboard()->setText(Text());
+}
+
+// The fields' context menu acts on the whole address: select all selects every field and
+// paste takes a whole address only; while the whole address is selected, cut, copy and
+// delete take all of it, otherwise the selection in the field.
+void IpAddressEdit::showContextMenu(int index, const QPoint &globalPos)
+{
+    QLineEdit *f = m_fields[index];
+    if (m_whole) {
+        // A right click moved the caret here and took the field's selection with it.
+        for (QLineEdit *other : m_fields)
+            other->selectAll();
+    }
+    const bool whole = m_whole;
+    const bool selection = whole ? Text() != QLatin1String("...") : f->hasSelectedText();
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const auto entry = [&](const char *name, const QString &text, QKeySequence::StandardKey key, bool enabled,
+                           auto &&action) {
+        QString caption = text;
+        if (key != QKeySequence::UnknownKey)
+            caption += QLatin1Char('\t') + QKeySequence(key).toString(QKeySequence::NativeText);
+        QAction *a = menu->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setEnabled(enabled && isEnabled());
+        connect(a, &QAction::triggered, this, action);
+    };
+    entry("edit-cut", QStringLiteral("剪切(&T)"), QKeySequence::Cut, selection, [this, f, whole] {
+        if (whole) {
+            copyWhole();
+            clearAll();
+        } else {
+            f->cut();
+            fieldEdited(indexOf(f));
+        }
+    });
+    entry("edit-copy", QStringLiteral("复制(&C)"), QKeySequence::Copy, selection, [this, f, whole] {
+        if (whole)
+            copyWhole();
+        else
+            f->copy();
+    });
+    entry("edit-paste", QStringLiteral("粘贴(&P)"), QKeySequence::Paste,
+          isDottedAddress(QGuiApplication::clipboard()->text()),
+          [this] { paste(QGuiApplication::clipboard()->text()); });
+    entry("edit-delete", QStringLiteral("删除(&D)"), QKeySequence::UnknownKey, selection, [this, f, whole] {
+        if (whole) {
+            clearAll();
+        } else {
+            f->del();
+            fieldEdited(indexOf(f));
+        }
+    });
+    menu->addSeparator();
+    entry("select-all", QStringLiteral("全选(&A)"), QKeySequence::SelectAll, Text() != QLatin1String("..."),
+          [this] { selectWhole(); });
+    menu->popup(globalPos);
+}
+
+// Follows a digit or dot typed. A run that spells a whole address, "127.0.0.1", fills the
+// four fields from the first, wherever it was typed: otherwise the dots would be swallowed
+// in the last field. The digits before the caret in the field where the run starts count
+// as its beginning when they fit ("12" then "7.0.0.1"). Returns whether the key was taken
+// here.
+bool IpAddressEdit::followRun(QChar typed)
+{
+    if (m_run.isEmpty() && typed == QLatin1Char('.'))
+        return false; // a dot that only moves on starts nothing
+    if (m_run.isEmpty()) {
+        const QLineEdit *f = m_fields[m_current];
+        m_runSeed = f->text().left(f->hasSelectedText() ? f->selectionStart() : f->cursorPosition());
+    }
+    m_run += typed;
+    static const QRegularExpression whole(
+        QStringLiteral("^([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})$"));
+    QRegularExpressionMatch m = whole.match(m_runSeed + m_run);
+    if (!m.hasMatch())
+        m = whole.match(m_run);
+    if (!m.hasMatch())
+        return false;
+    QStringList parts;
+    for (int p = 1; p <= FieldCount; ++p)
+        parts << QString::number(qMin(m.captured(p).toInt(), 255));
+    setFields(parts);
+    goTo(FieldCount - 1, false);
+    m_fields[FieldCount - 1]->end(false);
+    return true;
+}
+
+// Writes the fields as given (a missing part empties its field) with one change reported.
+void IpAddressEdit::setFields(const QStringList &parts)
+{
+    m_updating = true;
+    for (int i = 0; i < FieldCount; ++i)
+        m_fields[i]->setText(parts.value(i));
+    m_updating = false;
+    noteChange();
 }
 
 void IpAddressEdit::forwardKey(QKeyEvent *event)

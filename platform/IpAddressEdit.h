@@ -1,7 +1,9 @@
 #pragma once
 // An IP address entry: four decimal fields 0..255 separated by dots. Text() reads and
 // setText() writes a dotted quad. Three digits or a dot move the caret to the next field;
-// pasting a whole dotted address fills all four.
+// a whole dotted address, pasted or typed in a row into any field, fills all four. Select
+// all (Ctrl+A or the context menu) takes the whole address: typing over it starts again
+// from the first field, Delete or Backspace empties every field.
 #include <QWidget>
 
 class QLineEdit;
@@ -39,12 +41,29 @@ private:
     void paste(const QString &text);
     void noteChange();
     void forwardKey(QKeyEvent *event);
+    void redirectKey(QKeyEvent *event, int index);
+
+    // The whole address as one selection.
+    void selectWhole();
+    void leaveWhole(bool keepCurrent);
+    bool wholeKey(QKeyEvent *event);
+    void clearAll();
+    void copyWhole() const;
+    void showContextMenu(int index, const QPoint &globalPos);
+
+    // The digits and dots typed in a row; a run that spells a whole address fills the entry.
+    bool followRun(QChar typed);
+    void setFields(const QStringList &parts);
 
     QLineEdit *m_fields[4];
     int m_current = 0;          // the field that has, or last had, the caret
     QString m_lastText;         // Text() as last reported by textChanged()
     bool m_updating = false;    // inside setText(): report one change at the end
     bool m_forwarding = false;
+    bool m_redirecting = false; // a key passed on from one field to another
+    bool m_whole = false;       // the whole address is selected
+    QString m_run;              // digits and dots typed in a row since the caret was placed
+    QString m_runSeed;          // the digits before the caret where the run started
     bool m_advanced = false;    // the caret has just moved on by itself after three digits
     int m_digitRun = 0;         // digits typed in a row into the current field
 };

@@ -1,5 +1,6 @@
 // The main window as designed: controls, places, captions, menus, focus order, the
 // status bar's handlers and the encoding-mode menu.
+#include "support/LoopbackLink.h"
 #include "support/TestSupport.h"
 
 #include "platform/StatusBar.h"
@@ -237,6 +238,41 @@ private Q_SLOTS:
         w.ui().ipHost->field(2)->setFocus(Qt::MouseFocusReason);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), w.ui().TxtRecv);
+    }
+
+    // With the caret in any field of the host entry, select all (Ctrl+A or the context menu)
+    // and an address typed over it give exactly that address, and the link goes there: to
+    // a peer listening on 127.0.0.1 only.
+    void hostTypedOverSelectAll_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<bool>("menu");
+        for (int f = 1; f < 4; ++f) {
+            QTest::addRow("Ctrl+A in field %d", f + 1) << f << false;
+            QTest::addRow("menu in field %d", f + 1) << f << true;
+        }
+    }
+
+    void hostTypedOverSelectAll()
+    {
+        QFETCH(int, field);
+        QFETCH(bool, menu);
+        frmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::mouseClick(w.ui().ipHost->field(field), Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), w.ui().ipHost->field(field));
+        if (menu)
+            QVERIFY(ClickContextMenuEntry(QApplication::focusWidget(), QStringLiteral("select-all")));
+        else
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        for (QChar c : QStringLiteral("127.0.0.1")) // each key to where the focus is then
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        QCOMPARE(w.ui().ipHost->Text(), QStringLiteral("127.0.0.1"));
+
+        QTcpServer peer;
+        QVERIFY(ConnectAsClient(w, peer));
+        QCOMPARE(w.ui().Winsock1->RemoteHost(), QStringLiteral("127.0.0.1"));
     }
 
     // A five-digit port (a peer's, a system-chosen one) shows whole in the narrow port boxes.

@@ -13,6 +13,8 @@ private Q_SLOTS:
     void setTextText();
     void typing_data();
     void typing();
+    void wholeAddress_data();
+    void wholeAddress();
     void backspaceAndArrowsCrossFields();
     void textChangedOncePerChange();
     void enabledAndAccessible();
@@ -146,6 +148,105 @@ void TstIpAddressEdit::typing()
     QTest::keyClicks(&e, keys.mid(at));
     QCOMPARE(e.Text(), text);
     QCOMPARE(shownFields(e).replace(QLatin1Char('|'), QLatin1Char('.')), e.Text());
+}
+
+// Keys typed, each to where the focus is then, as the user types: plain characters one by
+// one, and the single keys {CtrlA}, {Menu} (the context menu's select all), {Copy},
+// {Paste}, {BS}, {Del} and {End}.
+static void typeAtFocus(const QString &keys)
+{
+    static const QRegularExpression token(QStringLiteral("\\{(\\w+)\\}"));
+    static const QHash<QString, QPair<Qt::Key, Qt::KeyboardModifiers>> named {
+        {QStringLiteral("CtrlA"), {Qt::Key_A, Qt::ControlModifier}},
+        {QStringLiteral("Copy"), {Qt::Key_C, Qt::ControlModifier}},
+        {QStringLiteral("Paste"), {Qt::Key_V, Qt::ControlModifier}},
+        {QStringLiteral("BS"), {Qt::Key_Backspace, Qt::NoModifier}},
+        {QStringLiteral("Del"), {Qt::Key_Delete, Qt::NoModifier}},
+        {QStringLiteral("End"), {Qt::Key_End, Qt::NoModifier}},
+    };
+    const auto plain = [](const QString &text) {
+        for (QChar c : text)
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    };
+    qsizetype at = 0;
+    for (const QRegularExpressionMatch &m : token.globalMatch(keys)) {
+        plain(keys.mid(at, m.capturedStart() - at));
+        at = m.capturedEnd();
+        if (m.captured(1) == QLatin1String("Menu")) {
+            QVERIFY(ClickContextMenuEntry(QApplication::focusWidget(), QStringLiteral("select-all")));
+            continue;
+        }
+        QVERIFY2(named.contains(m.captured(1)), qPrintable(m.captured(0)));
+        const auto key = named.value(m.captured(1));
+        QTest::keyClick(QApplication::focusWidget(), key.first, key.second);
+    }
+    plain(keys.mid(at));
+}
+
+// Select all in any field takes the whole address (192.168.1.24 here), and a whole
+// address typed in a row fills the entry from wherever it is typed. The caret is put into
+// `field` by a click. The addresses are only typed and read back; nothing is opened.
+void TstIpAddressEdit::wholeAddress_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("allSelected");
+    QTest::addColumn<QString>("copied");
+    const QString design = QStringLiteral("192.168.1.24");
+    for (int f = 0; f < 4; ++f) {
+        QTest::addRow("Ctrl+A in field %d, typed over", f + 1)
+            << f << "{CtrlA}127.0.0.1" << "" << "127.0.0.1" << false << "";
+        QTest::addRow("Ctrl+A in field %d selects every field", f + 1) << f << "{CtrlA}" << "" << design << true << "";
+    }
+    QTest::newRow("menu select all in field 2, typed over") << 1 << "{Menu}127.0.0.1" << "" << "127.0.0.1" << false << "";
+    QTest::newRow("menu select all in field 4, typed over") << 3 << "{Menu}127.0.0.1" << "" << "127.0.0.1" << false << "";
+    QTest::newRow("menu select all selects every field") << 2 << "{Menu}" << "" << design << true << "";
+    QTest::newRow("Ctrl+A, Delete") << 2 << "{CtrlA}{Del}" << "" << "..." << false << "";
+    QTest::newRow("Ctrl+A, BackSpace") << 3 << "{CtrlA}{BS}" << "" << "..." << false << "";
+    QTest::newRow("Ctrl+A, BackSpace, typed") << 3 << "{CtrlA}{BS}10.0.0.1" << "" << "10.0.0.1" << false << "";
+    QTest::newRow("Ctrl+A, one digit") << 3 << "{CtrlA}7" << "" << "7..." << false << "";
+    QTest::newRow("Ctrl+A, three digits move on") << 1 << "{CtrlA}1270" << "" << "127.0.." << false << "";
+    QTest::newRow("Ctrl+A, dot") << 1 << "{CtrlA}.5" << "" << "5..." << false << "";
+    QTest::newRow("Ctrl+A, letter") << 1 << "{CtrlA}x" << "" << design << true << "";
+    QTest::newRow("Ctrl+A, paste an address") << 2 << "{CtrlA}{Paste}" << "127.0.0.2" << "127.0.0.2" << false << "";
+    QTest::newRow("Ctrl+A, paste no address") << 2 << "{CtrlA}{Paste}" << "12" << design << true << "";
+    QTest::newRow("Ctrl+A, copy") << 1 << "{CtrlA}{Copy}" << "" << design << true << design;
+    QTest::newRow("Ctrl+A, End leaves the whole") << 3 << "{CtrlA}{End}5" << "" << "192.168.1.245" << false << "";
+    QTest::newRow("paste in field 3") << 2 << "{Paste}" << "127.0.0.2" << "127.0.0.2" << false << "";
+    for (int f = 1; f < 4; ++f) {
+        QTest::addRow("typed after the digits of field %d", f + 1)
+            << f << "{End}127.0.0.1" << "" << "127.0.0.1" << false << "";
+    }
+    QTest::newRow("typed over the selected field 3") << 1 << "{End}.127.0.0.1" << "" << "127.0.0.1" << false << "";
+    QTest::newRow("digits before the caret begin it") << 1 << "{End}{BS}8.0.0.1" << "" << "168.0.0.1" << false << "";
+    QTest::newRow("three parts from field 2 stay in it") << 1 << "{End}{BS}{BS}{BS}10.20.30" << ""
+                                                          << "192.10.20.30" << false << "";
+}
+
+void TstIpAddressEdit::wholeAddress()
+{
+    QFETCH(int, field);
+    QFETCH(QString, keys);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, text);
+    QFETCH(bool, allSelected);
+    QFETCH(QString, copied);
+    Shown s;
+    IpAddressEdit &e = s.e;
+    e.setText(QStringLiteral("192.168.1.24"));
+    QApplication::clipboard()->setText(clipboard);
+    QVERIFY(QTest::qWaitForWindowActive(&s.host));
+    QTest::mouseClick(e.field(field), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), e.field(field));
+    typeAtFocus(keys);
+    QCOMPARE(e.Text(), text);
+    QCOMPARE(shownFields(e).replace(QLatin1Char('|'), QLatin1Char('.')), e.Text());
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(e.field(i)->hasSelectedText() && e.field(i)->selectedText() == e.field(i)->text(), allSelected);
+    if (!copied.isEmpty())
+        QCOMPARE(QApplication::clipboard()->text(), copied);
 }
 
 // Typed into the entry only; nothing is opened.

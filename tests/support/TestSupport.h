@@ -8,9 +8,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QStringList>
 #include <QTest>
@@ -81,4 +83,27 @@ inline QStringList tabCycleOf(const QStringList &stops, bool forward)
     if (!forward)
         std::reverse(cycle.begin() + 1, cycle.end());
     return cycle << stops.first();
+}
+
+// Opens the context menu of `w` as the menu key does and clicks its entry whose object
+// name is `action` ("select-all", "edit-paste", ...). Returns whether the entry was there
+// and enabled.
+inline bool ClickContextMenuEntry(QWidget *w, const QString &action)
+{
+    QContextMenuEvent open(QContextMenuEvent::Keyboard, w->rect().center(), w->mapToGlobal(w->rect().center()));
+    QApplication::sendEvent(w, &open);
+    QMenu *menu = nullptr;
+    if (!WaitFor([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr; }))
+        return false;
+    QAction *entry = nullptr;
+    for (QAction *a : menu->actions()) {
+        if (a->objectName() == action)
+            entry = a;
+    }
+    if (!entry || !entry->isEnabled()) {
+        menu->close();
+        return false;
+    }
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+    return WaitFor([&] { return !QApplication::activePopupWidget(); });
 }
