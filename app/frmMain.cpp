@@ -3,6 +3,7 @@
 #include "app/frmMain.h"
 
 #include "platform/Controls.h"
+#include "platform/DesignLook.h"
 #include "platform/IpAddressEdit.h"
 #include "platform/Lamps.h"
 #include "platform/MsgBox.h"
@@ -208,7 +209,7 @@ void frmMain::buildUi()
     m_ui.TxtRecv = dataBox(m_ui.Frame4, "TxtRecv", m_ui.LabelR->text());
     QPalette rp = m_ui.TxtRecv->palette();
     rp.setColor(QPalette::Base, Qt::white);
-    rp.setColor(QPalette::Text, ColDarkBlue);
+    setEnabledColour(rp, QPalette::Text, ColDarkBlue);
     m_ui.TxtRecv->setPalette(rp);
     place(m_ui.TxtRecv, 0, 360, 6375, 3540);
     m_ui.CheckRecv = checkBox(m_ui.Frame4, "CheckRecv", QStringLiteral("十六进制显示"), ColLightYellow, ColBlue);

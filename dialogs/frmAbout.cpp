@@ -2,6 +2,7 @@
 
 #include "codec/AppError.h"
 #include "platform/Controls.h"
+#include "platform/DesignLook.h"
 
 #include "platform/Lamps.h"
 #include "platform/MsgBox.h"
@@ -183,7 +184,7 @@ void frmAbout::buildUi()
 
     auto *address = named(new ClickLabel(webAddress(), this), "Label4");
     QPalette pal = address->palette();
-    pal.setColor(QPalette::WindowText, ColAddress);
+    setEnabledColour(pal, QPalette::WindowText, ColAddress);
     address->setPalette(pal);
     address->setAutoFillBackground(true);
     address->setCursor(Qt::UpArrowCursor);

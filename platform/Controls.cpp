@@ -1,6 +1,7 @@
 // The control builders: each control named, given its design look, and placed.
 #include "platform/Controls.h"
 
+#include "platform/DesignLook.h"
 #include "platform/Lamps.h"
 #include "platform/LongLineWrap.h"
 #include "platform/WrapCheckBox.h"
@@ -106,9 +107,9 @@ void applyLook(QWidget *w, const QColor &back, const QColor &text)
     w->setFont(designFont());
     QPalette pal = w->palette();
     const QPalette base = QPalette();
-    pal.setColor(QPalette::WindowText, text.isValid() ? text : base.color(QPalette::WindowText));
-    pal.setColor(QPalette::Text, text.isValid() ? text : base.color(QPalette::Text));
-    pal.setColor(QPalette::ButtonText, base.color(QPalette::ButtonText));
+    setEnabledColour(pal, QPalette::WindowText, text.isValid() ? text : base.color(QPalette::WindowText));
+    setEnabledColour(pal, QPalette::Text, text.isValid() ? text : base.color(QPalette::Text));
+    setEnabledColour(pal, QPalette::ButtonText, base.color(QPalette::ButtonText));
     if (back.isValid()) {
         // Buttons (check boxes, option buttons) fill with their own background role.
         pal.setColor(QPalette::Window, back);

@@ -76,7 +76,8 @@ inline void tabOutOf(QWidget *group, QWidget *from, bool forward)
 // --- The main window's controls: the design font, colours given, placed by the caller ---
 
 // Gives a control its design font and colours. Text colour defaults to the platform's, so
-// colours set on a container do not leak into its children.
+// colours set on a container do not leak into its children; the colours are those of the
+// enabled control, and a disabled one draws its text greyed.
 void applyLook(QWidget *w, const QColor &back = QColor(), const QColor &text = QColor());
 // A frame with the decorative caption "|iiiii|" in bold, underlined `text` colour.
 QGroupBox *decorativeFrame(QWidget *parent, const char *name, const QColor &back, const QColor &text);

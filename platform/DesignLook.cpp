@@ -69,6 +69,13 @@ QPalette designPalette()
     return p;
 }
 
+void setEnabledColour(QPalette &palette, QPalette::ColorRole role, const QColor &colour)
+{
+    palette.setColor(QPalette::Active, role, colour);
+    palette.setColor(QPalette::Inactive, role, colour);
+    palette.setColor(QPalette::Disabled, role, designPalette().color(QPalette::Disabled, role));
+}
+
 void applyDesignLook()
 {
     static KeepDesignPalette *keeper = nullptr;

@@ -1,6 +1,7 @@
 // What Qt itself supplies to the windows: its dialogs' and menus' texts in Chinese, the
 // light palette whatever the desktop's theme, and message boxes wide enough for their
 // caption.
+#include "support/LoopbackLink.h"
 #include "support/TestSupport.h"
 
 #include "platform/CommonDialog.h"
@@ -13,6 +14,7 @@
 #include "dialogs/frmAbout.h"
 #include "dialogs/frmCycFile.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -22,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyleOption>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -46,6 +49,46 @@ bool noEnglish(const QString &text)
     QString t = text;
     t.remove(QRegularExpression(QStringLiteral("\\(&[A-Za-z]\\)")));
     return !t.contains(QRegularExpression(QStringLiteral("[A-Za-z]")));
+}
+
+// The colour a control's style paints its text in: the control's palette in the group of
+// its state, as the style is handed it.
+QColor textColour(QWidget *w, QPalette::ColorRole role)
+{
+    QStyleOption opt;
+    opt.initFrom(w);
+    return opt.palette.color(role);
+}
+
+// The darkest pixel of the control as drawn, within `area`.
+int darkestIn(QWidget *w, const QRect &area)
+{
+    const QImage img = w->grab().toImage();
+    const qreal scale = img.devicePixelRatio();
+    int darkest = 255;
+    const QRect px(QPoint(qRound(area.left() * scale), qRound(area.top() * scale)), area.size() * scale);
+    for (int y = qMax(0, px.top()); y <= qMin(img.height() - 1, px.bottom()); ++y) {
+        for (int x = qMax(0, px.left()); x <= qMin(img.width() - 1, px.right()); ++x)
+            darkest = qMin(darkest, QColor(img.pixel(x, y)).lightness());
+    }
+    return darkest;
+}
+
+// The area where a control draws its text.
+QRect textArea(QWidget *w)
+{
+    if (auto *b = qobject_cast<QPushButton *>(w)) {
+        QStyleOptionButton opt;
+        opt.initFrom(b);
+        return b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
+    }
+    if (auto *r = qobject_cast<QRadioButton *>(w)) {
+        QStyleOptionButton opt;
+        opt.initFrom(r);
+        opt.text = r->text();
+        return r->style()->subElementRect(QStyle::SE_RadioButtonContents, &opt, r);
+    }
+    return w->rect();
 }
 
 } // namespace
@@ -164,6 +207,64 @@ private Q_SLOTS:
         QApplication::sendEvent(w.windowHandle(), &themeChange);
         QCOMPARE(QApplication::palette(), designPalette());
         QCOMPARE(QApplication::palette("QMenu"), designPalette());
+    }
+
+    // A disabled control draws its text greyed, and an enabled one in its design colour,
+    // whatever the desktop's theme: 手动发送 while 实时发送 is ticked, an option button while
+    // a link is up (to a peer on 127.0.0.1) and the local port box of a TCP client.
+    void disabledTextGreyed_data()
+    {
+        QTest::addColumn<int>("theme");
+        QTest::newRow("design look") << 0;
+        QTest::newRow("dark theme at start") << 1;
+        QTest::newRow("dark theme while running") << 2;
+    }
+
+    void disabledTextGreyed()
+    {
+        QFETCH(int, theme);
+        if (theme == 1)
+            setDarkTheme();
+        applyDesignLook();
+        frmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        if (theme == 2) {
+            setDarkTheme();
+            QEvent themeChange(QEvent::ThemeChange);
+            QApplication::sendEvent(w.windowHandle(), &themeChange);
+        }
+        LoopbackLink link;
+        QVERIFY(link.open(w, LoopbackLink::Tcp));
+        QTest::mouseClick(w.ui().Check1, Qt::LeftButton);
+        QVERIFY(w.ui().Check1->isChecked());
+
+        struct Pair {
+            QWidget *disabled;
+            QWidget *enabled;
+            QPalette::ColorRole role;
+        };
+        const Pair pairs[] = {
+            {w.ui().CmdSend, w.ui().CmdClearS, QPalette::ButtonText},
+            {w.ui().OptionUDP, w.ui().OptionTCPC, QPalette::WindowText},
+            {w.ui().OptionTCPS, w.ui().OptionTCPC, QPalette::WindowText},
+            {w.ui().ComboPortLocal->lineEdit(), w.ui().ComboPort->lineEdit(), QPalette::Text},
+        };
+        const QColor grey = designPalette().color(QPalette::Disabled, QPalette::WindowText);
+        for (const Pair &p : pairs) {
+            const QString name = p.disabled->objectName() + QLatin1Char('/') + p.disabled->parentWidget()->objectName();
+            QVERIFY2(!p.disabled->isEnabled() && p.enabled->isEnabled(), qPrintable(name));
+            QCOMPARE(textColour(p.enabled, p.role), QColor(Qt::black));
+            QCOMPARE(textColour(p.disabled, p.role), grey);
+            // As drawn: the darkest pixel of the greyed text is far lighter than black text.
+            const int enabledInk = darkestIn(p.enabled, textArea(p.enabled));
+            const int disabledInk = darkestIn(p.disabled, textArea(p.disabled));
+            QVERIFY2(enabledInk < 0x40 && disabledInk >= grey.lightness() - 8,
+                     qPrintable(QStringLiteral("%1: %2 %3").arg(name).arg(enabledInk).arg(disabledInk)));
+        }
+        // The colours of the enabled controls are the design's.
+        QCOMPARE(textColour(w.ui().CheckSend, QPalette::WindowText), QColor(0xFF, 0x00, 0x00));
+        QCOMPARE(textColour(w.ui().TxtRecv, QPalette::Text), QColor(0x00, 0x00, 0xC0));
     }
 };
 
