@@ -75,7 +75,7 @@ qint16 HexPairToByte(QString &pair)
     const int hi = pair.size() == 2 ? digitValue(pair.at(0).unicode()) : -1;
     const int lo = pair.size() == 2 ? digitValue(pair.at(1).unicode()) : -1;
     if (hi < 0 || lo < 0)
-        throw AppError(AppErr::InvalidProcedureCall, QStringLiteral("Invalid procedure call or argument"));
+        throw AppError(AppErr::InvalidProcedureCall);
     return qint16(hi * 16 + lo);
 }
 

@@ -87,7 +87,7 @@ void CommonDialog::ShowOpen(QWidget *owner)
     }
     if (chosen.isEmpty()) {
         if (CancelError)
-            throw AppError(AppErr::CancelSelected, QStringLiteral("Cancel was selected"));
+            throw AppError(AppErr::CancelSelected);
         FileName.clear();
         return;
     }

@@ -5,7 +5,6 @@
 #include <QPointer>
 
 namespace {
-constexpr int InvalidPropertyValue = 380;
 constexpr qint64 NsPerMs = 1000000;
 // A tick more than this far behind its deadline (after a long stall) restarts the
 // schedule from now instead of firing a burst of catch-up ticks.
@@ -25,7 +24,7 @@ IntervalTimer::IntervalTimer(QObject *parent)
 void IntervalTimer::setInterval(qint64 ms)
 {
     if (ms < 0 || ms > 65535)
-        throw AppError(InvalidPropertyValue, QStringLiteral("Invalid property value"));
+        throw AppError(AppErr::InvalidPropertyValue);
     m_interval = int(ms);
     arm();
 }

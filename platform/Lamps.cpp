@@ -9,7 +9,6 @@
 #include <cmath>
 
 namespace {
-constexpr int IndexOutOfBounds = 35600;
 
 // The lamp is drawn pixel by pixel, like a small 16-colour icon: a disc 15 pixels across
 // in the upper left 15x15 of the 16x16 image, its rings decided by the distance of each
@@ -107,7 +106,7 @@ QPixmap iconPixmap(int size)
 QPixmap lampImage(int index, qreal devicePixelRatio)
 {
     if (index != 1 && index != 2)
-        throw AppError(IndexOutOfBounds, QStringLiteral("Index out of bounds"));
+        throw AppError(AppErr::IndexOutOfBounds);
     const qreal dpr = qMax(qreal(1), devicePixelRatio);
     QPixmap pm = QPixmap::fromImage(lamp(index == 1 ? qRgb(0x00, 0x80, 0x00) : qRgb(0x00, 0xFF, 0x00), dpr));
     pm.setDevicePixelRatio(dpr);

@@ -74,7 +74,7 @@ void TstCommonDialog::cancel()
     } catch (const AppError &e) {
         threw = true;
         QCOMPARE(e.Number, AppErr::CancelSelected);
-        QCOMPARE(e.Description, QStringLiteral("Cancel was selected"));
+        QCOMPARE(e.Description, QStringLiteral("已选择“取消”"));
     }
     QCOMPARE(threw, throws);
     QCOMPARE(dlg.FileName, fileAfter);

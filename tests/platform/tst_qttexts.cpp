@@ -164,6 +164,31 @@ private Q_SLOTS:
         }
     }
 
+    // The host entry's fields have a context menu of their own, in Chinese too.
+    void hostEntryContextMenu()
+    {
+        frmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QLineEdit *field = w.ui().ipHost->field(2);
+        QTest::mouseClick(field, Qt::LeftButton);
+        QContextMenuEvent open(QContextMenuEvent::Keyboard, field->rect().center(),
+                               field->mapToGlobal(field->rect().center()));
+        QApplication::sendEvent(field, &open);
+        QMenu *menu = nullptr;
+        QVERIFY(WaitFor([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr; }));
+        QStringList texts;
+        for (QAction *a : menu->actions()) {
+            if (!a->isSeparator())
+                texts << a->text().section(QLatin1Char('\t'), 0, 0);
+        }
+        menu->close();
+        QVERIFY(!texts.isEmpty());
+        for (const QString &t : texts)
+            QVERIFY2(noEnglish(t), qPrintable(t));
+        QVERIFY2(texts.contains(QStringLiteral("全选(&A)")), qPrintable(texts.join(u' ')));
+    }
+
     // Under a dark theme the windows keep the light colours their design assumes.
     void lightPaletteUnderDarkTheme()
     {
