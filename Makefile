@@ -51,8 +51,10 @@ san-test: san-build
 fuzz: san-build
 	@sh scripts/fuzz.sh $(SAN_DIR) $(FUZZ_SECONDS) keep
 
-# The Debian package, $(BUILD_DIR)/brisklane_<version>_<arch>.deb.
-package: build
+# The Debian package, $(BUILD_DIR)/brisklane_<version>_<arch>.deb. Only what it holds is
+# built (the program and the installed files), not the tests and benchmarks.
+package: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target brisklane_packaged
 	cd $(BUILD_DIR) && cpack -G DEB
 
 bench: build
