@@ -1,7 +1,7 @@
 cmake_minimum_required(VERSION 3.22)
 # Builds the Debian package into OUT, lists it, and checks that it holds the expected files
 # under /usr, that its dependencies were computed from the program's libraries, and that
-# lintian finds no error in it.
+# lintian, pedantic, finds nothing in it above an informational note.
 file(REMOVE_RECURSE ${OUT})
 execute_process(COMMAND ${CPACK} -G DEB --config ${BUILD_DIR}/CPackConfig.cmake -B ${OUT}
     WORKING_DIRECTORY ${BUILD_DIR} RESULT_VARIABLE rc)
@@ -35,7 +35,8 @@ foreach(lib libc6 libqt6core6 libqt6widgets6 libqt6gui6 libqt6network6 hicolor-i
   endif()
 endforeach()
 
-execute_process(COMMAND ${LINTIAN} --fail-on error --display-info ${debs} RESULT_VARIABLE rc)
+execute_process(COMMAND ${LINTIAN} --pedantic --fail-on error,warning,pedantic --display-info ${debs}
+    RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "lintian reports errors (${rc})")
+  message(FATAL_ERROR "lintian reports errors, warnings or pedantic tags (${rc})")
 endif()
