@@ -77,6 +77,42 @@ void TstIpAddressEdit::setTextText()
     QCOMPARE(shownFields(e), shown);
 }
 
+// Keys typed into `target`, or each to where the focus is then (as the user types) when
+// `target` is null: plain characters one by one, and the single keys {CtrlA}, {Menu} (the
+// context menu's select all), {Copy}, {Paste}, {BS}, {Del}, {Left}, {Right} and {End}.
+static void typeKeys(QWidget *target, const QString &keys)
+{
+    static const QRegularExpression token(QStringLiteral("\\{(\\w+)\\}"));
+    static const QHash<QString, QPair<Qt::Key, Qt::KeyboardModifiers>> named {
+        {QStringLiteral("CtrlA"), {Qt::Key_A, Qt::ControlModifier}},
+        {QStringLiteral("Copy"), {Qt::Key_C, Qt::ControlModifier}},
+        {QStringLiteral("Paste"), {Qt::Key_V, Qt::ControlModifier}},
+        {QStringLiteral("BS"), {Qt::Key_Backspace, Qt::NoModifier}},
+        {QStringLiteral("Del"), {Qt::Key_Delete, Qt::NoModifier}},
+        {QStringLiteral("Left"), {Qt::Key_Left, Qt::NoModifier}},
+        {QStringLiteral("Right"), {Qt::Key_Right, Qt::NoModifier}},
+        {QStringLiteral("End"), {Qt::Key_End, Qt::NoModifier}},
+    };
+    const auto to = [target] { return target ? target : QApplication::focusWidget(); };
+    const auto plain = [&](const QString &text) {
+        for (QChar c : text)
+            QTest::keyClicks(to(), QString(c));
+    };
+    qsizetype at = 0;
+    for (const QRegularExpressionMatch &m : token.globalMatch(keys)) {
+        plain(keys.mid(at, m.capturedStart() - at));
+        at = m.capturedEnd();
+        if (m.captured(1) == QLatin1String("Menu")) {
+            QVERIFY(ClickContextMenuEntry(QApplication::focusWidget(), QStringLiteral("select-all")));
+            continue;
+        }
+        QVERIFY2(named.contains(m.captured(1)), qPrintable(m.captured(0)));
+        const auto key = named.value(m.captured(1));
+        QTest::keyClick(to(), key.first, key.second);
+    }
+    plain(keys.mid(at));
+}
+
 // Keys typed into the entry as it is at start (192.168.1.24), reached by Tab, so that its
 // first field is selected. Plain characters are typed one by one; {BS}, {Left}, {Right},
 // {End} and {Paste} (Ctrl+V with the clipboard column) are single keys. The addresses are
@@ -129,58 +165,9 @@ void TstIpAddressEdit::typing()
     QVERIFY(e.field(0)->hasFocus());
     QVERIFY(e.field(0)->hasSelectedText());
 
-    static const QRegularExpression token(QStringLiteral("\\{(\\w+)\\}"));
-    static const QHash<QString, QPair<Qt::Key, Qt::KeyboardModifiers>> named {
-        {QStringLiteral("BS"), {Qt::Key_Backspace, Qt::NoModifier}},
-        {QStringLiteral("Left"), {Qt::Key_Left, Qt::NoModifier}},
-        {QStringLiteral("Right"), {Qt::Key_Right, Qt::NoModifier}},
-        {QStringLiteral("End"), {Qt::Key_End, Qt::NoModifier}},
-        {QStringLiteral("Paste"), {Qt::Key_V, Qt::ControlModifier}},
-    };
-    qsizetype at = 0;
-    for (const QRegularExpressionMatch &m : token.globalMatch(keys)) {
-        QTest::keyClicks(&e, keys.mid(at, m.capturedStart() - at));
-        QVERIFY2(named.contains(m.captured(1)), qPrintable(m.captured(0)));
-        const auto key = named.value(m.captured(1));
-        QTest::keyClick(&e, key.first, key.second);
-        at = m.capturedEnd();
-    }
-    QTest::keyClicks(&e, keys.mid(at));
+    typeKeys(&e, keys);
     QCOMPARE(e.Text(), text);
     QCOMPARE(shownFields(e).replace(QLatin1Char('|'), QLatin1Char('.')), e.Text());
-}
-
-// Keys typed, each to where the focus is then, as the user types: plain characters one by
-// one, and the single keys {CtrlA}, {Menu} (the context menu's select all), {Copy},
-// {Paste}, {BS}, {Del} and {End}.
-static void typeAtFocus(const QString &keys)
-{
-    static const QRegularExpression token(QStringLiteral("\\{(\\w+)\\}"));
-    static const QHash<QString, QPair<Qt::Key, Qt::KeyboardModifiers>> named {
-        {QStringLiteral("CtrlA"), {Qt::Key_A, Qt::ControlModifier}},
-        {QStringLiteral("Copy"), {Qt::Key_C, Qt::ControlModifier}},
-        {QStringLiteral("Paste"), {Qt::Key_V, Qt::ControlModifier}},
-        {QStringLiteral("BS"), {Qt::Key_Backspace, Qt::NoModifier}},
-        {QStringLiteral("Del"), {Qt::Key_Delete, Qt::NoModifier}},
-        {QStringLiteral("End"), {Qt::Key_End, Qt::NoModifier}},
-    };
-    const auto plain = [](const QString &text) {
-        for (QChar c : text)
-            QTest::keyClicks(QApplication::focusWidget(), QString(c));
-    };
-    qsizetype at = 0;
-    for (const QRegularExpressionMatch &m : token.globalMatch(keys)) {
-        plain(keys.mid(at, m.capturedStart() - at));
-        at = m.capturedEnd();
-        if (m.captured(1) == QLatin1String("Menu")) {
-            QVERIFY(ClickContextMenuEntry(QApplication::focusWidget(), QStringLiteral("select-all")));
-            continue;
-        }
-        QVERIFY2(named.contains(m.captured(1)), qPrintable(m.captured(0)));
-        const auto key = named.value(m.captured(1));
-        QTest::keyClick(QApplication::focusWidget(), key.first, key.second);
-    }
-    plain(keys.mid(at));
 }
 
 // Select all in any field takes the whole address (192.168.1.24 here), and a whole
@@ -240,7 +227,7 @@ void TstIpAddressEdit::wholeAddress()
     QVERIFY(QTest::qWaitForWindowActive(&s.host));
     QTest::mouseClick(e.field(field), Qt::LeftButton);
     QCOMPARE(QApplication::focusWidget(), e.field(field));
-    typeAtFocus(keys);
+    typeKeys(nullptr, keys);
     QCOMPARE(e.Text(), text);
     QCOMPARE(shownFields(e).replace(QLatin1Char('|'), QLatin1Char('.')), e.Text());
     for (int i = 0; i < 4; ++i)
