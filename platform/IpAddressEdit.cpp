@@ -267,7 +267,7 @@ bool IpAddressEdit::eventFilter(QObject *watched, QEvent *event)
             && k->text().at(0) <= QLatin1Char('9');
         if (!m_redirecting) {
             if (digit || k->key() == Qt::Key_Period) {
-                if (followRun(k->text().at(0)))
+                if (followRun(digit ? k->text().at(0) : QLatin1Char('.')))
                     return true;
             } else if (!isModifierKey(k->key())) {
                 m_run.clear();
