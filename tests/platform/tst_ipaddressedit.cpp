@@ -15,6 +15,7 @@ private Q_SLOTS:
     void typing();
     void wholeAddress_data();
     void wholeAddress();
+    void wholeAddressKeptForRightClick();
     void backspaceAndArrowsCrossFields();
     void textChangedOncePerChange();
     void enabledAndAccessible();
@@ -234,6 +235,27 @@ void TstIpAddressEdit::wholeAddress()
         QCOMPARE(e.field(i)->hasSelectedText() && e.field(i)->selectedText() == e.field(i)->text(), allSelected);
     if (!copied.isEmpty())
         QCOMPARE(QApplication::clipboard()->text(), copied);
+}
+
+// A right click into another field keeps the whole address selected for the context
+// menu, whose copy and delete take all of it. Nothing is opened.
+void TstIpAddressEdit::wholeAddressKeptForRightClick()
+{
+    Shown s;
+    IpAddressEdit &e = s.e;
+    e.setText(QStringLiteral("192.168.1.24"));
+    QApplication::clipboard()->clear();
+    QVERIFY(QTest::qWaitForWindowActive(&s.host));
+    QTest::mouseClick(e.field(1), Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::mouseClick(e.field(3), Qt::RightButton);
+    QVERIFY(ClickContextMenuEntry(e.field(3), QStringLiteral("edit-copy")));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("192.168.1.24"));
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(e.field(i)->selectedText(), e.field(i)->text());
+    QVERIFY(ClickContextMenuEntry(e.field(3), QStringLiteral("edit-delete")));
+    QCOMPARE(e.Text(), QStringLiteral("..."));
+    QCOMPARE(QApplication::focusWidget(), e.field(0));
 }
 
 // Typed into the entry only; nothing is opened.
