@@ -263,7 +263,7 @@ private Q_SLOTS:
         QTest::mouseClick(w.ui().ipHost->field(field), Qt::LeftButton);
         QCOMPARE(QApplication::focusWidget(), w.ui().ipHost->field(field));
         if (menu)
-            QVERIFY(ClickContextMenuEntry(QApplication::focusWidget(), QStringLiteral("select-all")));
+            QVERIFY(clickContextMenuEntry(QApplication::focusWidget(), QStringLiteral("select-all")));
         else
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
         for (QChar c : QStringLiteral("127.0.0.1")) // each key to where the focus is then
@@ -271,7 +271,7 @@ private Q_SLOTS:
         QCOMPARE(w.ui().ipHost->Text(), QStringLiteral("127.0.0.1"));
 
         QTcpServer peer;
-        QVERIFY(ConnectAsClient(w, peer));
+        QVERIFY(connectAsClient(w, peer));
         QCOMPARE(w.ui().Winsock1->RemoteHost(), QStringLiteral("127.0.0.1"));
     }
 

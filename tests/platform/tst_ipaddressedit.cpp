@@ -104,7 +104,7 @@ static void typeKeys(QWidget *target, const QString &keys)
         plain(keys.mid(at, m.capturedStart() - at));
         at = m.capturedEnd();
         if (m.captured(1) == QLatin1String("Menu")) {
-            QVERIFY(ClickContextMenuEntry(QApplication::focusWidget(), QStringLiteral("select-all")));
+            QVERIFY(clickContextMenuEntry(QApplication::focusWidget(), QStringLiteral("select-all")));
             continue;
         }
         QVERIFY2(named.contains(m.captured(1)), qPrintable(m.captured(0)));
@@ -249,11 +249,11 @@ void TstIpAddressEdit::wholeAddressKeptForRightClick()
     QTest::mouseClick(e.field(1), Qt::LeftButton);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
     QTest::mouseClick(e.field(3), Qt::RightButton);
-    QVERIFY(ClickContextMenuEntry(e.field(3), QStringLiteral("edit-copy")));
+    QVERIFY(clickContextMenuEntry(e.field(3), QStringLiteral("edit-copy")));
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("192.168.1.24"));
     for (int i = 0; i < 4; ++i)
         QCOMPARE(e.field(i)->selectedText(), e.field(i)->text());
-    QVERIFY(ClickContextMenuEntry(e.field(3), QStringLiteral("edit-delete")));
+    QVERIFY(clickContextMenuEntry(e.field(3), QStringLiteral("edit-delete")));
     QCOMPARE(e.Text(), QStringLiteral("..."));
     QCOMPARE(QApplication::focusWidget(), e.field(0));
 }

@@ -176,7 +176,7 @@ private Q_SLOTS:
                                field->mapToGlobal(field->rect().center()));
         QApplication::sendEvent(field, &open);
         QMenu *menu = nullptr;
-        QVERIFY(WaitFor([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr; }));
+        QVERIFY(waitFor([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr; }));
         QStringList texts;
         for (QAction *a : menu->actions()) {
             if (!a->isSeparator())

@@ -88,12 +88,12 @@ inline QStringList tabCycleOf(const QStringList &stops, bool forward)
 // Opens the context menu of `w` as the menu key does and clicks its entry whose object
 // name is `action` ("select-all", "edit-paste", ...). Returns whether the entry was there
 // and enabled.
-inline bool ClickContextMenuEntry(QWidget *w, const QString &action)
+inline bool clickContextMenuEntry(QWidget *w, const QString &action)
 {
     QContextMenuEvent open(QContextMenuEvent::Keyboard, w->rect().center(), w->mapToGlobal(w->rect().center()));
     QApplication::sendEvent(w, &open);
     QMenu *menu = nullptr;
-    if (!WaitFor([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr; }))
+    if (!waitFor([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr; }))
         return false;
     QAction *entry = nullptr;
     for (QAction *a : menu->actions()) {
@@ -105,5 +105,5 @@ inline bool ClickContextMenuEntry(QWidget *w, const QString &action)
         return false;
     }
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
-    return WaitFor([&] { return !QApplication::activePopupWidget(); });
+    return waitFor([&] { return !QApplication::activePopupWidget(); });
 }
