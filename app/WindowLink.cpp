@@ -18,3 +18,10 @@ qint64 WindowLink::sendText(QString &text) { return m_manualSend.winsockSendPayl
 qint64 WindowLink::sendBytes(const QByteArray &bytes) { return m_winsock.SendData(bytes); }
 
 bool WindowLink::addToSentTotal(qint64 bytes) { return m_counters.addSent(bytes); }
+
+quint64 WindowLink::lastSendId() const { return m_winsock.lastSendId(); }
+
+void WindowLink::watchSendCuts(QObject *context, std::function<void(const SendCut &)> f)
+{
+    QObject::connect(&m_winsock, &Winsock::sendCut, context, std::move(f));
+}

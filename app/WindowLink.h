@@ -15,6 +15,8 @@ public:
     qint64 sendText(QString &text) override;
     qint64 sendBytes(const QByteArray &bytes) override;
     bool addToSentTotal(qint64 bytes) override;
+    quint64 lastSendId() const override;
+    void watchSendCuts(QObject *context, std::function<void(const SendCut &)> f) override;
 
 private:
     const Connection &m_connection;

@@ -83,6 +83,10 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     // The subsystems, each given the controls it handles, reads or writes.
     const Ui &u = m_ui;
     m_counters = new StatusCounters(u.StatusBar1, u.Timer1, this);
+    // Whichever path counted them, bytes a link took and could not hand to the system come
+    // back off the sent total (before any message about the cut is shown).
+    connect(u.Winsock1, &Winsock::sendCut, m_counters,
+            [counters = m_counters](const SendCut &cut) { counters->takeBackSent(cut.dropped); });
 
     wireApp();
     m_connection = new Connection({.OptionTCPC = u.OptionTCPC, .OptionTCPS = u.OptionTCPS, .OptionUDP = u.OptionUDP,

@@ -25,6 +25,32 @@ frmCycFile::frmCycFile(QWidget *owner, RepeatLink &link) : RepeatDialog(owner, l
     connect(CmdStartFile, &QPushButton::clicked, this, &frmCycFile::CmdStartFile_Click);
     connect(CmdCancel, &QPushButton::clicked, this, &frmCycFile::CmdCancel_Click);
     connect(Timer1, &IntervalTimer::Timer, this, &frmCycFile::Timer1_Timer);
+    m_link.watchSendCuts(this, [this](const SendCut &cut) { onSendCut(cut); });
+}
+
+// The link ended before all it had taken went out: when that cut a send of the file short,
+// the user is told how much of it went, and a run still going stops.
+void frmCycFile::onSendCut(const SendCut &cut)
+{
+    guardRoutine([&] {
+        qint64 went = -1;
+        for (auto it = m_sends.begin(); it != m_sends.end();) {
+            const qint64 n = cut.sentOf(it->first, it->second);
+            if (n < 0) {
+                ++it;
+                continue;
+            }
+            if (n < it->second && went < 0)
+                went = n;
+            it = m_sends.erase(it);
+        }
+        if (went < 0)
+            return;
+        if (Timer1->Enabled())
+            halt(MsgFileCut(went));
+        else
+            msgBox(MsgFileCut(went));
+    });
 }
 
 void frmCycFile::buildUi()
@@ -158,6 +184,8 @@ void frmCycFile::Timer1_Timer()
             halt(RepeatRun::MsgSendFailed);
             return;
         }
+        if (const quint64 id = m_link.lastSendId())
+            m_sends.append({id, sent});
         countSend(sent);
     });
 }

@@ -6,12 +6,15 @@
 #include "dialogs/RepeatDialog.h"
 
 #include <QByteArray>
+#include <QList>
+#include <utility>
 
 class RepeatLink;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+struct SendCut;
 
 class frmCycFile : public RepeatDialog {
     Q_OBJECT
@@ -49,4 +52,8 @@ protected:
 
 private:
     void buildUi();
+    void onSendCut(const SendCut &cut);
+
+    // The sends of the file over TCP (send number, length) whose end is not yet known.
+    QList<std::pair<quint64, qint64>> m_sends;
 };

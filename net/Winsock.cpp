@@ -48,8 +48,6 @@ constexpr qint64 kReceiveBuffer = qint64(4) << 20;
 // Datagrams handed out by one queued call at the most, and the time it may take.
 constexpr int kDatagramsPerPump = 256;
 constexpr qint64 kPumpBudgetNs = 4'000'000;
-// How long a closed TCP link may go on sending what SendData had already accepted.
-constexpr int kLingerMs = 5000;
 
 [[noreturn]] void raise(int number, const QString &description)
 {
@@ -244,45 +242,25 @@ void Winsock::Close()
         m_offerQueued = false;
         m_peerClosed = false;
         m_peerReset = false;
+        m_closedAfterDrain = false;
         m_offerQueue.clear();
         dropSockets();
     });
     m_state = sckClosed;
 }
 
-// Lets a TCP link that still has accepted bytes queued send them before it closes; any
-// other socket is closed at once. The object goes with deleteLater, since this may run
-// inside one of its own signals.
-void Winsock::retireTcp(QTcpSocket *s, SendQueue *queue)
-{
-    if (s->state() == QAbstractSocket::ConnectedState && queue->waiting() > 0) {
-        QObject::connect(s, &QAbstractSocket::disconnected, s, &QObject::deleteLater);
-        QObject::connect(s, &QAbstractSocket::errorOccurred, s, [s] {
-            s->abort();
-            s->deleteLater();
-        });
-        QTimer::singleShot(kLingerMs, s, [s] {
-            s->abort();
-            s->deleteLater();
-        });
-        queue->closeWhenDone();
-        return;
-    }
-    s->abort();
-    s->deleteLater();
-}
-
 void Winsock::dropSockets()
 {
     if (m_tcp) {
-        // Before the socket goes: while the watch is open, closing the socket sends nothing.
-        endWatch();
+        // A link that still has accepted bytes to send lets them go before it closes (the
+        // watch goes with it, to go on after a close of the peer); any other closes at once.
+        // The socket is deleted later, since this may run inside one of its own signals.
         QTcpSocket *s = m_tcp;
         SendQueue *queue = m_sendQueue;
         m_tcp = nullptr;
         m_sendQueue = nullptr;
         s->disconnect(this);
-        retireTcp(s, queue);
+        queue->retire(takeWatch());
     }
     if (m_server) {
         QTcpServer *srv = m_server;
@@ -450,18 +428,21 @@ qint64 Winsock::SendData(const QByteArray &data)
         return 0;
     if (m_protocol == sckTCPProtocol) {
         checkTcpSendable();
+        const quint64 id = m_nextSendId + 1;
         // Behind a queued file, the bytes wait their turn.
         if (!m_sendQueue->isEmpty()) {
-            m_sendQueue->appendBytes(data);
+            m_sendQueue->appendBytes(data, id);
+            m_nextSendId = m_lastSendId = id;
             return data.size();
         }
         m_inWrite = true;
-        const qint64 n = m_tcp->write(data);
+        const qint64 n = m_sendQueue->writeNow(data, id);
         m_inWrite = false;
         if (n < 0) {
             const Failure f = describe(m_tcp->error(), m_tcp->errorString(), m_remoteHostIP, m_remotePort);
             raise(f.number, f.description);
         }
+        m_nextSendId = m_lastSendId = id;
         return n;
     }
 
@@ -492,6 +473,7 @@ qint64 Winsock::SendData(const QByteArray &data)
         const Failure f = describe(m_udp->error(), m_udp->errorString(), to.toString(), m_remotePort);
         raise(f.number, f.description);
     }
+    m_lastSendId = 0;
     return n;
 }
 
@@ -507,7 +489,9 @@ qint64 Winsock::SendFile(std::unique_ptr<QIODevice> file, qint64 length)
     if (m_protocol != sckTCPProtocol)
         raise(SocketFailure::FileOverUdp);
     checkTcpSendable();
-    m_sendQueue->appendFile(std::move(file), length);
+    const quint64 id = ++m_nextSendId;
+    m_sendQueue->appendFile(std::move(file), length, id);
+    m_lastSendId = id;
     return length;
 }
 
@@ -593,15 +577,25 @@ void Winsock::scheduleOffer()
 
 void Winsock::attachTcp(QTcpSocket *s)
 {
-    // The queue stays with the socket when a Close lets it finish sending on its own.
-    auto *queue = new SendQueue(s);
-    connect(queue, &SendQueue::fileBytesSent, this, &Winsock::onFileBytesSent);
-    connect(queue, &SendQueue::fileFailed, this,
-            [this](qint64 sent) { post([this, sent] { Q_EMIT fileSendFailed(sent); }, false); });
-    m_sendQueue = queue;
+    // Before the queue's: the end of the link is looked at here first.
     connect(s, &QIODevice::readyRead, this, [this] { schedulePump(); });
     connect(s, &QAbstractSocket::disconnected, this, [this] { onTcpDisconnected(); });
     connect(s, &QAbstractSocket::errorOccurred, this, [this, s] { onSocketError(s); });
+    // The queue stays with the socket when a Close lets it finish sending on its own, and
+    // its reports go on.
+    auto *queue = new SendQueue(s);
+    connect(queue, &SendQueue::fileBytesSent, this, &Winsock::onFileBytesSent);
+    connect(queue, &SendQueue::fileFailed, this, [this](qint64 sent, quint64 id) {
+        post([this, sent, id] { Q_EMIT fileSendFailed(sent, id); }, false);
+    });
+    connect(queue, &SendQueue::cut, this, [this](const SendCut &c) { post([this, c] { Q_EMIT sendCut(c); }, false); });
+    connect(queue, &SendQueue::drainEnded, this, [this, queue] {
+        if (queue != m_sendQueue || !m_closedAfterDrain)
+            return;
+        m_closedAfterDrain = false;
+        post([this] { Q_EMIT Closed(); });
+    });
+    m_sendQueue = queue;
 }
 
 void Winsock::onTcpConnected()
@@ -626,8 +620,15 @@ void Winsock::onTcpDisconnected()
 // and a reset alike): the watch tells which, and the event follows the data still buffered.
 void Winsock::notePeerGone()
 {
-    if (!m_peerClosed)
-        m_peerReset = endWatch();
+    if (!m_peerClosed) {
+        m_peerReset = watchShowsReset();
+        // After an orderly close the peer may still read: what is waiting goes on out
+        // through the watch.
+        if (!m_peerReset && m_sendQueue && m_sendQueue->waiting() > 0 && m_linkWatch >= 0)
+            m_sendQueue->keepSending(takeWatch());
+        else
+            endWatch();
+    }
     m_peerClosed = true;
     schedulePump();
 }
@@ -641,9 +642,9 @@ void Winsock::watchLink()
 #endif
 }
 
-// Gives the watch up; returns whether it shows the connection reset (a peer's orderly close
-// leaves it half open, as this end has not closed yet; a reset leaves it closed).
-bool Winsock::endWatch()
+// Whether the watch shows the connection reset (a peer's orderly close leaves it half open,
+// as this end has not closed yet; a reset leaves it closed).
+bool Winsock::watchShowsReset() const
 {
     bool reset = false;
 #ifdef Q_OS_LINUX
@@ -652,11 +653,26 @@ bool Winsock::endWatch()
         socklen_t len = sizeof info;
         if (::getsockopt(m_linkWatch, IPPROTO_TCP, TCP_INFO, &info, &len) == 0)
             reset = info.tcpi_state == TCP_CLOSE;
-        ::close(m_linkWatch);
-        m_linkWatch = -1;
     }
 #endif
     return reset;
+}
+
+// Hands the watch on (-1 when there is none).
+int Winsock::takeWatch()
+{
+    const int fd = m_linkWatch;
+    m_linkWatch = -1;
+    return fd;
+}
+
+void Winsock::endWatch()
+{
+#ifdef Q_OS_LINUX
+    if (m_linkWatch >= 0)
+        ::close(m_linkWatch);
+#endif
+    m_linkWatch = -1;
 }
 
 void Winsock::onSocketError(QAbstractSocket *s)
@@ -778,6 +794,11 @@ void Winsock::pump()
             return;
         }
         setState(sckClosing);
+        // What the link had taken goes out first; Closed follows the end of that.
+        if (m_sendQueue && m_sendQueue->isDraining()) {
+            m_closedAfterDrain = true;
+            return;
+        }
         Q_EMIT Closed();
     }
 }

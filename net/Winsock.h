@@ -9,6 +9,8 @@
 // A call that cannot be carried out throws AppError at once. Failures found later arrive
 // as the Error event with a number (Winsock-style: 10061 refused, 10060 timed out, ...)
 // and a description.
+#include "net/SendCut.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QHostAddress>
@@ -76,7 +78,8 @@ public:
     void Bind(const QString &localPort);
     void Listen();
     void Accept(qint32 requestID);
-    // Returns the number of bytes the socket accepted.
+    // Returns the number of bytes the socket accepted. On TCP the send gets a number
+    // (lastSendId), by which sendCut tells whether it went.
     qint64 SendData(const QByteArray &data);
     // A text goes as its bytes in the system's multi-byte code page.
     qint64 SendData(const QString &text);
@@ -84,6 +87,8 @@ public:
     // sent before; they are read and sent in blocks as the link drains, and fileSent reports
     // each block handed to the socket. Returns `length`. Refused as SendData is.
     qint64 SendFile(std::unique_ptr<QIODevice> file, qint64 length);
+    // The number of the last send taken on a TCP link; 0 after a UDP send or before any.
+    quint64 lastSendId() const { return m_lastSendId; }
     // The bytes of the DataArrival being handled (all of them; they are consumed).
     void GetData(QByteArray &data);
     // Datagrams read from the socket but dropped because too many waited to be handled
@@ -94,14 +99,20 @@ Q_SIGNALS:
     void Connected();                       // the client's connection is established
     void ConnectionRequest(qint32 requestID);
     void DataArrival(qint32 bytesTotal);
-    void Closed();                          // the peer closed the TCP connection
+    // The peer closed the TCP connection. What the link had taken to send still goes out
+    // first while the peer reads, for a bounded time (State is 8 meanwhile).
+    void Closed();
     void Error(qint16 number, const QString &description);
     // `bytes` more of a file queued by SendFile have been handed to the socket (also after
     // a Close, which lets an accepted file go on out).
     void fileSent(qint64 bytes);
-    // Reading a file queued by SendFile failed after `sent` of its bytes had been handed to
-    // the socket; the rest of it is not sent, and nothing more of it is reported.
-    void fileSendFailed(qint64 sent);
+    // Reading file `id` queued by SendFile failed after `sent` of its bytes had been handed
+    // to the socket; the rest of it is not sent, and nothing more of it is reported.
+    void fileSendFailed(qint64 sent, quint64 id);
+    // A TCP link ended (reset, or given up after a close) before all it had taken reached
+    // the system: which sends were cut, and how many bytes counted as sent never left. Also
+    // after a Close, and after the link's last fileSent.
+    void sendCut(const SendCut &cut);
 
 private:
     // A connection offered by ConnectionRequest; the peer is noted at once because the
@@ -118,7 +129,9 @@ private:
     void onTcpDisconnected();
     void notePeerGone();
     void watchLink();
-    bool endWatch();
+    bool watchShowsReset() const;
+    int takeWatch();
+    void endWatch();
     void onSocketError(QAbstractSocket *s);
     void onNewConnection();
     void offerNext();
@@ -134,7 +147,6 @@ private:
     void schedulePump();
     void scheduleOffer();
     void dropSockets();
-    static void retireTcp(QTcpSocket *s, SendQueue *queue);
     static quint16 parsePort(const QString &text);
 
     qint32 m_protocol = sckTCPProtocol;
@@ -178,6 +190,9 @@ private:
     // reset, and this one keeps the socket's end state readable to tell the two apart.
     int m_linkWatch = -1;
     bool m_inWrite = false;            // a send reports its own failure by throwing
+    bool m_closedAfterDrain = false;   // Closed waits for the link's last bytes to go
+    quint64 m_nextSendId = 0;          // numbers of TCP sends, over all links
+    quint64 m_lastSendId = 0;
 
     QByteArray *m_arrival = nullptr;   // the bytes of the DataArrival being handled
 };

@@ -20,8 +20,30 @@ FileSend::FileSend(const Controls &controls, StatusCounters &counters, QObject *
     connect(m_ui.sending, &QAction::triggered, this, &FileSend::sending_Click);
     // The total grows by each block of the file handed to the socket.
     connect(m_ui.Winsock1, &Winsock::fileSent, this, [this](qint64 bytes) { m_counters.addSent(bytes); });
-    connect(m_ui.Winsock1, &Winsock::fileSendFailed, this,
-            [](qint64 sent) { guardRoutine([&] { msgBox(MsgFileReadFailed(sent)); }); });
+    connect(m_ui.Winsock1, &Winsock::fileSendFailed, this, [this](qint64 sent, quint64 id) {
+        m_files.removeIf([id](const auto &f) { return f.first == id; });
+        guardRoutine([&] { msgBox(MsgFileReadFailed(sent)); });
+    });
+    connect(m_ui.Winsock1, &Winsock::sendCut, this, &FileSend::onSendCut);
+}
+
+// The link ended before all it had taken went out: each file it cut short is told, with
+// how much of it went.
+void FileSend::onSendCut(const SendCut &cut)
+{
+    QList<qint64> shortBy;
+    for (auto it = m_files.begin(); it != m_files.end();) {
+        const qint64 went = cut.sentOf(it->first, it->second);
+        if (went < 0) {
+            ++it;
+            continue;
+        }
+        if (went < it->second)
+            shortBy << went;
+        it = m_files.erase(it);
+    }
+    for (qint64 went : shortBy)
+        guardRoutine([&] { msgBox(MsgFileCut(went)); });
 }
 
 void FileSend::sending_Click()
@@ -61,5 +83,6 @@ void FileSend::sending_Click()
         // The socket queues the file after what was sent before and reads it as the link
         // drains; the total follows what it hands on (fileSent).
         m_ui.Winsock1->SendFile(std::move(file), length);
+        m_files.append({m_ui.Winsock1->lastSendId(), length});
     });
 }

@@ -17,6 +17,11 @@ inline QString MsgFileReadFailed(qint64 sent)
 {
     return QStringLiteral("读取文件时出错，文件发送已中止。已发送 %1 字节。").arg(sent);
 }
+// The link ended before the whole file had gone out: `sent` of its bytes did.
+inline QString MsgFileCut(qint64 sent)
+{
+    return QStringLiteral("连接已断开，文件没有全部发出，文件发送已中止。已发送 %1 字节。").arg(sent);
+}
 
 // A send that the socket refused, told apart from a failure before any socket call (a text
 // too long to count, say), which stays a plain AppError.

@@ -22,6 +22,13 @@ bool StatusCounters::addSent(qint64 n)
     return counted;
 }
 
+void StatusCounters::takeBackSent(qint64 n)
+{
+    if (n > 0)
+        m_sendTotal -= qint32(qBound<qint64>(0, n, qMax<qint64>(0, m_sendTotal)));
+    refreshSendPanel();
+}
+
 void StatusCounters::clear()
 {
     m_recvTotal = 0;

@@ -23,6 +23,10 @@ public:
     // cannot grow keeps its value and the panel is rewritten all the same. Returns whether
     // the total took n.
     bool addSent(qint64 n);
+    // Takes back off the sent total bytes that were counted but never left (a link ended
+    // before they reached the system), then rewrites panel 3. The total never goes below
+    // zero: what was counted before the last reset is no longer in it.
+    void takeBackSent(qint64 n);
     // Both totals back to zero, the panels as they are.
     void clear();
 
