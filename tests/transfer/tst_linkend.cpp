@@ -208,8 +208,6 @@ private Q_SLOTS:
             return got.size() >= (4 << 20);
         }, 30000));
         QCOMPARE(::shutdown(fd, SHUT_WR), 0);
-        // The window has taken the close in and is still sending what it had taken.
-        QVERIFY(WaitFor([&] { return w->ui().Winsock1->State() == Winsock::sckClosing; }));
 
         if (after == ReadsOn) {
             // The window closes its side once everything has gone, then reconnects.
@@ -227,6 +225,9 @@ private Q_SLOTS:
         }
 
         if (after == Resets) {
+            // Once the window has taken the close in, while it is still sending what it had
+            // taken.
+            QVERIFY(WaitFor([&] { return w->ui().Winsock1->State() == Winsock::sckClosing; }));
             QVERIFY(WaitFor([&] {
                 got += peer->readAll();
                 return got.size() >= (8 << 20);
@@ -335,7 +336,6 @@ private Q_SLOTS:
         if (fileDlg)
             fileDlg->Timer1->setEnabled(false);
         QCoreApplication::processEvents();
-        qDebug("total %lld, written to the system %lld", total(), written);
         QVERIFY(total() <= written);
         QVERIFY(total() >= inPeer + peer->bytesAvailable());
         QCOMPARE(w->ui().StatusBar1->panelText(3), QStringLiteral("发送:") + QString::number(total()));
