@@ -65,7 +65,7 @@ class tst_LinkEnd : public QObject {
     Q_OBJECT
 
 public:
-    enum Path { Manual, Automatic, Realtime, File, FileAndManual, StringDialog, FileDialog };
+    enum Path { Manual, Automatic, Realtime, File, FileAndManual, FileThenClose, StringDialog, FileDialog };
     Q_ENUM(Path)
     enum Peer { ReadsOn, StopsReading, Resets };
     Q_ENUM(Peer)
@@ -164,7 +164,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<Path>("path");
         QTest::addColumn<Peer>("after");
-        for (Path p : {File, FileAndManual, FileDialog}) {
+        for (Path p : {File, FileAndManual, FileThenClose, FileDialog}) {
             for (Peer a : {ReadsOn, StopsReading, Resets}) {
                 const QByteArray name = QByteArray(QMetaEnum::fromType<Path>().valueToKey(p)) + ", peer "
                                         + QMetaEnum::fromType<Peer>().valueToKey(a);
@@ -176,12 +176,14 @@ private Q_SLOTS:
     // The peer shuts its sending side after some MiB of a file: while it reads on, the whole
     // file (and what was sent behind it) still reaches it before the window reconnects; if it
     // stops reading or resets, the user is told how much of the file went, and the total
-    // shows exactly that.
+    // shows exactly that. A link the user has closed (断开网络) goes the same way, without the
+    // reconnect.
     void halfCloseLetsWhatWasTakenGo()
     {
         QFETCH(Path, path);
         QFETCH(Peer, after);
-        const QByteArray file = Noise(32 << 20, 11);
+        // Far more than the system buffers of both ends and the window's own hold together.
+        const QByteArray file = Noise(16 << 20, 11);
         const QString filePath = writeFile(QStringLiteral("half.bin"), file);
         QVERIFY(!filePath.isEmpty());
         QVERIFY(connectToPeer(256 << 10));
@@ -199,13 +201,17 @@ private Q_SLOTS:
                 w->ui().CmdSend->click();
                 expected += "after";
             }
+            if (path == FileThenClose) {
+                w->ui().CmdOpenPort->click();
+                QCOMPARE(w->ui().Winsock1->State(), qint16(Winsock::sckClosed));
+            }
         }
         QCOMPARE(rec->messages, messages);
 
         const int fd = int(peer->socketDescriptor());
         QVERIFY(WaitFor([&] {
             got += peer->readAll();
-            return got.size() >= (4 << 20);
+            return got.size() >= (2 << 20);
         }, 30000));
         QCOMPARE(::shutdown(fd, SHUT_WR), 0);
 
@@ -219,7 +225,8 @@ private Q_SLOTS:
             QCOMPARE(got.size(), expected.size());
             QVERIFY(got == expected);
             QTRY_COMPARE(total(), qint64(expected.size()));
-            QVERIFY(WaitFor([&] { return server->hasPendingConnections(); }));
+            if (path != FileThenClose)
+                QVERIFY(WaitFor([&] { return server->hasPendingConnections(); }));
             QCOMPARE(rec->messages, messages);
             return;
         }
@@ -227,10 +234,11 @@ private Q_SLOTS:
         if (after == Resets) {
             // Once the window has taken the close in, while it is still sending what it had
             // taken.
-            QVERIFY(WaitFor([&] { return w->ui().Winsock1->State() == Winsock::sckClosing; }));
+            if (path != FileThenClose)
+                QVERIFY(WaitFor([&] { return w->ui().Winsock1->State() == Winsock::sckClosing; }));
             QVERIFY(WaitFor([&] {
                 got += peer->readAll();
-                return got.size() >= (8 << 20);
+                return got.size() >= (4 << 20);
             }, 30000));
             ResetLink(peer);
         }
@@ -251,7 +259,8 @@ private Q_SLOTS:
             QCOMPARE(got.size(), sent);
         }
         QVERIFY(got == file.left(got.size()));
-        QVERIFY(WaitFor([&] { return server->hasPendingConnections(); }));
+        if (path != FileThenClose)
+            QVERIFY(WaitFor([&] { return server->hasPendingConnections(); }));
     }
 
     void resetTakesBackWhatNeverLeft_data()
