@@ -5,10 +5,10 @@
 #include "support/LoopbackLink.h"
 #include "support/TestSupport.h"
 
-#include "app/CommonDialog.h"
-#include "app/IntervalTimer.h"
-#include "app/StatusBar.h"
-#include "app/StatusCounters.h"
+#include "platform/CommonDialog.h"
+#include "platform/IntervalTimer.h"
+#include "platform/StatusBar.h"
+#include "transfer/StatusCounters.h"
 #include "app/frmMain.h"
 #include "dialogs/frmCycFile.h"
 #include "dialogs/frmSendStr.h"
@@ -36,7 +36,7 @@
 
 namespace {
 
-QByteArray Noise(qsizetype n, quint32 seed)
+QByteArray noise(qsizetype n, quint32 seed)
 {
     QByteArray b(n, Qt::Uninitialized);
     QRandomGenerator g(seed);
@@ -101,7 +101,7 @@ private:
         ::setsockopt(int(server->socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         w->ui().ComboPort->setEditText(QString::number(server->serverPort()));
         w->ui().CmdOpenPort->click();
-        if (!WaitFor([&] { return w->ui().sending->isEnabled() && server->hasPendingConnections(); }))
+        if (!waitFor([&] { return w->ui().sending->isEnabled() && server->hasPendingConnections(); }))
             return false;
         peer = server->nextPendingConnection();
         if (!peer)
@@ -183,7 +183,7 @@ private Q_SLOTS:
         QFETCH(Path, path);
         QFETCH(Peer, after);
         // Far more than the system buffers of both ends and the window's own hold together.
-        const QByteArray file = Noise(16 << 20, 11);
+        const QByteArray file = noise(16 << 20, 11);
         const QString filePath = writeFile(QStringLiteral("half.bin"), file);
         QVERIFY(!filePath.isEmpty());
         QVERIFY(connectToPeer(256 << 10));
@@ -191,7 +191,7 @@ private Q_SLOTS:
         QStringList messages;
         if (path == FileDialog) {
             openFileDialog(filePath, "1", "1");
-            QVERIFY(WaitFor([&] { return fileDlg->State() == RepeatDialog::RunState::Ready; }));
+            QVERIFY(waitFor([&] { return fileDlg->State() == RepeatDialog::RunState::Ready; }));
         } else {
             chosen = filePath;
             w->ui().sending->trigger();
@@ -209,7 +209,7 @@ private Q_SLOTS:
         QCOMPARE(rec->messages, messages);
 
         const int fd = int(peer->socketDescriptor());
-        QVERIFY(WaitFor([&] {
+        QVERIFY(waitFor([&] {
             got += peer->readAll();
             return got.size() >= (2 << 20);
         }, 30000));
@@ -217,7 +217,7 @@ private Q_SLOTS:
 
         if (after == ReadsOn) {
             // The window closes its side once everything has gone, then reconnects.
-            QVERIFY(WaitFor([&] {
+            QVERIFY(waitFor([&] {
                 got += peer->readAll();
                 return peer->state() == QAbstractSocket::UnconnectedState;
             }, 30000));
@@ -226,7 +226,7 @@ private Q_SLOTS:
             QVERIFY(got == expected);
             QTRY_COMPARE(total(), qint64(expected.size()));
             if (path != FileThenClose)
-                QVERIFY(WaitFor([&] { return server->hasPendingConnections(); }));
+                QVERIFY(waitFor([&] { return server->hasPendingConnections(); }));
             QCOMPARE(rec->messages, messages);
             return;
         }
@@ -235,15 +235,15 @@ private Q_SLOTS:
             // Once the window has taken the close in, while it is still sending what it had
             // taken.
             if (path != FileThenClose)
-                QVERIFY(WaitFor([&] { return w->ui().Winsock1->State() == Winsock::sckClosing; }));
-            QVERIFY(WaitFor([&] {
+                QVERIFY(waitFor([&] { return w->ui().Winsock1->State() == Winsock::sckClosing; }));
+            QVERIFY(waitFor([&] {
                 got += peer->readAll();
                 return got.size() >= (4 << 20);
             }, 30000));
-            ResetLink(peer);
+            resetLink(peer);
         }
         // Told without blocking (the recorder stands in for the message box).
-        QVERIFY2(WaitFor([&] { return rec->messages.size() == messages.size() + 1; }, 20000),
+        QVERIFY2(waitFor([&] { return rec->messages.size() == messages.size() + 1; }, 20000),
                  qPrintable(rec->messages.join(QLatin1Char('|'))));
         const qint64 sent = total();
         QCOMPARE(rec->last(), MsgFileCut(sent));
@@ -251,7 +251,7 @@ private Q_SLOTS:
         QCOMPARE(w->ui().StatusBar1->panelText(3), QStringLiteral("发送:") + QString::number(sent));
         if (after == StopsReading) {
             // What had reached the system still comes once the peer reads again.
-            QVERIFY(WaitFor([&] {
+            QVERIFY(waitFor([&] {
                 got += peer->readAll();
                 return peer->state() == QAbstractSocket::UnconnectedState;
             }, 30000));
@@ -260,7 +260,7 @@ private Q_SLOTS:
         }
         QVERIFY(got == file.left(got.size()));
         if (path != FileThenClose)
-            QVERIFY(WaitFor([&] { return server->hasPendingConnections(); }));
+            QVERIFY(waitFor([&] { return server->hasPendingConnections(); }));
     }
 
     void resetTakesBackWhatNeverLeft_data()
@@ -306,7 +306,7 @@ private Q_SLOTS:
             }
             break;
         case File:
-            chosen = writeFile(QStringLiteral("reset.bin"), Noise(16 << 20, 5));
+            chosen = writeFile(QStringLiteral("reset.bin"), noise(16 << 20, 5));
             w->ui().sending->trigger();
             break;
         case StringDialog:
@@ -318,12 +318,12 @@ private Q_SLOTS:
             strDlg->CmdStartStr->click();
             break;
         case FileDialog:
-            openFileDialog(writeFile(QStringLiteral("cyc.bin"), Noise(1 << 20, 6)), "1", "1000");
+            openFileDialog(writeFile(QStringLiteral("cyc.bin"), noise(1 << 20, 6)), "1", "1000");
             break;
         default:
             QFAIL("not a path of this test");
         }
-        QVERIFY(WaitFor([&] { return backedUp() && total() > 0; }, 20000));
+        QVERIFY(waitFor([&] { return backedUp() && total() > 0; }, 20000));
 
         // With no event handled in between, so the window writes nothing more: what it has
         // written to the system waits in the two system buffers or was taken by the peer
@@ -333,9 +333,9 @@ private Q_SLOTS:
         const int inWindow = ioctlCount(s->socketDescriptor(), SIOCOUTQ);
         QVERIFY(inPeer >= 0 && inWindow >= 0);
         const qint64 written = qint64(inPeer) + inWindow + peer->bytesAvailable();
-        ResetLink(peer);
+        resetLink(peer);
 
-        QVERIFY(WaitFor([&] {
+        QVERIFY(waitFor([&] {
             return !rec->messages.filter(QStringLiteral("错误10054")).isEmpty();
         }, 10000));
         // The sends that keep going find the link down and stop.
