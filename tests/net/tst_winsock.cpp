@@ -166,14 +166,6 @@ void acceptOnRequest(Winsock &w, QList<qint32> &ids, int *acceptError = nullptr,
     });
 }
 
-// Bytes of every value in no simple order.
-QByteArray noise(qsizetype n, quint32 seed)
-{
-    QByteArray b(n, Qt::Uninitialized);
-    QRandomGenerator(seed).fillRange(reinterpret_cast<quint32 *>(b.data()), n / 4);
-    return b;
-}
-
 // An opened temporary file holding `bytes`, or of `size` zero bytes without storing them.
 std::unique_ptr<QTemporaryFile> fileOf(const QByteArray &bytes, qint64 size = -1)
 {

@@ -1,7 +1,10 @@
 #pragma once
-// Shared test helpers that need no platform plugin: bounded waits and link resets.
+// Shared test helpers that need no platform plugin: bounded waits, link resets and bytes to
+// send.
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QRandomGenerator>
 #include <QTcpSocket>
 #include <QTest>
 
@@ -28,4 +31,15 @@ inline void resetLink(QTcpSocket *s)
     const linger noLinger{1, 0};
     ::setsockopt(int(s->socketDescriptor()), SOL_SOCKET, SO_LINGER, &noLinger, sizeof noLinger);
     s->abort();
+}
+
+// Bytes of every value, zero included, in no simple order.
+inline QByteArray noise(qsizetype n, quint32 seed)
+{
+    QByteArray b(n, Qt::Uninitialized);
+    QRandomGenerator g(seed);
+    g.fillRange(reinterpret_cast<quint32 *>(b.data()), n / 4);
+    for (qsizetype i = n / 4 * 4; i < n; ++i)
+        b[i] = char(g.generate());
+    return b;
 }

@@ -47,17 +47,6 @@ quint16 freePort(bool udp)
     return s.serverPort();
 }
 
-// Bytes of every value, zero included, in no simple order.
-QByteArray noise(qsizetype n, quint32 seed)
-{
-    QByteArray b(n, Qt::Uninitialized);
-    QRandomGenerator g(seed);
-    g.fillRange(reinterpret_cast<quint32 *>(b.data()), n / 4);
-    for (qsizetype i = n / 4 * 4; i < n; ++i)
-        b[i] = char(g.generate());
-    return b;
-}
-
 // What the dialog was asked to show.
 struct DialogSeen {
     bool shown = false;

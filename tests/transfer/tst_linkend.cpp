@@ -36,16 +36,6 @@
 
 namespace {
 
-QByteArray noise(qsizetype n, quint32 seed)
-{
-    QByteArray b(n, Qt::Uninitialized);
-    QRandomGenerator g(seed);
-    g.fillRange(reinterpret_cast<quint32 *>(b.data()), n / 4);
-    for (qsizetype i = n / 4 * 4; i < n; ++i)
-        b[i] = char(g.generate());
-    return b;
-}
-
 // Replaces a line edit's text by typing.
 void retype(QLineEdit *e, const QString &text)
 {
