@@ -187,7 +187,9 @@ private:
     bool m_peerReset = false;          // ... by a reset; Error follows the last data instead
     // A second descriptor of the connected TCP socket, where the system offers one: the
     // network layer closes its own descriptor alike for a peer's orderly close and for its
-    // reset, and this one keeps the socket's end state readable to tell the two apart.
+    // reset, and this one keeps the socket's end state readable to tell the two apart. After
+    // an orderly close it goes to the send queue, which writes the rest there, and so does it
+    // when a Close retires the link.
     int m_linkWatch = -1;
     bool m_inWrite = false;            // a send reports its own failure by throwing
     bool m_closedAfterDrain = false;   // Closed waits for the link's last bytes to go
