@@ -41,6 +41,12 @@ QByteArray randomArrival(QRandomGenerator &rng)
     // ASCII but for one byte anywhere.
     if (kind < 2 && n > 0 && rng.bounded(3) == 0)
         b[qsizetype(rng.bounded(quint32(n)))] = char(0x80 | rng.bounded(0x80));
+    // Now and then the arrival ends in the middle of a character: a lead byte, or the first
+    // two or three bytes of a four-byte character.
+    if (rng.bounded(4) == 0)
+        b.append(fourByte.left(qsizetype(rng.bounded(1, 4))));
+    else if (rng.bounded(4) == 0)
+        b.append(char(0x81 + rng.bounded(0x7E)));
     return b;
 }
 
@@ -94,7 +100,7 @@ private Q_SLOTS:
     }
 
     // The byte bound of a GB text holds for the decoder: no arrival gives fewer code units
-    // than a quarter of its bytes less the three of an unfinished character at the end.
+    // than a quarter of its bytes, an unfinished character at the end included.
     void gbByteBound()
     {
         QRandomGenerator rng(9);

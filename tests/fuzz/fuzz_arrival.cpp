@@ -7,8 +7,10 @@
 // - GB: every zero byte becomes 0x01, then the bytes are read as GB18030. The model reads
 //   them with the C library's own converter (iconv); where that converter takes the whole
 //   arrival as well-formed, the texts must agree (up to the codes on which the editions of
-//   GB18030 differ). Always: no U+0000 comes out, and bytes
-//   below 0x80 read as themselves.
+//   GB18030 differ). An arrival may end in the middle of a character: its bytes there
+//   are read as broken off, each byte that is no character by itself (the lead bytes) as one
+//   U+FFFD and a four-byte character's digit byte as the digit. Always: no U+0000 comes out,
+//   and bytes below 0x80 read as themselves.
 // - Each arrival is decoded by itself: what came before changes nothing.
 // - The text built only when it fits a room is the full text, and fits as the full one does.
 // - Byte count: the text's UTF-16LE bytes, an even-numbered byte counting 1 and an odd one
@@ -25,6 +27,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QList>
+#include <cerrno>
 #include <iconv.h>
 #include <optional>
 
@@ -38,7 +41,8 @@ QString modelUnicode(const QByteArray &b)
     return t;
 }
 
-// The C library's reading of GB18030, or nothing when it finds the bytes ill-formed.
+// The C library's reading of GB18030, with an unfinished character at the end read as
+// broken off; nothing when it finds the bytes ill-formed elsewhere.
 std::optional<QString> modelGb(const QByteArray &arrival)
 {
     static iconv_t cd = iconv_open("UTF-16LE", "GB18030");
@@ -53,10 +57,18 @@ std::optional<QString> modelGb(const QByteArray &arrival)
     char *dst = out.data();
     size_t dstLeft = size_t(out.size());
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == size_t(-1) || srcLeft != 0)
+    const bool failed = iconv(cd, &src, &srcLeft, &dst, &dstLeft) == size_t(-1);
+    const int why = errno;
+    if ((failed && why != EINVAL) || (!failed && srcLeft != 0))
+        return std::nullopt;
+    // EINVAL: the bytes end in the middle of a character (at most three bytes of it).
+    if (failed && srcLeft > 3)
         return std::nullopt;
     out.truncate(out.size() - qsizetype(dstLeft));
-    return modelUnicode(out);
+    QString text = modelUnicode(out);
+    for (size_t k = 0; failed && k < srcLeft; ++k)
+        text += k == 1 ? QChar(char16_t(uint8_t(src[k]))) : QChar(QChar::ReplacementCharacter);
+    return text;
 }
 
 bool privateUse(char32_t c) { return c >= 0xE000 && c <= 0xF8FF; }
