@@ -1,7 +1,10 @@
 // The display text of an arrival: the hex dump line, the text built only when it fits, and
-// the byte bound of a GB text that lets it skip building one that cannot.
+// the byte bound of a GB text that lets it skip building one that cannot. The conversions
+// are fed from exact-size copies, so that a read past the end of an arrival is seen.
 #include "codec/ArrivalText.h"
 #include "codec/Encoding.h"
+
+#include "support/ExactCopy.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -68,8 +71,9 @@ private Q_SLOTS:
     void hexDumpLine()
     {
         QFETCH(QByteArray, bytes);
-        QTEST(::hexDumpLine(bytes, qint32(bytes.size())), "line");
-        QCOMPARE(hexDumpLineLength(bytes, qint32(bytes.size())), ::hexDumpLine(bytes, qint32(bytes.size())).size());
+        const ExactCopy<QByteArray> exactBytes(bytes);
+        QTEST(::hexDumpLine(exactBytes, qint32(bytes.size())), "line");
+        QCOMPARE(hexDumpLineLength(exactBytes, qint32(bytes.size())), ::hexDumpLine(bytes, qint32(bytes.size())).size());
     }
 
     // The text of an arrival built only when it fits gives exactly the text built in full,
@@ -79,7 +83,8 @@ private Q_SLOTS:
     {
         QRandomGenerator rng(20261221);
         for (int i = 0; i < 3000; ++i) {
-            const QByteArray bytes = randomArrival(rng);
+            const ExactCopy<QByteArray> arrival(randomArrival(rng));
+            const QByteArray &bytes = arrival;
             // Now and then the announced count differs from the bytes fetched.
             const qint32 total = rng.bounded(10) == 0 ? qint32(rng.bounded(qint32(bytes.size()) + 1)) : qint32(bytes.size());
             for (const auto &[hex, mode] : {std::pair{true, Encoding::GB}, std::pair{false, Encoding::GB},

@@ -1,5 +1,8 @@
-// The payload conversions of the two encoding modes.
+// The payload conversions of the two encoding modes, each fed from an exact-size copy so that
+// a read past the end of its input is seen.
 #include "codec/Encoding.h"
+
+#include "support/ExactCopy.h"
 
 #include <QtTest>
 
@@ -31,8 +34,8 @@ void TstEncoding::gbBytes()
 {
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
-    QCOMPARE(toAnsi(text), bytes);
-    QCOMPARE(fromAnsi(bytes), text);
+    QCOMPARE(toAnsi(exact(text)), bytes);
+    QCOMPARE(fromAnsi(exact(bytes)), text);
 }
 
 void TstEncoding::gbRoundTrip()
@@ -40,9 +43,9 @@ void TstEncoding::gbRoundTrip()
     // CJK text, full-width punctuation, Latin-1 letters and a character outside the BMP
     // (four bytes in GB18030) all come back unchanged.
     const QString text = QStringLiteral("数据接收区：收到 1024 字节，café ") + QString::fromUcs4(U"\U0001F600");
-    const QByteArray bytes = toAnsi(text);
+    const QByteArray bytes = toAnsi(exact(text));
     QVERIFY(!bytes.contains('?'));
-    QCOMPARE(fromAnsi(bytes), text);
+    QCOMPARE(fromAnsi(exact(bytes)), text);
 }
 
 void TstEncoding::utf16LE_data()
@@ -62,8 +65,8 @@ void TstEncoding::utf16LE()
 {
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
-    QCOMPARE(toUtf16LE(text), bytes);
-    QCOMPARE(fromUtf16LE(bytes), text);
+    QCOMPARE(toUtf16LE(exact(text)), bytes);
+    QCOMPARE(fromUtf16LE(exact(bytes)), text);
 }
 
 void TstEncoding::decodeArrival_data()
@@ -102,11 +105,11 @@ void TstEncoding::decodeArrival()
     QFETCH(int, mode);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
-    QCOMPARE(::decodeArrival(bytes, qint16(mode)), text);
+    QCOMPARE(::decodeArrival(exact(bytes), qint16(mode)), text);
     // The text built only when it fits (by table for ASCII and two-byte characters, by the
     // byte bound otherwise) is the same text, and fits exactly when it does.
-    QCOMPARE(decodeArrivalWithin(bytes, qint16(mode), text.size()), std::optional<QString>(text));
-    QCOMPARE(decodeArrivalWithin(bytes, qint16(mode), text.size() - 1), std::optional<QString>());
+    QCOMPARE(decodeArrivalWithin(exact(bytes), qint16(mode), text.size()), std::optional<QString>(text));
+    QCOMPARE(decodeArrivalWithin(exact(bytes), qint16(mode), text.size() - 1), std::optional<QString>());
 }
 
 QTEST_GUILESS_MAIN(TstEncoding)
