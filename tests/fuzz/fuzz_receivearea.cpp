@@ -13,7 +13,8 @@
 //   and each step costs little. The clear button empties it. Either way the widget is rewritten at the
 //   next refresh, and what the user does to the old view before then is lost.
 // - Between refreshes the widget keeps what it showed; a CR it shows at its end stands for
-//   the whole CR LF once the LF has come, since the two are one break.
+//   the whole CR LF once an LF follows it in the text (it has come, or an edit took out what
+//   lay between them), since the two are one break.
 // - The user edits what the widget shows: a stretch of units is replaced by what is typed,
 //   each typed break (Enter, or a pasted line separator) being CR LF. The text changes in
 //   the same way, and the units keep standing for what they stood for (a CR and an LF
@@ -123,6 +124,9 @@ struct Model {
     {
         if (stale)
             return;
+        if (!view.empty() && view.back().end - view.back().start == 1 && text[view.back().start] == u'\r'
+            && viewEnd() < text.size() && text[viewEnd()] == u'\n')
+            ++view.back().end;
         const auto at = [&](qsizetype p) { return p < qsizetype(view.size()) ? view[size_t(p)].start : viewEnd(); };
         const qsizetype from = at(a), to = at(b);
         std::vector<ViewUnit> units(view.begin(), view.begin() + a);
