@@ -4,6 +4,10 @@
 //             a user does it), and a long line arriving into the receive area over TCP
 //             loopback in 4 KiB writes 1 ms apart; seconds until the widget has laid it out
 //             and painted.
+//   set       the whole text of the send and the receive area replaced by one such line at
+//             once (as an assistive tool or any code that sets the text does), into an area
+//             that holds text and into an empty one; against the bare edit set into while
+//             it already breaks lines anywhere.
 // The bare widget's time grows with the square of the line's length, so it is measured at
 // sizes it can finish and its 1 MB figure is extrapolated from the largest of them.
 #include "Bench.h"
@@ -132,6 +136,49 @@ void pasteIntoSendArea()
     w.ui().TxtSend->clear();
 }
 
+// Seconds from setting the whole text to a settled widget; the box holds `before` first.
+double setText(QPlainTextEdit *edit, const QString &before, const QString &text)
+{
+    edit->setPlainText(before);
+    settle(edit);
+    QElapsedTimer t;
+    t.start();
+    edit->setPlainText(text);
+    settle(edit);
+    return double(t.nsecsElapsed()) / 1e9;
+}
+
+void setIntoAreas()
+{
+    frmMain w;
+    w.ui().ipHost->setText(QStringLiteral("127.0.0.1"));
+    w.show();
+    QCoreApplication::processEvents();
+    auto bare = bareEdit(w.ui().TxtSend->size());
+    bare->setWordWrapMode(QTextOption::WrapAnywhere);
+    const QString held = QStringLiteral("01 02 0A hello");
+    std::printf("  the whole text set to one line with no blank, seconds from the set to painted\n");
+    std::printf("  %-26s %10s %10s %10s %8s\n", "line", "send area", "recv area", "bare edit", "ratio");
+    for (qsizetype units : {qsizetype(256 * 1024), MB}) {
+        const QString line = hexLine(units);
+        for (const QString &before : {held, QString()}) {
+            const double send = setText(w.ui().TxtSend, before, line);
+            const double recv = setText(w.ui().TxtRecv, before, line);
+            const double plain = setText(bare.get(), before, line);
+            std::printf("  %4lld KiB into %-12s %10.3f %10.3f %10.3f %7.1fx\n", static_cast<long long>(units / 1024),
+                        before.isEmpty() ? "an empty one" : "text", send, recv, plain, qMax(send, recv) / plain);
+            std::fflush(stdout);
+        }
+    }
+    // Ordinary text set the same way stays at word boundaries and as quick.
+    const QString words = wordsLine(MB);
+    const double wordsSend = setText(w.ui().TxtSend, held, words);
+    const double wordsBare = setText(bare.get(), held, words);
+    std::printf("  words and blanks, 1 MiB into text: send area %.3f s, bare edit %.3f s\n", wordsSend, wordsBare);
+    w.ui().TxtSend->clear();
+    w.ui().TxtRecv->clear();
+}
+
 // A peer thread that writes `line` in 4 KiB pieces 1 ms apart, each flushed on its own.
 struct PacedPeer {
     explicit PacedPeer(const QByteArray &line) : m_line(line) {}
@@ -235,6 +282,7 @@ void arrivalIntoReceiveArea()
 
 const BenchRegistrar registrar("longline", [] {
     pasteIntoSendArea();
+    setIntoAreas();
     arrivalIntoReceiveArea();
 });
 

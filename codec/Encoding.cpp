@@ -83,10 +83,11 @@ const std::array<char16_t, 0x8000> &pairTable()
 enum class Quick { Decoded, Longer, Other };
 
 // Decodes GB bytes made only of ASCII (zero bytes shown as U+0001) and whole two-byte
-// characters, as the code page does: each such character is complete in itself, so it
-// decodes alike on its own and among others. Stops as soon as the text passes `room` code
-// units (the rest can only add to it), and at the first other sequence (the caller then
-// decodes the whole).
+// characters, perhaps ending in one byte above 0x7F, as the code page does read as a whole:
+// each such character is complete in itself, so it decodes alike on its own and among
+// others, and a single byte left at the end is one U+FFFD. Stops as soon as the text passes
+// `room` code units (the rest can only add to it), and at the first other sequence (the
+// caller then decodes the whole).
 Quick quickGb(const QByteArray &bytes, qsizetype room, QString &text)
 {
     const auto &table = pairTable();
@@ -104,8 +105,12 @@ Quick quickGb(const QByteArray &bytes, qsizetype room, QString &text)
             ++i;
             continue;
         }
-        if (i + 1 == n)
-            return Quick::Other;
+        if (i + 1 == n) {
+            // A lead byte with nothing after it, or a byte that is no character: one U+FFFD,
+            // as the whole arrival reads.
+            d[k++] = char16_t(QChar::ReplacementCharacter);
+            break;
+        }
         const char16_t c = table[size_t(((b - 0x80) << 8) | p[i + 1])];
         if (c == 0)
             return Quick::Other;
@@ -138,6 +143,30 @@ QString fromAnsi(const QByteArray &bytes)
     return dec.decode(bytes);
 }
 
+namespace {
+// Ends the bytes of a whole: a line feed is never part of a multi-byte character of the code
+// page and reads as itself, so whatever the converter held back as the start of a
+// character is decoded as broken off before it, and it comes out last.
+constexpr char EndMark = '\n';
+
+// The converter's text of the bytes read as a whole, whatever the converter: the bytes are
+// ended by the mark, which is taken off the text again. When `zeroBytes`, zero bytes are
+// read as 0x01; the one copy made for the mark is the one they are replaced in.
+QString decodeWhole(const QByteArray &bytes, bool zeroBytes)
+{
+    QByteArray ended;
+    ended.reserve(bytes.size() + 1);
+    ended.append(bytes);
+    ended.append(EndMark);
+    if (zeroBytes)
+        ended.replace('\0', '\x01');
+    QString text = fromAnsi(ended);
+    if (text.endsWith(QLatin1Char(EndMark)))
+        text.chop(1);
+    return text;
+}
+} // namespace
+
 QByteArray toUtf16LE(const QString &text)
 {
     QByteArray out;
@@ -166,13 +195,8 @@ QString decodeArrival(const QByteArray &bytes, qint16 mode)
 {
     if (mode == Unicode)
         return fromUtf16LE(bytes);
-    // Copying the arrival only to replace zero bytes costs as much again as decoding it;
-    // most arrivals have none.
-    if (!bytes.contains('\0'))
-        return fromAnsi(bytes);
-    QByteArray copy = bytes;
-    copy.replace('\0', '\x01');
-    return fromAnsi(copy);
+    // Most arrivals have no zero byte; replacing none would cost a pass over the copy.
+    return decodeWhole(bytes, bytes.contains('\0'));
 }
 
 std::optional<QString> decodeArrivalWithin(const QByteArray &bytes, qint16 mode, qsizetype room)

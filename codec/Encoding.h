@@ -12,13 +12,18 @@ inline constexpr qint16 Unicode = 1;
 
 // Text to bytes in the system's multi-byte code page (GB18030 where the locale is UTF-8).
 QByteArray toAnsi(const QString &text);
-// Bytes in the system's multi-byte code page to text. Zero bytes are not touched here.
+// Bytes in the system's multi-byte code page to text, as the converter gives it. Zero bytes
+// are not touched here, and the first bytes of a character that the bytes end in the middle
+// of give nothing (the converter waits for the rest).
 QString fromAnsi(const QByteArray &bytes);
 // The UTF-16LE bytes of a text: two per code unit, low byte first, no byte-order mark.
 QByteArray toUtf16LE(const QString &text);
 // UTF-16LE bytes to text; a final odd byte gives no character.
 QString fromUtf16LE(const QByteArray &bytes);
-// The display text of an arrival in text mode: GB replaces zero bytes by 0x01 first.
+// The display text of an arrival in text mode. GB replaces zero bytes by 0x01 first and
+// reads the arrival as a whole, nothing coming after it: it ends like any other broken
+// sequence, so each byte of an unfinished character at its end that is no character by
+// itself shows as U+FFFD.
 QString decodeArrival(const QByteArray &bytes, qint16 mode);
 // decodeArrival's text when it is at most `room` UTF-16 code units long, nothing when it is
 // longer. The text is built only when it may fit: its length is known beforehand in
@@ -26,7 +31,7 @@ QString decodeArrival(const QByteArray &bytes, qint16 mode);
 // GB data.
 std::optional<QString> decodeArrivalWithin(const QByteArray &bytes, qint16 mode, qsizetype room);
 // The most bytes a GB text of `units` UTF-16 code units can come from: every code unit
-// takes at most four bytes, and at most three bytes at the end (an unfinished character)
-// give none.
-constexpr qsizetype maxGbBytes(qsizetype units) { return 4 * units + 3; }
+// takes at most four bytes, and every byte gives something, the bytes of an unfinished
+// character at the end too.
+constexpr qsizetype maxGbBytes(qsizetype units) { return 4 * units; }
 }

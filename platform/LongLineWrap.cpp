@@ -6,15 +6,34 @@
 
 void LongLineWrap::install(QPlainTextEdit *edit)
 {
-    new LongLineWrap(edit);
+    const QTextDocument *old = edit->document();
+    auto *doc = new QTextDocument(edit);
+    doc->setDefaultFont(old->defaultFont());
+    doc->setDefaultTextOption(old->defaultTextOption());
+    doc->setDocumentMargin(old->documentMargin());
+    doc->setUndoRedoEnabled(old->isUndoRedoEnabled());
+    doc->setMaximumBlockCount(old->maximumBlockCount());
+    auto *wrap = new LongLineWrap(edit, doc);
+    doc->setDocumentLayout(wrap);
+    edit->setDocument(doc);
+    wrap->setBreakAnywhere(wrap->documentHasLongRun());
 }
 
-LongLineWrap::LongLineWrap(QPlainTextEdit *edit) : QObject(edit), m_edit(edit)
+LongLineWrap::LongLineWrap(QPlainTextEdit *edit, QTextDocument *document)
+    : QPlainTextDocumentLayout(document), m_edit(edit)
 {
     // Emitted before the document lays the change out, so a long line is laid out once,
     // already in the quick mode.
-    connect(edit->document(), &QTextDocument::contentsChange, this, &LongLineWrap::onContentsChange);
-    setBreakAnywhere(documentHasLongRun());
+    connect(document, &QTextDocument::contentsChange, this, &LongLineWrap::onContentsChange);
+}
+
+QRectF LongLineWrap::blockBoundingRect(const QTextBlock &block) const
+{
+    // A line without lines of its own yet is laid out now. Setting the whole text does this
+    // inside its edit, before the change is reported, so the mode is also chosen here.
+    if (!m_anywhere && block.isValid() && block.layout()->lineCount() == 0 && hasLongRun(block.text()))
+        const_cast<LongLineWrap *>(this)->setBreakAnywhere(true);
+    return QPlainTextDocumentLayout::blockBoundingRect(block);
 }
 
 bool LongLineWrap::hasLongRun(QStringView text)
@@ -30,7 +49,7 @@ bool LongLineWrap::hasLongRun(QStringView text)
 
 void LongLineWrap::onContentsChange(int position, int, int added)
 {
-    const QTextDocument *doc = m_edit->document();
+    const QTextDocument *doc = document();
     // Only the lines the change touched can have gained a long run.
     const QTextBlock last = doc->findBlock(position + added);
     for (QTextBlock b = doc->findBlock(position); b.isValid(); b = b.next()) {
@@ -48,7 +67,7 @@ void LongLineWrap::onContentsChange(int position, int, int added)
 
 bool LongLineWrap::documentHasLongRun() const
 {
-    for (QTextBlock b = m_edit->document()->begin(); b.isValid(); b = b.next()) {
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
         if (hasLongRun(b.text()))
             return true;
     }
@@ -61,5 +80,7 @@ void LongLineWrap::setBreakAnywhere(bool on)
                                                          : QTextOption::WrapAtWordBoundaryOrAnywhere))
         return;
     m_anywhere = on;
+    // The box keeps its own copy of the mode and writes it into its document's options,
+    // which lays the document out again in it.
     m_edit->setWordWrapMode(on ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
 }

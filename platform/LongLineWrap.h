@@ -5,26 +5,35 @@
 // While the box holds a run of more than LongRun characters without a blank, its lines may
 // break anywhere, which lays such a line out in linear time; otherwise they break at word
 // boundaries (and anywhere only within a word too long for a line), as usual.
-#include <QObject>
+//
+// The mode is chosen before a line is laid out, however the text came in: it is the box's
+// document layout, which sees every line before its first layout (setting the whole text
+// lays the new line out before the document reports the change), and it follows the
+// document's changes as they are reported, before their layout.
+#include <QPlainTextDocumentLayout>
 #include <QStringView>
 #include <QTextOption>
 
 class QPlainTextEdit;
+class QTextBlock;
 
-class LongLineWrap : public QObject {
+class LongLineWrap : public QPlainTextDocumentLayout {
     Q_OBJECT
 public:
     // The longest run without a blank that still wraps at word boundaries.
     static constexpr qsizetype LongRun = 4096;
 
-    // Watches the box's document from now on; owned by the box.
+    // Gives the box a document laid out by a LongLineWrap, with the settings of the one it
+    // had; call it before the box holds text or anything watches its document.
     static void install(QPlainTextEdit *edit);
 
     // Whether text holds more than LongRun characters in a row none of which is a blank.
     static bool hasLongRun(QStringView text);
 
+    QRectF blockBoundingRect(const QTextBlock &block) const override;
+
 private:
-    explicit LongLineWrap(QPlainTextEdit *edit);
+    LongLineWrap(QPlainTextEdit *edit, QTextDocument *document);
     void onContentsChange(int position, int removed, int added);
     bool documentHasLongRun() const;
     void setBreakAnywhere(bool on);

@@ -112,7 +112,7 @@ void ReceiveArea::setText(const QString &text)
 
 bool ReceiveArea::applyCap()
 {
-    if (m_text.size() <= Cap)
+    if (m_text.size() <= m_cap)
         return false;
     setText(QString());
     return true;

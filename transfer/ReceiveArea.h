@@ -21,7 +21,8 @@ class QPlainTextEdit;
 
 class ReceiveArea : public QObject {
     Q_OBJECT
-    // Reads the refresh state for the tests and benchmarks (tests/support/ReceiveAreaProbe.h).
+    // Reads the refresh state for the tests and benchmarks, and gives a fuzzer a smaller cap
+    // (tests/support/ReceiveAreaProbe.h).
     friend struct ReceiveAreaProbe;
 
 public:
@@ -43,7 +44,7 @@ public:
     // instead, the new text included, as the cap would do right after.
     void append(const QString &text);
     // How many code units can still be appended without going past Cap.
-    qsizetype room() const { return Cap - m_text.size(); }
+    qsizetype room() const { return m_cap - m_text.size(); }
     // What Append does with a text longer than room(), for a text never built.
     void overflow();
     // Replaces the whole text.
@@ -94,4 +95,5 @@ private:
     bool m_writing = false;     // our own writes to the widget are not user edits
     quint64 m_widgetWrites = 0;
     std::function<void()> m_hook;
+    qsizetype m_cap = Cap;      // Cap; a fuzzer sets a smaller one (ReceiveAreaProbe)
 };

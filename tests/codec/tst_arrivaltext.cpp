@@ -1,7 +1,10 @@
 // The display text of an arrival: the hex dump line, the text built only when it fits, and
-// the byte bound of a GB text that lets it skip building one that cannot.
+// the byte bound of a GB text that lets it skip building one that cannot. The conversions
+// are fed from exact-size copies, so that a read past the end of an arrival is seen.
 #include "codec/ArrivalText.h"
 #include "codec/Encoding.h"
+
+#include "support/ExactCopy.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -41,6 +44,12 @@ QByteArray randomArrival(QRandomGenerator &rng)
     // ASCII but for one byte anywhere.
     if (kind < 2 && n > 0 && rng.bounded(3) == 0)
         b[qsizetype(rng.bounded(quint32(n)))] = char(0x80 | rng.bounded(0x80));
+    // Now and then the arrival ends in the middle of a character: a lead byte, or the first
+    // two or three bytes of a four-byte character.
+    if (rng.bounded(4) == 0)
+        b.append(fourByte.left(qsizetype(rng.bounded(1, 4))));
+    else if (rng.bounded(4) == 0)
+        b.append(char(0x81 + rng.bounded(0x7E)));
     return b;
 }
 
@@ -62,8 +71,9 @@ private Q_SLOTS:
     void hexDumpLine()
     {
         QFETCH(QByteArray, bytes);
-        QTEST(::hexDumpLine(bytes, qint32(bytes.size())), "line");
-        QCOMPARE(hexDumpLineLength(bytes, qint32(bytes.size())), ::hexDumpLine(bytes, qint32(bytes.size())).size());
+        const ExactCopy<QByteArray> exactBytes(bytes);
+        QTEST(::hexDumpLine(exactBytes, qint32(bytes.size())), "line");
+        QCOMPARE(hexDumpLineLength(exactBytes, qint32(bytes.size())), ::hexDumpLine(bytes, qint32(bytes.size())).size());
     }
 
     // The text of an arrival built only when it fits gives exactly the text built in full,
@@ -73,7 +83,8 @@ private Q_SLOTS:
     {
         QRandomGenerator rng(20261221);
         for (int i = 0; i < 3000; ++i) {
-            const QByteArray bytes = randomArrival(rng);
+            const ExactCopy<QByteArray> arrival(randomArrival(rng));
+            const QByteArray &bytes = arrival;
             // Now and then the announced count differs from the bytes fetched.
             const qint32 total = rng.bounded(10) == 0 ? qint32(rng.bounded(qint32(bytes.size()) + 1)) : qint32(bytes.size());
             for (const auto &[hex, mode] : {std::pair{true, Encoding::GB}, std::pair{false, Encoding::GB},
@@ -94,7 +105,7 @@ private Q_SLOTS:
     }
 
     // The byte bound of a GB text holds for the decoder: no arrival gives fewer code units
-    // than a quarter of its bytes less the three of an unfinished character at the end.
+    // than a quarter of its bytes, an unfinished character at the end included.
     void gbByteBound()
     {
         QRandomGenerator rng(9);

@@ -1,5 +1,8 @@
-// The payload conversions of the two encoding modes.
+// The payload conversions of the two encoding modes, each fed from an exact-size copy so that
+// a read past the end of its input is seen.
 #include "codec/Encoding.h"
+
+#include "support/ExactCopy.h"
 
 #include <QtTest>
 
@@ -31,8 +34,8 @@ void TstEncoding::gbBytes()
 {
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
-    QCOMPARE(toAnsi(text), bytes);
-    QCOMPARE(fromAnsi(bytes), text);
+    QCOMPARE(toAnsi(exact(text)), bytes);
+    QCOMPARE(fromAnsi(exact(bytes)), text);
 }
 
 void TstEncoding::gbRoundTrip()
@@ -40,9 +43,9 @@ void TstEncoding::gbRoundTrip()
     // CJK text, full-width punctuation, Latin-1 letters and a character outside the BMP
     // (four bytes in GB18030) all come back unchanged.
     const QString text = QStringLiteral("数据接收区：收到 1024 字节，café ") + QString::fromUcs4(U"\U0001F600");
-    const QByteArray bytes = toAnsi(text);
+    const QByteArray bytes = toAnsi(exact(text));
     QVERIFY(!bytes.contains('?'));
-    QCOMPARE(fromAnsi(bytes), text);
+    QCOMPARE(fromAnsi(exact(bytes)), text);
 }
 
 void TstEncoding::utf16LE_data()
@@ -62,8 +65,8 @@ void TstEncoding::utf16LE()
 {
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
-    QCOMPARE(toUtf16LE(text), bytes);
-    QCOMPARE(fromUtf16LE(bytes), text);
+    QCOMPARE(toUtf16LE(exact(text)), bytes);
+    QCOMPARE(fromUtf16LE(exact(bytes)), text);
 }
 
 void TstEncoding::decodeArrival_data()
@@ -76,6 +79,21 @@ void TstEncoding::decodeArrival_data()
     QTest::newRow("GB only zero bytes") << int(GB) << QByteArray("\0\0", 2) << QStringLiteral("\x01\x01");
     QTest::newRow("GB zero after CJK") << int(GB) << QByteArray("\xD6\xD0\0", 3) << QStringLiteral("中\x01");
     QTest::newRow("GB empty") << int(GB) << QByteArray() << QString();
+    // Every byte that is no character shows as one U+FFFD, at the end of an arrival too,
+    // where a character's first bytes wait for a rest that never comes.
+    QTest::newRow("GB lone invalid bytes") << int(GB) << QByteArray("\x80" "A\xFF") << QStringLiteral("\uFFFD" "A\uFFFD");
+    QTest::newRow("GB lone lead byte") << int(GB) << QByteArray("\xD6") << QStringLiteral("\uFFFD");
+    QTest::newRow("GB lead byte after ASCII") << int(GB) << QByteArray("AB\xD6") << QStringLiteral("AB\uFFFD");
+    QTest::newRow("GB lead byte after CJK") << int(GB) << QByteArray("\xD6\xD0\xCE") << QStringLiteral("中\uFFFD");
+    QTest::newRow("GB lead byte after a zero byte") << int(GB) << QByteArray("\0\xFE", 2) << QStringLiteral("\x01\uFFFD");
+    QTest::newRow("GB lead byte after a broken pair") << int(GB) << QByteArray("\xD6\x7F\xD6")
+                                                      << QStringLiteral("\uFFFD\x7F\uFFFD");
+    // A four-byte character broken off: its digit byte is a character of its own.
+    QTest::newRow("GB two of four bytes") << int(GB) << QByteArray("A\x81\x30") << QStringLiteral("A\uFFFD" "0");
+    QTest::newRow("GB three of four bytes") << int(GB) << QByteArray("\x81\x30\x81") << QStringLiteral("\uFFFD" "0\uFFFD");
+    QTest::newRow("GB four of four bytes") << int(GB) << QByteArray("\x81\x30\x81\x30") << QStringLiteral("\u0080");
+    QTest::newRow("GB line feed at the end") << int(GB) << QByteArray("\xD6\xD0\n") << QStringLiteral("中\n");
+    QTest::newRow("GB lead byte and line feed") << int(GB) << QByteArray("\xD6\n") << QStringLiteral("\uFFFD\n");
     QTest::newRow("Unicode text") << int(Unicode) << QByteArray("\x2D\x4E" "A\0", 4) << QStringLiteral("中A");
     QTest::newRow("Unicode final odd byte") << int(Unicode) << QByteArray("A\0B\0C", 5) << QStringLiteral("AB");
     QTest::newRow("Unicode one byte") << int(Unicode) << QByteArray("A") << QString();
@@ -87,7 +105,11 @@ void TstEncoding::decodeArrival()
     QFETCH(int, mode);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
-    QCOMPARE(::decodeArrival(bytes, qint16(mode)), text);
+    QCOMPARE(::decodeArrival(exact(bytes), qint16(mode)), text);
+    // The text built only when it fits (by table for ASCII and two-byte characters, by the
+    // byte bound otherwise) is the same text, and fits exactly when it does.
+    QCOMPARE(decodeArrivalWithin(exact(bytes), qint16(mode), text.size()), std::optional<QString>(text));
+    QCOMPARE(decodeArrivalWithin(exact(bytes), qint16(mode), text.size() - 1), std::optional<QString>());
 }
 
 QTEST_GUILESS_MAIN(TstEncoding)

@@ -3,6 +3,8 @@
 #include "codec/ModPubFun.h"
 #include "codec/AppError.h"
 
+#include "support/ExactCopy.h"
+
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -26,10 +28,11 @@ int referenceGbCount(const QString &text)
     return n;
 }
 
+// Counted from an exact-size copy, so that a read past the end of the text is seen.
 int countOrOverflow(const QString &text, qint16 mode)
 {
     try {
-        return CountBytes(text, mode);
+        return CountBytes(exact(text), mode);
     } catch (const AppError &e) {
         return e.Number == AppErr::Overflow ? Overflows : -2;
     }
@@ -153,10 +156,13 @@ void TstModPubFun::hexStrToBytes()
 
     qint32 count = 99;
     QString told = QStringLiteral("left from before");
-    const QByteArray out = HexStrToBytes(input, count, told);
+    // From an exact-size copy (one the upper-casing does not change stays in it), so that a
+    // read past the end of the text is seen.
+    ExactCopy<QString> text(input);
+    const QByteArray out = HexStrToBytes(text.get(), count, told);
     QCOMPARE(out, bytes);
     QCOMPARE(count, qint32(bytes.size()));
-    QCOMPARE(input, upper);
+    QCOMPARE(text.get(), upper);
     QCOMPARE(told, message);
 }
 

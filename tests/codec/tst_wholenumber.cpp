@@ -1,6 +1,8 @@
 // Whole numbers typed by the user.
 #include "codec/WholeNumber.h"
 
+#include "support/ExactCopy.h"
+
 #include <QtTest>
 
 class tst_WholeNumber : public QObject {
@@ -35,7 +37,8 @@ private Q_SLOTS:
         QFETCH(bool, allowSign);
         QFETCH(bool, ok);
         QFETCH(qint64, value);
-        const std::optional<qint64> v = parseWholeNumber(text, allowSign);
+        // From an exact-size copy, so that a read past the end of the text is seen.
+        const std::optional<qint64> v = parseWholeNumber(exact(text), allowSign);
         QCOMPARE(v.has_value(), ok);
         if (ok)
             QCOMPARE(*v, value);

@@ -7,8 +7,10 @@
 // - GB: every zero byte becomes 0x01, then the bytes are read as GB18030. The model reads
 //   them with the C library's own converter (iconv); where that converter takes the whole
 //   arrival as well-formed, the texts must agree (up to the codes on which the editions of
-//   GB18030 differ). Always: no U+0000 comes out, and bytes
-//   below 0x80 read as themselves.
+//   GB18030 differ). An arrival may end in the middle of a character: its bytes there
+//   are read as broken off, the first as one U+FFFD and each after it as itself when it is
+//   ASCII (a four-byte character's digit) and as one U+FFFD otherwise. Always: no U+0000
+//   comes out, and bytes below 0x80 read as themselves.
 // - Each arrival is decoded by itself: what came before changes nothing.
 // - The text built only when it fits a room is the full text, and fits as the full one does.
 // - Byte count: the text's UTF-16LE bytes, an even-numbered byte counting 1 and an odd one
@@ -16,6 +18,7 @@
 // - Totals: a sum that stays within 32 bits is taken; any other leaves the total as it was
 //   and is an overflow.
 #include "FuzzInput.h"
+#include "support/ExactCopy.h"
 
 #include "transfer/Totals.h"
 #include "codec/AppError.h"
@@ -25,6 +28,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QList>
+#include <cerrno>
 #include <iconv.h>
 #include <optional>
 
@@ -38,7 +42,8 @@ QString modelUnicode(const QByteArray &b)
     return t;
 }
 
-// The C library's reading of GB18030, or nothing when it finds the bytes ill-formed.
+// The C library's reading of GB18030, with an unfinished character at the end read as
+// broken off; nothing when it finds the bytes ill-formed elsewhere.
 std::optional<QString> modelGb(const QByteArray &arrival)
 {
     static iconv_t cd = iconv_open("UTF-16LE", "GB18030");
@@ -53,10 +58,22 @@ std::optional<QString> modelGb(const QByteArray &arrival)
     char *dst = out.data();
     size_t dstLeft = size_t(out.size());
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == size_t(-1) || srcLeft != 0)
+    const bool failed = iconv(cd, &src, &srcLeft, &dst, &dstLeft) == size_t(-1);
+    const int why = errno;
+    if ((failed && why != EINVAL) || (!failed && srcLeft != 0))
+        return std::nullopt;
+    // EINVAL: the bytes end in the middle of a character (at most three bytes of it).
+    if (failed && srcLeft > 3)
         return std::nullopt;
     out.truncate(out.size() - qsizetype(dstLeft));
-    return modelUnicode(out);
+    QString text = modelUnicode(out);
+    // Broken off: the first byte is no character; the bytes after it are read again from
+    // there, and no more than a digit and one more byte follow it, so each is ASCII or alone.
+    for (size_t k = 0; failed && k < srcLeft; ++k) {
+        const uint8_t b = uint8_t(src[k]);
+        text += k > 0 && b < 0x80 ? QChar(char16_t(b)) : QChar(QChar::ReplacementCharacter);
+    }
+    return text;
 }
 
 bool privateUse(char32_t c) { return c >= 0xE000 && c <= 0xF8FF; }
@@ -150,13 +167,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const uint16_t pad = in.word();
     const qint32 total = qint32(in.dword());
     const qint32 add = qint32(in.dword());
-    const QByteArray rest(reinterpret_cast<const char *>(data) + (size - in.left()), qsizetype(in.left()));
+    // Every array handed to the code is an exact-size copy, so that a read past its end is
+    // seen.
+    const ExactCopy<QByteArray> exactRest(
+        QByteArray::fromRawData(reinterpret_cast<const char *>(data) + (size - in.left()), qsizetype(in.left())));
+    const QByteArray &rest = exactRest;
 
     // Two arrivals, the first part and the rest, each decoded by itself in both modes;
     // the second also once more after the first, which must change nothing.
     const qsizetype cut = rest.isEmpty() ? 0 : split % (rest.size() + 1);
-    const QByteArray first = rest.left(cut), second = rest.mid(cut);
-    for (const QByteArray &a : {first, second, rest}) {
+    const ExactCopy<QByteArray> exactFirst(rest.left(cut)), exactSecond(rest.mid(cut));
+    const QByteArray &first = exactFirst, &second = exactSecond;
+    for (const QByteArray *arrival : {&first, &second, &rest}) {
+        const QByteArray &a = *arrival;
         FUZZ_CHECK(Encoding::decodeArrival(a, Encoding::Unicode) == modelUnicode(a), "Unicode arrival of %d bytes",
                    int(a.size()));
         checkGb(a, Encoding::decodeArrival(a, Encoding::GB));
@@ -174,9 +197,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int r = 0; r < (repeat & 0x3F); ++r)
         text += units;
     text += QString(pad % 34000, u'a');
-    checkCount(text, Encoding::GB);
-    checkCount(text, Encoding::Unicode);
-    checkCount(units, Encoding::GB);
+    checkCount(exact(text), Encoding::GB);
+    checkCount(exact(text), Encoding::Unicode);
+    checkCount(exact(units), Encoding::GB);
 
     // The totals, with the arrival's size and with any 32-bit addition.
     checkTotal(total, qint64(size));

@@ -7,6 +7,7 @@
 // text shorter than two characters is refused as too short. Either refusal gives its one
 // message and no bytes.
 #include "FuzzInput.h"
+#include "support/ExactCopy.h"
 
 #include "codec/ModPubFun.h"
 #include "codec/ArrivalText.h"
@@ -102,8 +103,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const uint8_t how = in.byte();
 
     // The parser: a text over hex-like characters, or any UTF-16 text.
-    QString text = (how & 1) ? in.restAsUtf16() : in.textFrom(HexAlphabet, 255);
-    const QString original = text;
+    // The texts and bytes handed to the code are exact-size copies, so that a read past
+    // their end is seen (a text the upper-casing changes leaves its copy).
+    ExactCopy<QString> exactText((how & 1) ? in.restAsUtf16() : in.textFrom(HexAlphabet, 255));
+    QString &text = exactText.get();
+    const QString original = QString(text.constData(), text.size());
     const Parsed want = Model(original);
     qint32 count = -1;
     QString message = QStringLiteral("left from before");
@@ -124,7 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     // The dump line of the same bytes as an arrival, and of its first part.
-    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const ExactCopy<QByteArray> exactBytes(QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)));
+    const QByteArray &bytes = exactBytes;
     FUZZ_CHECK(hexDumpLine(bytes, qint32(size)) == modelDumpLine(bytes, int(size)), "dump line of %zu bytes", size);
     const int part = size ? int(how % (size + 1)) : 0;
     FUZZ_CHECK(hexDumpLine(bytes, part) == modelDumpLine(bytes, part), "dump line of %d of %zu bytes", part, size);

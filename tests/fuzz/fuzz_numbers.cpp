@@ -8,6 +8,7 @@
 //   0..65535; automatic send interval: no sign, 0..65535; repeat interval 0..32767; repeat
 //   count 1..2147483647.
 #include "FuzzInput.h"
+#include "support/ExactCopy.h"
 
 #include "codec/AppError.h"
 #include "codec/WholeNumber.h"
@@ -66,7 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzInput in(data, size);
     const uint8_t how = in.byte();
-    const QString text = (how & 1) ? in.restAsUtf16() : in.textFrom(NumberAlphabet, 40);
+    // An exact-size copy, so that a read past the end of the text is seen.
+    const ExactCopy<QString> exactText((how & 1) ? in.restAsUtf16() : in.textFrom(NumberAlphabet, 40));
+    const QString &text = exactText;
     const std::string shown = visible(text);
 
     const std::optional<__int128> signedValue = Model(text, true);

@@ -7,11 +7,14 @@
 //   is one too, every other code unit is one unit. A refresh makes the widget show the whole
 //   text that way: each break as one paragraph break, U+0000 as U+2400, and the document's
 //   own marks (U+2029, U+FDD0, U+FDD1) as U+FFFD.
-// - An arrival is appended; when the text would grow past 32767 code units, the whole text
-//   goes instead. The clear button empties it. Either way the widget is rewritten at the
+// - An arrival is appended; when the text would grow past the cap, the whole text goes
+//   instead. The area is given a cap of Cap code units rather than its own 32767 (the rule is
+//   the same), so that short inputs reach it, every unit shown lies within reach of an edit
+//   and each step costs little. The clear button empties it. Either way the widget is rewritten at the
 //   next refresh, and what the user does to the old view before then is lost.
 // - Between refreshes the widget keeps what it showed; a CR it shows at its end stands for
-//   the whole CR LF once the LF has come, since the two are one break.
+//   the whole CR LF once an LF follows it in the text (it has come, or an edit took out what
+//   lay between them), since the two are one break.
 // - The user edits what the widget shows: a stretch of units is replaced by what is typed,
 //   each typed break (Enter, or a pasted line separator) being CR LF. The text changes in
 //   the same way, and the units keep standing for what they stood for (a CR and an LF
@@ -23,6 +26,8 @@
 #include "transfer/ReceiveArea.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QFont>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -30,7 +35,7 @@
 
 namespace {
 
-constexpr qsizetype Cap = 32767;
+constexpr qsizetype Cap = 64;
 constexpr char16_t Break = 0x2029; // a paragraph break in the document's raw text
 constexpr char16_t TypedBreak = 0xFFFF; // in a typed text: the Enter key
 constexpr char16_t TypedLineBreak = 0x2028; // in a typed text: a line break inside a paragraph
@@ -119,6 +124,9 @@ struct Model {
     {
         if (stale)
             return;
+        if (!view.empty() && view.back().end - view.back().start == 1 && text[view.back().start] == u'\r'
+            && viewEnd() < text.size() && text[viewEnd()] == u'\n')
+            ++view.back().end;
         const auto at = [&](qsizetype p) { return p < qsizetype(view.size()) ? view[size_t(p)].start : viewEnd(); };
         const qsizetype from = at(a), to = at(b);
         std::vector<ViewUnit> units(view.begin(), view.begin() + a);
@@ -162,8 +170,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FuzzInput in(data, size);
     // One widget for all inputs (making one costs more than most inputs); each input gets an
     // area of its own, which starts by emptying the widget.
-    static QPlainTextEdit *edit = new QPlainTextEdit;
+    static QPlainTextEdit *edit = [] {
+        auto *e = new QPlainTextEdit;
+        // Glyphs only from the widget's own font: what the model checks is the document's text,
+        // and looking for another font for each character the font lacks (CJK, U+2400, the
+        // emoji) allocates anew at every input, which makes libFuzzer scan the whole heap for
+        // leaks after each one.
+        QFont font = e->font();
+        font.setStyleStrategy(QFont::NoFontMerging);
+        e->setFont(font);
+        return e;
+    }();
     auto area = std::make_unique<ReceiveArea>(edit);
+    ReceiveAreaProbe::setCap(*area, Cap);
     // As the main window does: the cap applies after each edit of the user's.
     QObject::connect(area.get(), &ReceiveArea::edited, area.get(), [&] { area->applyCap(); });
     Model model;
@@ -237,5 +256,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     model.refresh();
     FUZZ_CHECK(rawView(edit) == model.looks(), "at the end the widget shows \"%s\", want \"%s\"",
                visible(rawView(edit).left(200)).c_str(), visible(model.looks().left(200)).c_str());
+    // The widget is left as the input found it, its queued calls (the scroll bar's range,
+    // say) delivered, so that the input frees what it allocated: an input that ends holding
+    // more memory is run again and followed by a scan of the whole heap for leaks, which
+    // costs many times the input itself.
+    area.reset();
+    edit->clear();
+    QCoreApplication::sendPostedEvents();
     return 0;
 }

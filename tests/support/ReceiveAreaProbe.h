@@ -1,4 +1,5 @@
-// Read-only view of a receive area's refresh state, for tests, fuzzers and benchmarks.
+// Read-only view of a receive area's refresh state, for tests, fuzzers and benchmarks, and a
+// smaller cap for a fuzzer, which then reaches it in a few steps.
 #pragma once
 
 #include "transfer/ReceiveArea.h"
@@ -12,4 +13,6 @@ struct ReceiveAreaProbe {
     }
     // How many times the widget has been written by the area.
     static quint64 widgetWrites(const ReceiveArea &area) { return area.m_widgetWrites; }
+    // The area holds at most `cap` code units instead of ReceiveArea::Cap.
+    static void setCap(ReceiveArea &area, qsizetype cap) { area.m_cap = cap; }
 };

@@ -333,9 +333,16 @@ private Q_SLOTS:
                                             << QStringLiteral("abcd") << QStringLiteral("abcd");
         QTest::newRow("CR LF split over arrivals") << gb << QList<QByteArray>{"a\r", "\nb"} << QStringLiteral("00")
                                                    << QStringLiteral("a\r\nb") << QStringLiteral("a\nb");
-        // Each half of 中 is decoded by itself, and a lone half gives no character.
+        // Each half of 中 is decoded by itself; a half that is no character shows as U+FFFD.
         QTest::newRow("GB halves not rejoined") << gb << QList<QByteArray>{Bytes({0xD6}), Bytes({0xD0}), "A"}
-                                                << QStringLiteral("000") << QStringLiteral("A") << QStringLiteral("A");
+                                                << QStringLiteral("000") << QStringLiteral("\uFFFD\uFFFDA")
+                                                << QStringLiteral("\uFFFD\uFFFDA");
+        QTest::newRow("GB lead byte ends an arrival") << gb << QList<QByteArray>{Bytes({0xD6, 0xD0, 0x41, 0xCE}), "B"}
+                                                      << QStringLiteral("00") << QStringLiteral("中A\uFFFDB")
+                                                      << QStringLiteral("中A\uFFFDB");
+        QTest::newRow("GB four-byte character broken off") << gb << QList<QByteArray>{Bytes({0x81, 0x30, 0x81})}
+                                                           << QStringLiteral("0") << QStringLiteral("\uFFFD" "0\uFFFD")
+                                                           << QStringLiteral("\uFFFD" "0\uFFFD");
         QTest::newRow("hex 0A") << gb << QList<QByteArray>{Bytes({0x0A})} << QStringLiteral("1")
                                 << QStringLiteral("0A   (1)\r\n") << QStringLiteral("0A   (1)\n");
         QTest::newRow("hex 00 FF") << uni << QList<QByteArray>{Bytes({0x00, 0xFF})} << QStringLiteral("1")
@@ -396,10 +403,11 @@ private Q_SLOTS:
         QByteArray zeros = ascii;
         zeros[0] = zeros[1500] = zeros[2999] = '\0';
         const QByteArray cjk = Encoding::toAnsi(QString(1500, Cjk.at(0)));
-        // Characters of four bytes each and an unfinished one: the most bytes a GB text of
-        // this many code units can take.
+        // Characters of four bytes each: the most bytes a GB text of this many code units can
+        // take; and ending in the three bytes of an unfinished one, which give two U+FFFD and
+        // a digit.
         const QByteArray four = Encoding::toAnsi(QString(1000, QChar(0x80)));
-        const QByteArray fourAtBound = four + four.left(3);
+        const QByteArray fourAtBound = four;
         for (int slack : {0, -1}) {
             const QByteArray tag = slack == 0 ? " fits" : " one over";
             QTest::newRow("GB ASCII" + tag) << false << gb << ascii << slack;
@@ -407,6 +415,8 @@ private Q_SLOTS:
             QTest::newRow("GB CJK" + tag) << false << gb << cjk << slack;
             QTest::newRow("GB four-byte at the byte bound" + tag) << false << gb << fourAtBound << slack;
             QTest::newRow("GB four-byte past the byte bound" + tag) << false << gb << (four + four.left(4)) << slack;
+            QTest::newRow("GB four-byte, unfinished one at the end" + tag) << false << gb << (four + four.left(3))
+                                                                          << slack;
             QTest::newRow("Unicode even" + tag) << false << uni << cjk << slack;
             QTest::newRow("Unicode odd" + tag) << false << uni << ascii.left(2999) << slack;
             QTest::newRow("hex" + tag) << true << gb << cjk << slack;
@@ -440,6 +450,46 @@ private Q_SLOTS:
         QVERIFY(w->receive().area().text() == expected);
         QVERIFY(shownText() == ReceiveArea::displayText(expected));
         QCOMPARE(w->ui().StatusBar1->panelText(2), recvPanelText(total));
+        QVERIFY(caretAtEnd());
+    }
+
+    // The cap is decided on what is shown, the U+FFFD of an unfinished character at the end
+    // of an arrival included: an arrival whose text just fills the room left is appended,
+    // one whose text is one unit longer empties the area. One datagram per arrival.
+    void unfinishedCharacterAtTheCap_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("room");
+        const QByteArray cjk = Encoding::toAnsi(QString(1000, Cjk.at(0)));
+        const QString cjkText(1000, Cjk.at(0));
+        const QString fffd(1, QChar(QChar::ReplacementCharacter));
+        QTest::newRow("ASCII and a lead byte, fits") << QByteArray("ab\xB0") << QStringLiteral("ab") + fffd << 3;
+        QTest::newRow("ASCII and a lead byte, one over") << QByteArray("ab\xB0") << QStringLiteral("ab") + fffd << 2;
+        QTest::newRow("CJK and a lead byte, fits") << cjk + "\xB0" << cjkText + fffd << 1001;
+        QTest::newRow("CJK and a lead byte, one over") << cjk + "\xB0" << cjkText + fffd << 1000;
+        QTest::newRow("four-byte start, fits") << QByteArray("ab\x81\x30") << QStringLiteral("ab") + fffd + u'0' << 4;
+        QTest::newRow("four-byte start, one over") << QByteArray("ab\x81\x30") << QStringLiteral("ab") + fffd + u'0'
+                                                   << 3;
+    }
+    void unfinishedCharacterAtTheCap()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, shown);
+        QFETCH(int, room);
+        QUdpSocket sender;
+        QVERIFY(sender.bind(QHostAddress::LocalHost, 0));
+        QVERIFY(openUdp(sender.localPort()));
+        const QString before(ReceiveArea::Cap - room, u'f');
+        QCOMPARE(sender.writeDatagram(before.toLatin1(), QHostAddress::LocalHost, udpLocal), qint64(before.size()));
+        QVERIFY(waitFor([&] { return w->counters().recvTotal() == before.size(); }));
+        QCOMPARE(sender.writeDatagram(bytes, QHostAddress::LocalHost, udpLocal), qint64(bytes.size()));
+        const qint32 total = qint32(before.size() + bytes.size());
+        QVERIFY(waitFor([&] { return w->counters().recvTotal() == total && !ReceiveAreaProbe::refreshPending(w->receive().area()); }));
+        const QString expected = shown.size() <= room ? before + shown : QString();
+        QCOMPARE(w->receive().area().text().size(), expected.size());
+        QVERIFY(w->receive().area().text() == expected);
+        QVERIFY(shownText() == expected);
         QVERIFY(caretAtEnd());
     }
 
