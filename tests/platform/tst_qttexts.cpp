@@ -15,6 +15,7 @@
 #include "dialogs/frmCycFile.h"
 
 #include <QCheckBox>
+#include <QAbstractFileIconProvider>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -26,6 +27,7 @@
 #include <QStatusBar>
 #include <QStyleOption>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QtTest>
 
 namespace {
@@ -145,6 +147,36 @@ private Q_SLOTS:
         QVERIFY(buttons);
         for (QAbstractButton *b : buttons->buttons())
             QVERIFY2(noEnglish(b->text()), qPrintable(b->text()));
+    }
+
+    // The file dialog's list, as it shows a folder holding a folder: the type column names
+    // the folder in Chinese, and so do the words for the other kinds of entries.
+    void fileDialogTypeColumn()
+    {
+        const QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+        frmMain w;
+        w.ui().ipHost->setText(QStringLiteral("127.0.0.1"));
+        frmCycFile dlg(&w, w.repeatLink());
+        std::unique_ptr<QFileDialog> fd(dlg.CommonDialog1.newDialog(&dlg));
+        fd->setDirectory(dir.path());
+        fd->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fd.get()));
+        auto *list = fd->findChild<QTreeView *>(QStringLiteral("treeView"));
+        QVERIFY(list);
+        QModelIndex sub;
+        QVERIFY(waitFor([&] {
+            const QAbstractItemModel *m = list->model();
+            for (int r = 0; r < m->rowCount(list->rootIndex()); ++r) {
+                const QModelIndex i = m->index(r, 0, list->rootIndex());
+                if (i.data().toString() == QLatin1String("sub"))
+                    sub = i;
+            }
+            return sub.isValid();
+        }));
+        QCOMPARE(sub.siblingAtColumn(2).data().toString(), QStringLiteral("文件夹"));
+        QCOMPARE(fd->iconProvider()->type(QFileInfo(QDir::rootPath())), QStringLiteral("驱动器"));
+        fd->close();
     }
 
     void textBoxContextMenu()
