@@ -591,8 +591,10 @@ void Winsock::attachTcp(QTcpSocket *s)
     connect(queue, &SendQueue::drainEnded, this, [this, queue] {
         if (queue != m_sendQueue || !m_closedAfterDrain)
             return;
-        m_closedAfterDrain = false;
-        post([this] { Q_EMIT Closed(); });
+        post([this] {
+            m_closedAfterDrain = false;
+            Q_EMIT Closed();
+        });
     });
     m_sendQueue = queue;
 }

@@ -59,6 +59,9 @@ public:
     void setProtocol(qint32 p);
 
     qint16 State() const { return m_state; }
+    // The peer has closed the TCP link (State 8) and Closed is still to come: the link is
+    // still sending what it had taken. A Close ends that wait, and no Closed follows.
+    bool peerCloseWaiting() const { return m_closedAfterDrain; }
 
     QString RemoteHost() const { return m_remoteHost; }
     void setRemoteHost(const QString &host);
@@ -192,7 +195,7 @@ private:
     // when a Close retires the link.
     int m_linkWatch = -1;
     bool m_inWrite = false;            // a send reports its own failure by throwing
-    bool m_closedAfterDrain = false;   // Closed waits for the link's last bytes to go
+    bool m_closedAfterDrain = false;   // Closed waits for the link's last bytes to go, until raised
     quint64 m_nextSendId = 0;          // numbers of TCP sends, over all links
     quint64 m_lastSendId = 0;
 

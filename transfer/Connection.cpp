@@ -150,8 +150,11 @@ void Connection::openNetworkAfter(int waitMs)
         [&] {
             const Mode m = selectedMode();
             const qint16 state = m_ui.Winsock1->State();
-            // A reconnect that waits is an attempt under way: the button drops it.
-            const bool active = (state != Winsock::sckClosed && state != Winsock::sckClosing) || m_reconnect->isActive();
+            // Active as well: a reconnect that waits (an attempt under way, which the button
+            // drops), and a link the peer has closed while it still sends what it had taken
+            // (the window shows it connected until Closed comes).
+            const bool active = (state != Winsock::sckClosed && state != Winsock::sckClosing) || m_reconnect->isActive()
+                                || m_ui.Winsock1->peerCloseWaiting();
             m_clientServed = false;
             if (active) {
                 // Close path, the same for all modes but for the texts.

@@ -1,7 +1,8 @@
 // What a TCP link that ends does to what the window had taken to send, on a real main window
 // with loopback peers: after the peer's half-close the rest still goes while the peer reads
-// (or the user is told how much of the file went), and after a reset the sent total claims
-// no byte that never reached the system, whatever the send path.
+// (or the user is told how much of the file went), the button closes such a link for good,
+// and after a reset the sent total claims no byte that never reached the system, whatever
+// the send path.
 #include "support/LoopbackLink.h"
 #include "support/TestSupport.h"
 
@@ -30,8 +31,10 @@
 #include <QtTest>
 
 #include <linux/sockios.h>
+#include <netinet/in.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <unistd.h>
 #include <memory>
 
 namespace {
@@ -59,12 +62,15 @@ public:
     Q_ENUM(Path)
     enum Peer { ReadsOn, StopsReading, Resets };
     Q_ENUM(Peer)
+    enum Side { TcpClient, TcpServer };
+    Q_ENUM(Side)
 
 private:
     std::unique_ptr<MsgRecorder> rec;
     std::unique_ptr<frmMain> w;
     std::unique_ptr<QTcpServer> server;
     QTcpSocket *peer = nullptr;
+    std::unique_ptr<QTcpSocket> client; // the peer when the window is the server
     std::unique_ptr<frmSendStr> strDlg;
     std::unique_ptr<frmCycFile> fileDlg;
     QTemporaryDir dir;
@@ -99,6 +105,40 @@ private:
         // The peer takes from its system buffer only what the test reads.
         peer->setReadBufferSize(receiveBuffer);
         return true;
+    }
+
+    // The window as TCP server of a loopback client with a fixed system receive buffer, as
+    // connectToPeer; `local` is the port the window listens on.
+    bool serveClient(int receiveBuffer, quint16 &local)
+    {
+        w->ui().OptionTCPS->setChecked(true);
+        {
+            QTcpServer probe;
+            if (!probe.listen(QHostAddress::LocalHost, 0))
+                return false;
+            local = probe.serverPort();
+        }
+        w->ui().ComboPortLocal->setEditText(QString::number(local));
+        w->ui().CmdOpenPort->click();
+        if (w->ui().Winsock1->State() != Winsock::sckListening)
+            return false;
+        // The buffer is set before the connection is made, so the handshake announces it.
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return false;
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(local);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        client = std::make_unique<QTcpSocket>();
+        if (::connect(fd, reinterpret_cast<const sockaddr *>(&to), sizeof to) != 0 || !client->setSocketDescriptor(fd)) {
+            ::close(fd);
+            return false;
+        }
+        peer = client.get();
+        peer->setReadBufferSize(receiveBuffer);
+        return waitFor([&] { return w->ui().sending->isEnabled(); });
     }
 
     // The window's end of the link.
@@ -145,6 +185,7 @@ private Q_SLOTS:
         fileDlg.reset();
         w.reset();
         server.reset();
+        client.reset();
         peer = nullptr;
         CommonDialog::setHook({});
         rec.reset();
@@ -251,6 +292,84 @@ private Q_SLOTS:
         QVERIFY(got == file.left(got.size()));
         if (path != FileThenClose)
             QVERIFY(waitFor([&] { return server->hasPendingConnections(); }));
+    }
+
+    void closeWhileDrainingStaysClosed_data()
+    {
+        QTest::addColumn<Side>("side");
+        QTest::addColumn<QString>("openCaption");
+        QTest::addColumn<QString>("closedCaption");
+        QTest::newRow("TCP Client") << TcpClient << QStringLiteral("断开网络") << QStringLiteral("连接网络");
+        QTest::newRow("TCP Server") << TcpServer << QStringLiteral("停止监听") << QStringLiteral("开始监听");
+    }
+
+    // The peer half-closes during a file and the window, with much of it still to send,
+    // shows the link up while the rest goes out. The button then closes the link as it
+    // closes a connected one: the closed look at once, no reconnect (nor listening again)
+    // when the rest has gone, and the peer still gets the file, or as much of it as the
+    // bound let go, which the user is told.
+    void closeWhileDrainingStaysClosed()
+    {
+        QFETCH(Side, side);
+        QFETCH(QString, openCaption);
+        QFETCH(QString, closedCaption);
+        const QByteArray file = noise(16 << 20, 12);
+        chosen = writeFile(QStringLiteral("drain.bin"), file);
+        QVERIFY(!chosen.isEmpty());
+        quint16 local = 0;
+        if (side == TcpClient)
+            QVERIFY(connectToPeer(256 << 10));
+        else
+            QVERIFY(serveClient(256 << 10, local));
+        w->ui().sending->trigger();
+        QCOMPARE(rec->messages, QStringList{chosen});
+        QVERIFY(waitFor([&] {
+            got += peer->readAll();
+            return got.size() >= (2 << 20);
+        }, 30000));
+        QCOMPARE(::shutdown(int(peer->socketDescriptor()), SHUT_WR), 0);
+
+        // The peer reads nothing meanwhile, so the rest of the file still waits to go when
+        // the window takes the close in.
+        QVERIFY(waitFor([&] { return w->ui().Winsock1->State() == Winsock::sckClosing; }, 10000));
+        QCOMPARE(w->ui().CmdOpenPort->text(), openCaption);
+        w->ui().CmdOpenPort->click();
+        const auto closedLook = [&] {
+            return w->ui().Winsock1->State() == Winsock::sckClosed
+                   && w->ui().StatusBar1->panelText(1) == QStringLiteral(" 网络已断开  ")
+                   && w->ui().CmdOpenPort->text() == closedCaption && !w->ui().sending->isEnabled()
+                   && !w->ui().repeatSend->isEnabled() && w->ui().OptionTCPC->isEnabled()
+                   && w->ui().OptionTCPS->isEnabled() && w->ui().OptionUDP->isEnabled();
+        };
+        QCOMPARE(w->ui().StatusBar1->panelText(1), QStringLiteral(" 网络已断开  "));
+        QCOMPARE(w->ui().CmdOpenPort->text(), closedCaption);
+        QVERIFY(closedLook());
+
+        // The rest goes on out; the window closes its side once it has gone.
+        QVERIFY(waitFor([&] {
+            got += peer->readAll();
+            return peer->state() == QAbstractSocket::UnconnectedState;
+        }, 30000));
+        got += peer->readAll();
+        QVERIFY(got == file.left(got.size()));
+        QTRY_COMPARE(total(), qint64(got.size()));
+        if (got.size() < file.size()) {
+            QVERIFY(waitFor([&] { return rec->messages.size() == 2; }));
+            QCOMPARE(rec->last(), MsgFileCut(got.size()));
+        }
+
+        // Nothing opens again after the end of the link, and the closed look stays.
+        QVERIFY(!waitFor([&] { return !closedLook() || (server && server->hasPendingConnections()); }, 2000));
+        QVERIFY(closedLook());
+        if (side == TcpClient) {
+            QVERIFY(!server->hasPendingConnections());
+        } else {
+            QTcpSocket probe;
+            probe.connectToHost(QHostAddress::LocalHost, local);
+            QVERIFY(waitFor([&] { return probe.state() == QAbstractSocket::UnconnectedState; }));
+            QCOMPARE(probe.error(), QAbstractSocket::ConnectionRefusedError);
+        }
+        QCOMPARE(rec->messages.size(), got.size() < file.size() ? 2 : 1);
     }
 
     void resetTakesBackWhatNeverLeft_data()
