@@ -11,7 +11,8 @@ FUZZ_SECONDS ?= 60
 CI_FUZZ_SECONDS ?= 20
 SAN_ENV = $(shell sh scripts/sanitizer-env.sh $(CURDIR)/$(SAN_DIR))
 
-.PHONY: all deps configure build run test bench package clean san-configure san-build san-test fuzz
+.PHONY: all deps configure build run test bench package clean san-configure san-build san-test fuzz \
+	windows-deps windows-qt windows-configure windows test-windows
 
 all: build
 
@@ -33,6 +34,11 @@ test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
 	@$(MAKE) --no-print-directory san-test
 	@sh scripts/fuzz.sh $(SAN_DIR) $(CI_FUZZ_SECONDS) ci
+	@if sh scripts/build-qt-windows.sh --check; then \
+	    $(MAKE) --no-print-directory test-windows; \
+	else \
+	    echo "test-windows skipped: no cross-built Qt in the cache yet (make windows builds it once)"; \
+	fi
 
 san-configure: deps
 	@cmake -S . -B $(SAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=$(SAN_CXX) \
@@ -60,5 +66,30 @@ package: configure
 bench: build
 	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/bench/brisklane_bench
 
+# Windows: Qt cross-built once into ~/.cache/brisklane (scripts/build-qt-windows.sh), then
+# the program, its zip and its installer in $(WIN_DIR); the tests run under Wine.
+WIN_DIR ?= build-windows
+
+windows-deps:
+	@sh scripts/install-deps.sh windows
+
+windows-qt: windows-deps
+	@JOBS=$(JOBS) sh scripts/build-qt-windows.sh >/dev/null
+
+windows-configure: windows-qt
+	@cmake -S . -B $(WIN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	    -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
+	    -DBRISKLANE_QT_WINDOWS=$$(sh scripts/build-qt-windows.sh --path) \
+	    -DCMAKE_PREFIX_PATH=$$(sh scripts/build-qt-windows.sh --path) -DQT_HOST_PATH=/usr \
+	    -DCMAKE_CROSSCOMPILING_EMULATOR=$(CURDIR)/scripts/wine-test.sh >/dev/null
+
+# $(WIN_DIR)/Brisklane-1.9-win64.zip and $(WIN_DIR)/Brisklane-1.9-setup.exe.
+windows: windows-configure
+	@cmake --build $(WIN_DIR) -j $(JOBS) --target windows_package
+
+test-windows: windows
+	@cmake --build $(WIN_DIR) -j $(JOBS)
+	@sh scripts/test-windows.sh $(WIN_DIR) $(JOBS)
+
 clean:
-	rm -rf $(BUILD_DIR) $(SAN_DIR)
+	rm -rf $(BUILD_DIR) $(SAN_DIR) $(WIN_DIR)

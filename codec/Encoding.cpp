@@ -1,26 +1,12 @@
 #include "codec/Encoding.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include "codec/Gb18030.h"
 
 #include <array>
 #include <cstring>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
-
-namespace {
-// The multi-byte code page that stands for "GB". On Windows it is the system's ANSI code
-// page, as the users there expect; on a UTF-8 desktop the users mean GB18030, of which
-// every GBK and GB2312 text is part.
-#ifdef Q_OS_WIN
-QStringEncoder makeEncoder() { return QStringEncoder(QStringConverter::System, QStringConverter::Flag::Stateless); }
-QStringDecoder makeDecoder() { return QStringDecoder(QStringConverter::System, QStringConverter::Flag::Stateless); }
-#else
-QStringEncoder makeEncoder() { return QStringEncoder("GB18030", QStringConverter::Flag::Stateless); }
-QStringDecoder makeDecoder() { return QStringDecoder("GB18030", QStringConverter::Flag::Stateless); }
-#endif
-}
 
 namespace Encoding {
 
@@ -125,22 +111,14 @@ Quick quickGb(const QByteArray &bytes, qsizetype room, QString &text)
 
 } // namespace
 
-// The converters are made once (making one costs more than converting a small arrival) and
-// are stateless, so nothing of one conversion carries over to the next.
 QByteArray toAnsi(const QString &text)
 {
-    thread_local QStringEncoder enc = makeEncoder();
-    if (!enc.isValid())
-        return text.toLocal8Bit();
-    return enc.encode(text);
+    return Gb18030::encode(text);
 }
 
 QString fromAnsi(const QByteArray &bytes)
 {
-    thread_local QStringDecoder dec = makeDecoder();
-    if (!dec.isValid())
-        return QString::fromLocal8Bit(bytes);
-    return dec.decode(bytes);
+    return Gb18030::decode(bytes);
 }
 
 namespace {

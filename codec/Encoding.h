@@ -10,9 +10,9 @@ namespace Encoding {
 inline constexpr qint16 GB = 0;
 inline constexpr qint16 Unicode = 1;
 
-// Text to bytes in the system's multi-byte code page (GB18030 where the locale is UTF-8).
+// Text to bytes in the multi-byte code page that stands for GB (GB18030, codec/Gb18030.h).
 QByteArray toAnsi(const QString &text);
-// Bytes in the system's multi-byte code page to text, as the converter gives it. Zero bytes
+// Bytes in that code page to text, as the converter gives it. Zero bytes
 // are not touched here, and the first bytes of a character that the bytes end in the middle
 // of give nothing (the converter waits for the rest).
 QString fromAnsi(const QByteArray &bytes);

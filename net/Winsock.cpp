@@ -17,14 +17,6 @@
 
 #include <limits>
 
-#ifdef Q_OS_LINUX
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
-#endif
-
 namespace {
 
 // Largest piece of a TCP stream handed to one DataArrival, and the most the socket reads
@@ -625,7 +617,7 @@ void Winsock::notePeerGone()
         m_peerReset = watchShowsReset();
         // After an orderly close the peer may still read: what is waiting goes on out
         // through the watch.
-        if (!m_peerReset && m_sendQueue && m_sendQueue->waiting() > 0 && m_linkWatch >= 0)
+        if (!m_peerReset && m_sendQueue && m_sendQueue->waiting() > 0 && m_linkWatch.watching())
             m_sendQueue->keepSending(takeWatch());
         else
             endWatch();
@@ -636,44 +628,23 @@ void Winsock::notePeerGone()
 
 void Winsock::watchLink()
 {
-    endWatch();
-#ifdef Q_OS_LINUX
-    if (m_tcp && m_tcp->socketDescriptor() >= 0)
-        m_linkWatch = ::fcntl(int(m_tcp->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
-#endif
+    m_linkWatch.start(m_tcp ? m_tcp->socketDescriptor() : -1);
 }
 
-// Whether the watch shows the connection reset (a peer's orderly close leaves it half open,
-// as this end has not closed yet; a reset leaves it closed).
 bool Winsock::watchShowsReset() const
 {
-    bool reset = false;
-#ifdef Q_OS_LINUX
-    if (m_linkWatch >= 0) {
-        tcp_info info{};
-        socklen_t len = sizeof info;
-        if (::getsockopt(m_linkWatch, IPPROTO_TCP, TCP_INFO, &info, &len) == 0)
-            reset = info.tcpi_state == TCP_CLOSE;
-    }
-#endif
-    return reset;
+    return m_linkWatch.showsReset();
 }
 
-// Hands the watch on (-1 when there is none).
+// Hands the watch on (-1 when there is none, or where it cannot be written through).
 int Winsock::takeWatch()
 {
-    const int fd = m_linkWatch;
-    m_linkWatch = -1;
-    return fd;
+    return m_linkWatch.take();
 }
 
 void Winsock::endWatch()
 {
-#ifdef Q_OS_LINUX
-    if (m_linkWatch >= 0)
-        ::close(m_linkWatch);
-#endif
-    m_linkWatch = -1;
+    m_linkWatch.end();
 }
 
 void Winsock::onSocketError(QAbstractSocket *s)

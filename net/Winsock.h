@@ -11,6 +11,8 @@
 // and a description.
 #include "net/SendCut.h"
 
+#include "net/LinkWatch.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QHostAddress>
@@ -188,12 +190,11 @@ private:
     bool m_offerQueued = false;
     bool m_peerClosed = false;         // the peer closed; Closed follows the last data
     bool m_peerReset = false;          // ... by a reset; Error follows the last data instead
-    // A second descriptor of the connected TCP socket, where the system offers one: the
-    // network layer closes its own descriptor alike for a peer's orderly close and for its
-    // reset, and this one keeps the socket's end state readable to tell the two apart. After
-    // an orderly close it goes to the send queue, which writes the rest there, and so does it
-    // when a Close retires the link.
-    int m_linkWatch = -1;
+    // A second descriptor of the connected TCP socket, where the system offers one, which
+    // tells a peer's reset from its orderly close (net/LinkWatch.h). After an orderly close
+    // it goes to the send queue, which writes the rest there, and so does it when a Close
+    // retires the link (where the system lets it be written through).
+    LinkWatch m_linkWatch;
     bool m_inWrite = false;            // a send reports its own failure by throwing
     bool m_closedAfterDrain = false;   // Closed waits for the link's last bytes to go, until raised
     quint64 m_nextSendId = 0;          // numbers of TCP sends, over all links

@@ -1,6 +1,8 @@
 #!/bin/sh
 # Installs what building, running and testing Brisklane needs on Debian 12.
-# Does nothing when everything is already there.
+# Does nothing when everything is already there. `install-deps.sh windows` installs what the
+# Windows build and its tests under Wine need as well (make windows, make test-windows);
+# the plain build does not pull in MinGW and Wine.
 set -e
 
 PACKAGES="make git g++ cmake pkgconf qt6-base-dev qt6-base-dev-tools libgl-dev fonts-noto-cjk xvfb xauth"
@@ -13,6 +15,14 @@ PACKAGES="$PACKAGES librsvg2-bin desktop-file-utils appstream lintian dpkg-dev f
 # The sanitizer build and the fuzz targets of make test / make fuzz: clang with its
 # sanitizer and libFuzzer runtimes.
 PACKAGES="$PACKAGES clang-14 libclang-rt-14-dev"
+
+if [ "$1" = "windows" ]; then
+  # The cross compiler (POSIX threads form), the tools the Qt cross build runs (apt for its
+  # source, dpkg-dev to unpack it, ninja), the installer maker, and Wine with the X tools of
+  # the start check (Xvfb, window list, screenshot).
+  PACKAGES="$PACKAGES g++-mingw-w64-x86-64-posix ninja-build xz-utils nsis"
+  PACKAGES="$PACKAGES wine wine64 x11-utils x11-apps netpbm"
+fi
 
 missing=""
 for p in $PACKAGES; do

@@ -8,7 +8,11 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#else
 #include <sys/socket.h>
+#endif
 
 // Processes events until pred() holds or timeoutMs passes; returns pred().
 template <class P>
@@ -29,7 +33,12 @@ bool waitFor(P pred, int timeoutMs = 5000)
 inline void resetLink(QTcpSocket *s)
 {
     const linger noLinger{1, 0};
+#ifdef Q_OS_WIN
+    ::setsockopt(SOCKET(s->socketDescriptor()), SOL_SOCKET, SO_LINGER,
+                 reinterpret_cast<const char *>(&noLinger), sizeof noLinger);
+#else
     ::setsockopt(int(s->socketDescriptor()), SOL_SOCKET, SO_LINGER, &noLinger, sizeof noLinger);
+#endif
     s->abort();
 }
 

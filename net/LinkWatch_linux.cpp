@@ -1,0 +1,41 @@
+#include "net/LinkWatch.h"
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+// A duplicated descriptor. The reset's error is handed to the one read that meets it, so
+// the watch looks at the connection's state instead: a peer's orderly close leaves it half
+// open (this end has not closed yet), a reset leaves it closed.
+void LinkWatch::start(qintptr descriptor)
+{
+    end();
+    if (descriptor >= 0)
+        m_watch = ::fcntl(int(descriptor), F_DUPFD_CLOEXEC, 0);
+}
+
+bool LinkWatch::showsReset() const
+{
+    if (m_watch == -1)
+        return false;
+    tcp_info info{};
+    socklen_t len = sizeof info;
+    return ::getsockopt(int(m_watch), IPPROTO_TCP, TCP_INFO, &info, &len) == 0
+        && info.tcpi_state == TCP_CLOSE;
+}
+
+int LinkWatch::take()
+{
+    const int fd = int(m_watch);
+    m_watch = -1;
+    return fd;
+}
+
+void LinkWatch::end()
+{
+    if (m_watch != -1)
+        ::close(int(m_watch));
+    m_watch = -1;
+}
