@@ -4,48 +4,32 @@
 
 #include <climits>
 
-// The system's converter for code page 54936 (GB18030), which is there whatever the
-// system's own ANSI code page is.
+// The system's converter for code page 54936 (GB18030), which Windows has whatever its own
+// ANSI code page is. Where it is missing (Wine 8 has none), the Chinese ANSI code page 936
+// (GBK, all of whose two-byte characters GB18030 keeps) stands in; it lacks the four-byte
+// sequences.
 namespace {
 
-constexpr UINT kGb18030 = 54936;
+UINT codePage()
+{
+    static const UINT page = ::IsValidCodePage(54936) ? 54936 : 936;
+    return page;
+}
 
 bool isLead(uchar b) { return b >= 0x81 && b <= 0xFE; }
 bool isDigit(uchar b) { return b >= 0x30 && b <= 0x39; }
 bool isTrail(uchar b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFE); }
 
-// Where an unfinished sequence at the end of the bytes begins: a lead byte, a lead byte and a
-// digit, or those and a second lead byte, with nothing after them. The bytes' length when
-// they end with a whole sequence (or with a byte no sequence can begin with).
-qsizetype unfinishedTail(const uchar *p, qsizetype n)
+// Appends the characters of whole sequences, as the system's converter decodes them.
+void convert(const uchar *p, qsizetype n, QString &out)
 {
-    qsizetype i = 0;
-    while (i < n) {
-        if (!isLead(p[i])) {
-            ++i;
-            continue;
-        }
-        if (i + 1 == n)
-            return i;
-        if (isTrail(p[i + 1])) {
-            i += 2;
-            continue;
-        }
-        if (!isDigit(p[i + 1])) {
-            ++i;
-            continue;
-        }
-        if (i + 2 == n)
-            return i;
-        if (!isLead(p[i + 2])) {
-            ++i;
-            continue;
-        }
-        if (i + 3 == n)
-            return i;
-        i += isDigit(p[i + 3]) ? 4 : 1;
-    }
-    return n;
+    if (n <= 0)
+        return;
+    const qsizetype base = out.size();
+    out.resize(base + n); // one code unit per byte at the most
+    const int got = ::MultiByteToWideChar(codePage(), 0, reinterpret_cast<LPCCH>(p), int(n),
+                                          reinterpret_cast<LPWSTR>(out.data() + base), int(n));
+    out.resize(base + qMax(got, 0));
 }
 
 } // namespace
@@ -67,7 +51,7 @@ QByteArray encode(QStringView text)
         const auto *src = reinterpret_cast<LPCWCH>(text.utf16() + at);
         const qsizetype base = out.size();
         out.resize(base + 4 * len);
-        const int n = ::WideCharToMultiByte(kGb18030, 0, src, int(len), out.data() + base,
+        const int n = ::WideCharToMultiByte(codePage(), 0, src, int(len), out.data() + base,
                                             int(4 * len), nullptr, nullptr);
         out.resize(base + qMax(n, 0));
         at += len;
@@ -75,27 +59,51 @@ QByteArray encode(QStringView text)
     return out;
 }
 
+// The system's converter is handed only runs of whole, well-formed sequences: a byte that
+// begins no sequence, or a sequence broken off, gives one U+FFFD here (the bytes after it
+// are read again from where the sequence broke), and so does an unfinished sequence at the
+// end of the bytes.
 QString decode(QByteArrayView bytes)
 {
     const auto *p = reinterpret_cast<const uchar *>(bytes.data());
-    const qsizetype whole = unfinishedTail(p, bytes.size());
+    const qsizetype n = bytes.size();
     QString out;
-    // One code unit per byte at the most; converted in pieces a DWORD-sized count holds,
-    // each ending with a whole sequence.
-    constexpr qsizetype kPiece = INT_MAX / 4;
-    for (qsizetype at = 0; at < whole;) {
-        qsizetype len = qMin(kPiece, whole - at);
-        if (at + len < whole)
-            len = unfinishedTail(p + at, len);
-        const qsizetype base = out.size();
-        out.resize(base + len);
-        const int n = ::MultiByteToWideChar(kGb18030, 0, reinterpret_cast<LPCCH>(p + at), int(len),
-                                            reinterpret_cast<LPWSTR>(out.data() + base), int(len));
-        out.resize(base + qMax(n, 0));
-        at += len;
-    }
-    if (whole < bytes.size())
+    out.reserve(n);
+    // A run is converted in pieces a 32-bit count holds.
+    constexpr qsizetype kPiece = qsizetype(1) << 28;
+    qsizetype run = 0;
+    qsizetype i = 0;
+    auto broken = [&](qsizetype skip) {
+        convert(p + run, i - run, out);
         out.append(QChar(QChar::ReplacementCharacter));
+        i += skip;
+        run = i;
+    };
+    while (i < n) {
+        if (i - run >= kPiece) {
+            convert(p + run, i - run, out);
+            run = i;
+        }
+        const uchar b = p[i];
+        if (b < 0x80) {
+            ++i;
+        } else if (!isLead(b) || i + 1 == n) {
+            broken(1);
+        } else if (isTrail(p[i + 1])) {
+            i += 2;
+        } else if (p[i + 1] == 0xFF) {
+            broken(2);
+        } else if (!isDigit(p[i + 1])) {
+            broken(1);
+        } else if (i + 2 == n || (isLead(p[i + 2]) && i + 3 == n)) {
+            broken(n - i); // unfinished at the end
+        } else if (isLead(p[i + 2]) && isDigit(p[i + 3])) {
+            i += 4;
+        } else {
+            broken(1);
+        }
+    }
+    convert(p + run, i - run, out);
     return out;
 }
 
