@@ -5,9 +5,9 @@
 // system's converter does the work; one source file per system: Gb18030_linux.cpp,
 // Gb18030_win.cpp.
 //
-// Neither carries anything from one call to the next. A sequence the code page has no
-// character for decodes as U+FFFD, and so does an unfinished sequence at the end of the
-// bytes; a character it cannot hold is sent as '?'.
+// Neither carries anything from one call to the next. Both read broken input alike: a
+// byte that begins no sequence, or a sequence broken off, decodes as one U+FFFD, and an
+// unfinished sequence at the very end of the bytes gives nothing.
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>

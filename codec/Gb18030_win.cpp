@@ -59,10 +59,11 @@ QByteArray encode(QStringView text)
     return out;
 }
 
-// The system's converter is handed only runs of whole, well-formed sequences: a byte that
-// begins no sequence, or a sequence broken off, gives one U+FFFD here (the bytes after it
-// are read again from where the sequence broke), and so does an unfinished sequence at the
-// end of the bytes.
+// The system's converter is handed only runs of whole, well-formed sequences, so that the
+// text is the same as from the converter on Linux whatever the system does with broken
+// input: a byte that begins no sequence, or a sequence broken off, gives one U+FFFD (the
+// bytes after it are read again from where the sequence broke); an unfinished sequence at
+// the very end gives nothing.
 QString decode(QByteArrayView bytes)
 {
     const auto *p = reinterpret_cast<const uchar *>(bytes.data());
@@ -87,8 +88,10 @@ QString decode(QByteArrayView bytes)
         const uchar b = p[i];
         if (b < 0x80) {
             ++i;
-        } else if (!isLead(b) || i + 1 == n) {
+        } else if (!isLead(b)) {
             broken(1);
+        } else if (i + 1 == n) {
+            break; // unfinished at the end
         } else if (isTrail(p[i + 1])) {
             i += 2;
         } else if (p[i + 1] == 0xFF) {
@@ -96,7 +99,7 @@ QString decode(QByteArrayView bytes)
         } else if (!isDigit(p[i + 1])) {
             broken(1);
         } else if (i + 2 == n || (isLead(p[i + 2]) && i + 3 == n)) {
-            broken(n - i); // unfinished at the end
+            break; // unfinished at the end
         } else if (isLead(p[i + 2]) && isDigit(p[i + 3])) {
             i += 4;
         } else {

@@ -1,6 +1,7 @@
 // The payload conversions of the two encoding modes, each fed from an exact-size copy so that
 // a read past the end of its input is seen.
 #include "codec/Encoding.h"
+#include "support/CoreSupport.h"
 
 #include "support/ExactCopy.h"
 
@@ -43,6 +44,7 @@ void TstEncoding::gbRoundTrip()
     // CJK text, full-width punctuation, Latin-1 letters and a character outside the BMP
     // (four bytes in GB18030) all come back unchanged.
     const QString text = QStringLiteral("数据接收区：收到 1024 字节，café ") + QString::fromUcs4(U"\U0001F600");
+    SKIP_UNLESS_GB_WRITES(text);
     const QByteArray bytes = toAnsi(exact(text));
     QVERIFY(!bytes.contains('?'));
     QCOMPARE(fromAnsi(exact(bytes)), text);

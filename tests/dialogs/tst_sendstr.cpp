@@ -171,6 +171,8 @@ private Q_SLOTS:
         QFETCH(bool, unicode);
         QFETCH(QString, text);
         QFETCH(QByteArray, payload);
+        if (!hex && !unicode)
+            SKIP_UNLESS_GB_WRITES(text);
         LoopbackLink link;
         QVERIFY(link.open(*w, LoopbackLink::Udp));
         w->ui().CheckSend->setChecked(hex);

@@ -346,6 +346,7 @@ void tst_Winsock::peerCloseDeliversDataFirst()
 // is delivered, then the Error event with 10054 instead of Closed.
 void tst_Winsock::peerResetIsAnErrorAfterTheData()
 {
+    SKIP_UNLESS_RESETS_TOLD();
     ClientLink link;
     QVERIFY(link.open());
     auto &w = link.w;

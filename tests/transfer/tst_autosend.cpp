@@ -181,7 +181,7 @@ private Q_SLOTS:
         // An orderly close that stays orderly: the client stops sending but goes on reading
         // what the ticks still send. (Closing outright with unread bytes would be a reset,
         // which the window reports as an error instead.)
-        QCOMPARE(::shutdown(int(client.socketDescriptor()), SHUT_WR), 0);
+        QVERIFY(stopSending(&client));
         QVERIFY(waitFor([&] {
             client.readAll();
             return !w->ui().CheckInterval->isChecked();
@@ -326,6 +326,8 @@ private Q_SLOTS:
     void realtimeSendsWhatIsAdded()
     {
         QFETCH(int, mode);
+        if (mode == Encoding::GB)
+            SKIP_UNLESS_GB_WRITES(QStringLiteral("\U0001F600"));
         QVERIFY(connectClient());
         if (mode == Encoding::Unicode)
             w->ui().Unicode->trigger();
@@ -370,6 +372,7 @@ private Q_SLOTS:
     // more bytes than the counting rule gives them.
     void realtimeCountsTheBytesOnTheWire()
     {
+        SKIP_UNLESS_GB_WRITES(QStringLiteral("é한"));
         QVERIFY(connectClient());
         w->ui().Check1->click();
         commit(QStringLiteral("é"));

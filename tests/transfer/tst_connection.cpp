@@ -393,6 +393,7 @@ private Q_SLOTS:
     void peerResetIsReportedAndNotReopened()
     {
         QFETCH(bool, duringSend);
+        SKIP_UNLESS_RESETS_TOLD();
         QTcpServer listener;
         QVERIFY(listener.listen(QHostAddress::LocalHost, 0));
         w->ui().ComboPort->setEditText(QString::number(listener.serverPort()));

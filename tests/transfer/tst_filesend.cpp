@@ -28,7 +28,9 @@
 #include <QStorageInfo>
 #include <QtTest>
 
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
+#endif
 #include <memory>
 
 namespace {
@@ -340,8 +342,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("missing") << "missing.bin" << qint64(-1) << MsgFileUnreadable;
         QTest::newRow("folder") << "folder" << qint64(-2) << MsgFileUnreadable;
-        // Opening a pipe would wait for a writer and hold the window.
+#ifndef Q_OS_WIN
+        // Opening a pipe would wait for a writer and hold the window. (Windows has no named
+        // pipes among its files.)
         QTest::newRow("named pipe") << "pipe" << qint64(-3) << MsgFileUnreadable;
+#endif
         QTest::newRow("empty") << "empty.bin" << qint64(0) << QString();
         // Sparse, so nothing of it is read or stored.
         QTest::newRow("past the 32-bit length") << "huge.bin" << (qint64(1) << 31) << MsgFileTooLong;
@@ -354,7 +359,9 @@ private Q_SLOTS:
         QFETCH(QString, message);
         chosen = dir.filePath(name);
         if (size == -3) {
+#ifndef Q_OS_WIN
             QVERIFY(::mkfifo(QFile::encodeName(chosen).constData(), 0600) == 0);
+#endif
         } else if (size == -2) {
             QVERIFY(QDir(dir.path()).mkpath(name));
         } else if (size >= 0) {
