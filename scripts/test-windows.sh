@@ -91,24 +91,29 @@ Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 export DISPLAY="$display"
 n=0
-until xwininfo -root >/dev/null 2>&1; do
+until LC_ALL=C xwininfo -root >/dev/null 2>&1; do
   n=$((n + 1))
   [ "$n" -le 100 ] || fail "no X server on $display"
   sleep 0.1
 done
-# As a Chinese Windows would show it: the system locale zh-CN and a CJK font where Windows
-# has its own.
+# As a Chinese Windows would show it: the system locale zh-CN.
 export LC_ALL=zh_CN.UTF-8
 
-cjk_font() {
-  ln -s /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc "$WINEPREFIX/drive_c/windows/Fonts/"
+# The fonts a Windows desktop has and a new Wine prefix lacks: a CJK face, and a TrueType
+# face for "MS Sans Serif", the program's font (Wine's own bitmap font of that name shows no
+# text at all in edit boxes).
+desktop_fonts() {
+  ln -s /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc \
+        /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+  wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "MS Sans Serif" /d "DejaVu Sans" /f \
+    >/dev/null 2>&1
 }
 
 # Waits (up to a minute) for a top-level window named $1; prints its id.
 wait_window() {
   n=0
   while :; do
-    id=$(xwininfo -root -tree 2>/dev/null | grep -F "\"$1\"" | awk '{print $1; exit}')
+    id=$(LC_ALL=C xwininfo -root -tree 2>/dev/null | grep -F "\"$1\"" | awk '{print $1; exit}')
     if [ -n "$id" ]; then
       echo "$id"
       return 0
@@ -126,26 +131,26 @@ isolated() {
 
 title="Brisklane(V$version)"
 new_prefix "$wine_dir/start"
-cjk_font
+desktop_fonts
 mkdir -p "$WINEPREFIX/drive_c/Brisklane"
 (cd "$WINEPREFIX/drive_c/Brisklane" && cmake -E tar xf "$zip")
 isolated wine "$WINEPREFIX/drive_c/Brisklane/Brisklane-$version-win64/brisklane.exe" >"$wine_dir/start.log" 2>&1 &
 win=$(wait_window "$title") || fail "the zip's brisklane.exe showed no window \"$title\""
 # The window is drawn once it is mapped; a moment for the first paint.
 n=0
-until xwininfo -id "$win" | grep -q "IsViewable"; do
+until LC_ALL=C xwininfo -id "$win" | grep -q "IsViewable"; do
   n=$((n + 1)); [ "$n" -le 100 ] || fail "window not shown"; sleep 0.1
 done
 sleep 2
-xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng > "$wine_dir/brisklane-window.png"
-geometry=$(xwininfo -id "$win" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+LC_ALL=C xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng > "$wine_dir/brisklane-window.png"
+geometry=$(LC_ALL=C xwininfo -id "$win" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
 say "the zip's program shows \"$title\" ($geometry), screenshot $wine_dir/brisklane-window.png"
 wineserver -k 2>/dev/null || true
 wineserver -w 2>/dev/null || true
 
 # --- 3. the installer ---------------------------------------------------------------------
 new_prefix "$wine_dir/install"
-cjk_font
+desktop_fonts
 c="$WINEPREFIX/drive_c"
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Brisklane'
 wine "$setup" /S >/dev/null 2>&1 || fail "the installer ended with $?"
