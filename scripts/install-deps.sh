@@ -19,9 +19,9 @@ PACKAGES="$PACKAGES clang-14 libclang-rt-14-dev"
 if [ "$1" = "windows" ]; then
   # The cross compiler (POSIX threads form), the tools the Qt cross build runs (apt for its
   # source, dpkg-dev to unpack it, ninja), the installer maker, and Wine with the X tools of
-  # the start check (Xvfb, window list, screenshot).
+  # the start check (Xvfb, window list, screenshot, ip for the loopback-only namespace).
   PACKAGES="$PACKAGES g++-mingw-w64-x86-64-posix ninja-build xz-utils nsis"
-  PACKAGES="$PACKAGES wine wine64 x11-utils x11-apps netpbm"
+  PACKAGES="$PACKAGES wine wine64 x11-utils x11-apps netpbm iproute2"
 fi
 
 missing=""

@@ -303,7 +303,7 @@ private Q_SLOTS:
         const QString port = QString::number(peer.serverPort());
         w->ui().ComboPort->setEditText(port);
         w->ui().CmdOpenPort->click();
-        QVERIFY(waitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected; }));
+        QVERIFY(waitFor([&] { return w->ui().StatusBar1->panelText(1) == QStringLiteral(" 已连接到127.0.0.1：") + port; }));
         expectLook({QStringLiteral(" 已连接到127.0.0.1：") + port, QStringLiteral("断开网络"), true, false, false, true, 2});
         QVERIFY(w->connection().linkReady());
 
@@ -312,7 +312,8 @@ private Q_SLOTS:
         first->close(); // the peer closes: the client reconnects by itself
         QVERIFY(waitFor([&] { return peer.hasPendingConnections(); }));
         QVERIFY(waitFor([&] { return w->ui().Winsock1->State() == Winsock::sckConnected; }));
-        QCOMPARE(w->ui().StatusBar1->panelText(1), QStringLiteral(" 已连接到127.0.0.1：") + port);
+        // The connected look comes with the socket's Connect event, which follows the state.
+        QVERIFY(waitFor([&] { return w->ui().StatusBar1->panelText(1) == QStringLiteral(" 已连接到127.0.0.1：") + port; }));
         QVERIFY(rec->messages.isEmpty());
     }
 
@@ -429,6 +430,7 @@ private Q_SLOTS:
     void serverListensAgainAfterClientReset()
     {
         QFETCH(bool, duringSend);
+        SKIP_UNLESS_RESETS_TOLD();
         const quint16 local = listen();
         QString panelAtBox;
         QString captionAtBox;
