@@ -107,6 +107,8 @@ void TstEncoding::decodeArrival()
     QFETCH(int, mode);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
+    if (mode == GB)
+        SKIP_UNLESS_GB_WRITES(text);
     QCOMPARE(::decodeArrival(exact(bytes), qint16(mode)), text);
     // The text built only when it fits (by table for ASCII and two-byte characters, by the
     // byte bound otherwise) is the same text, and fits exactly when it does.

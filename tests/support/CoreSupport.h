@@ -105,6 +105,18 @@ inline bool systemTellsResets() { return true; }
             QSKIP("this system reads a peer's reset as an orderly close");                  \
     } while (false)
 
+// Whether what a TCP link had taken to send still goes out after the peer has closed, through
+// a second descriptor of the connection (Linux). Elsewhere the part the socket had not yet
+// handed to the system goes with the link, and comes off the sent total.
+inline constexpr bool restGoesOutAfterClose()
+{
+#ifdef Q_OS_LINUX
+    return true;
+#else
+    return false;
+#endif
+}
+
 // Ends the sending half of a TCP link (an orderly close that goes on reading).
 inline bool stopSending(QTcpSocket *s)
 {
@@ -115,11 +127,12 @@ inline bool stopSending(QTcpSocket *s)
 #endif
 }
 
-// Whether this system's GB converter writes every character of `text`. Only where code page
-// 54936 is missing (Wine 8) does it not: the Chinese code page 936 stands in there, which
-// has none of GB18030's four-byte sequences.
-inline bool gbWrites(const QString &text)
+// Whether this system's GB converter has every character of `text` (U+FFFD, which stands
+// for broken input, aside). Only where code page 54936 is missing (Wine 8) does it not: the
+// Chinese code page 936 stands in there, which has none of GB18030's four-byte sequences.
+inline bool gbWrites(QString text)
 {
+    text.remove(QChar(QChar::ReplacementCharacter));
     return Encoding::toAnsi(text).count('?') == text.count(QLatin1Char('?'));
 }
 #define SKIP_UNLESS_GB_WRITES(text)                                                         \
