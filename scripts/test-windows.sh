@@ -12,13 +12,14 @@
 #
 # Nothing here reaches past this machine: the test programs are loopback-only, and the
 # program started in 2 and 3 runs in a network namespace of its own with loopback alone.
-# BRISKLANE_XDISPLAY (default :92) is the X display number used for 2 and 3.
+# BRISKLANE_XDISPLAY (for example :92) is the X display used for 2 and 3; without it the X
+# server takes the first free display number.
 set -eu
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
 jobs=${2:-4}
-display=${BRISKLANE_XDISPLAY:-:92}
+display=${BRISKLANE_XDISPLAY:-}
 qt=$(sh "$here/scripts/build-qt-windows.sh" --path)
 version=$(sed -n 's/^project(Brisklane VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")
 zip="$build/Brisklane-$version-win64.zip"
@@ -87,8 +88,22 @@ cleanup() {
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
 }
 trap cleanup EXIT
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+mkdir -p "$wine_dir"
+if [ -n "$display" ]; then
+  Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+else
+  # The server writes the display number it took to the file.
+  rm -f "$wine_dir/display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$wine_dir/display" >/dev/null 2>&1 &
+fi
 xvfb_pid=$!
+n=0
+while [ -z "$display" ]; do
+  [ -s "$wine_dir/display" ] && display=":$(head -n 1 "$wine_dir/display")"
+  n=$((n + 1))
+  [ "$n" -le 100 ] || fail "no X server started"
+  [ -n "$display" ] || sleep 0.1
+done
 export DISPLAY="$display"
 n=0
 until LC_ALL=C xwininfo -root >/dev/null 2>&1; do
