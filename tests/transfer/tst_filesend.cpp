@@ -73,14 +73,7 @@ private:
     QString chosen;
     DialogSeen seen;
 
-    QString writeFile(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-            return {};
-        return path;
-    }
+    QString writeFile(const QString &name, const QByteArray &bytes) { return writeFileIn(dir.path(), name, bytes); }
 
     // TCP, connected to a loopback peer: the window as client, or as server.
     bool connectTcp(bool asServer)

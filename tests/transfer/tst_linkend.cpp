@@ -77,14 +77,7 @@ private:
     QString chosen;
     QByteArray got;
 
-    QString writeFile(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-            return {};
-        return path;
-    }
+    QString writeFile(const QString &name, const QByteArray &bytes) { return writeFileIn(dir.path(), name, bytes); }
 
     // The window as TCP client of a loopback peer whose system receive buffer has a fixed
     // size, so that what the peer does not read soon backs up into the window.
