@@ -420,12 +420,7 @@ private Q_SLOTS:
     // A served client's reset is told as the error it is, with the closed look while the
     // message box is up; then the server listens again on the same port, as after the
     // client's orderly close, and serves the next client.
-    void serverListensAgainAfterClientReset_data()
-    {
-        QTest::addColumn<bool>("duringSend");
-        QTest::newRow("during send") << true;
-        QTest::newRow("during receive") << false;
-    }
+    void serverListensAgainAfterClientReset_data() { peerResetIsReportedAndNotReopened_data(); }
 
     void serverListensAgainAfterClientReset()
     {
