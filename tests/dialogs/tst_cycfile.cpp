@@ -11,6 +11,7 @@
 #include "codec/Encoding.h"
 #include "dialogs/RepeatRun.h"
 #include "dialogs/frmCycFile.h"
+#include "net/WinsockErrors.h"
 #include "transfer/Messages.h"
 
 #include <QCheckBox>
@@ -348,8 +349,8 @@ private Q_SLOTS:
         QVERIFY(!dlg->CmdStartFile->isEnabled());
     }
 
-    // A datagram the socket refuses (larger than UDP can carry): the run halts, nothing is
-    // counted.
+    // A datagram the socket refuses (larger than UDP can carry): the run halts, telling the
+    // file and why, and nothing is counted.
     void refusedSendHalts()
     {
         LoopbackLink link;
@@ -358,7 +359,10 @@ private Q_SLOTS:
         setRun("5", "3");
         QVERIFY(runToEnd());
         QCOMPARE(dlg->State(), RunState::Halted);
-        QCOMPARE(rec->messages, QStringList{RepeatRun::MsgSendFailed});
+        QCOMPARE(rec->messages,
+                 QStringList{MsgRepeatFileRefused(QStringLiteral("big.bin"),
+                                                  socketFailureText(SocketFailure::DatagramTooLong,
+                                                                    {QStringLiteral("70000"), QStringLiteral("65507")}))});
         QCOMPARE(dlg->RemainCount(), 3);
         QCOMPARE(w->counters().sendTotal(), 0);
         QCOMPARE(dlg->LblStatus->text(), QStringLiteral("准备发送"));
