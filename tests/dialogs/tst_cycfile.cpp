@@ -21,6 +21,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -366,6 +368,53 @@ private Q_SLOTS:
         QCOMPARE(dlg->RemainCount(), 3);
         QCOMPARE(w->counters().sendTotal(), 0);
         QCOMPARE(dlg->LblStatus->text(), QStringLiteral("准备发送"));
+    }
+
+    void cutOfManySendsIsToldOnce_data()
+    {
+        QTest::addColumn<bool>("peerResets");
+        QTest::newRow("断开网络, the link let go at its bound") << false;
+        QTest::newRow("the peer resets") << true;
+    }
+
+    // A run of twenty sends to a peer that reads nothing ends with most of them still
+    // waiting; then the link ends. One message tells how many sends of the file were cut
+    // short and how much of them went; the total ends at what went.
+    void cutOfManySendsIsToldOnce()
+    {
+        QFETCH(bool, peerResets);
+        if (peerResets)
+            SKIP_UNLESS_RESETS_TOLD();
+        constexpr int buffer = 4096;
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        QVERIFY(setReceiveBuffer(server.socketDescriptor(), buffer));
+        w->ui().ComboPort->setEditText(QString::number(server.serverPort()));
+        w->ui().CmdOpenPort->click();
+        QVERIFY(waitFor([&] { return w->connection().linkReady() && server.hasPendingConnections(); }));
+        QTcpSocket *peer = server.nextPendingConnection();
+        peer->setReadBufferSize(buffer);
+
+        const qint64 length = 1 << 20;
+        choose(writeFile(QStringLiteral("cyc.bin"), pattern(int(length))));
+        setRun("1", "20");
+        QVERIFY(runToEnd());
+        QCOMPARE(dlg->State(), RunState::Ready);
+        QVERIFY(rec->messages.isEmpty());
+        if (peerResets)
+            resetLink(peer);
+        else
+            w->ui().CmdOpenPort->click();
+
+        const auto cuts = [&] { return rec->messages.filter(QStringLiteral("连接已断开")); };
+        QVERIFY(waitFor([&] { return !cuts().isEmpty(); }, 15000));
+        QCoreApplication::processEvents();
+        QCOMPARE(cuts().size(), 1);
+        // Every send before the first one cut went whole, of that one some bytes.
+        const qint64 total = w->counters().sendTotal();
+        const qint64 cutShort = 20 - total / length;
+        QVERIFY(cutShort >= 2);
+        QCOMPARE(cuts().first(), MsgFilesCut({{QStringLiteral("cyc.bin"), cutShort, cutShort * length, total % length}}));
     }
 
     void closing_data()
