@@ -77,7 +77,7 @@ inline QString MsgFilesCut(const QList<PendingSends::Cut> &cuts)
     if (cuts.size() == 1)
         return QStringLiteral("连接已断开，%1没有全部发出，文件发送已中止。").arg(named(cuts.first()))
                + of(sent, length) + QStringLiteral("。");
-    QString text = QStringLiteral("连接已断开，%1个文件没有全部发出，文件发送已中止。共").arg(sends) + of(sent, length)
+    QString text = QStringLiteral("连接已断开，%1个文件没有全部发出，文件发送已中止。合计").arg(sends) + of(sent, length)
                    + QStringLiteral("：");
     constexpr qsizetype listed = 8;
     for (qsizetype i = 0; i < cuts.size() && i < listed; ++i)
