@@ -145,12 +145,12 @@ private:
     }
 
     // The window as TCP client of a loopback peer that reads only when the test reads for
-    // it: its system buffer is small, so what it does not take backs up in the window.
-    bool connectToSlowPeer()
+    // it: its system buffer is small, and its socket takes no more than `readBuffer` ahead
+    // of the test, so what it does not take backs up in the window.
+    bool connectToSlowPeer(qint64 readBuffer = 4096)
     {
-        constexpr int buffer = 4096;
         server = std::make_unique<QTcpServer>();
-        if (!server->listen(QHostAddress::LocalHost, 0) || !setReceiveBuffer(server->socketDescriptor(), buffer))
+        if (!server->listen(QHostAddress::LocalHost, 0) || !setReceiveBuffer(server->socketDescriptor(), 4096))
             return false;
         w->ui().ComboPort->setEditText(QString::number(server->serverPort()));
         w->ui().CmdOpenPort->click();
@@ -158,7 +158,7 @@ private:
             return false;
         peer = server->nextPendingConnection();
         if (peer)
-            peer->setReadBufferSize(buffer);
+            peer->setReadBufferSize(readBuffer);
         return peer != nullptr;
     }
 
@@ -606,7 +606,7 @@ private Q_SLOTS:
     {
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         const QByteArray file = noise(32 * MiB, 24);
-        QVERIFY(connectToSlowPeer());
+        QVERIFY(connectToSlowPeer(MiB));
         sendFile(QStringLiteral("across.bin"), file);
         QByteArray arrived;
         QVERIFY(waitFor([&] {
