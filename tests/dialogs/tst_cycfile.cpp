@@ -385,15 +385,9 @@ private Q_SLOTS:
         QFETCH(bool, peerResets);
         if (peerResets)
             SKIP_UNLESS_RESETS_TOLD();
-        constexpr int buffer = 4096;
         QTcpServer server;
-        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
-        QVERIFY(setReceiveBuffer(server.socketDescriptor(), buffer));
-        w->ui().ComboPort->setEditText(QString::number(server.serverPort()));
-        w->ui().CmdOpenPort->click();
-        QVERIFY(waitFor([&] { return w->connection().linkReady() && server.hasPendingConnections(); }));
-        QTcpSocket *peer = server.nextPendingConnection();
-        peer->setReadBufferSize(buffer);
+        QTcpSocket *peer = connectToSlowPeer(*w, server);
+        QVERIFY(peer);
 
         const qint64 length = 1 << 20;
         choose(writeFile(QStringLiteral("cyc.bin"), pattern(int(length))));

@@ -144,21 +144,10 @@ private:
         return out;
     }
 
-    // The window as TCP client of a loopback peer that reads only when the test reads for
-    // it: its system buffer is small, and its socket takes no more than `readBuffer` ahead
-    // of the test, so what it does not take backs up in the window.
     bool connectToSlowPeer(qint64 readBuffer = 4096)
     {
         server = std::make_unique<QTcpServer>();
-        if (!server->listen(QHostAddress::LocalHost, 0) || !setReceiveBuffer(server->socketDescriptor(), 4096))
-            return false;
-        w->ui().ComboPort->setEditText(QString::number(server->serverPort()));
-        w->ui().CmdOpenPort->click();
-        if (!waitFor([&] { return w->ui().sending->isEnabled() && server->hasPendingConnections(); }))
-            return false;
-        peer = server->nextPendingConnection();
-        if (peer)
-            peer->setReadBufferSize(readBuffer);
+        peer = ::connectToSlowPeer(*w, *server, readBuffer);
         return peer != nullptr;
     }
 
