@@ -70,18 +70,18 @@ inline QString MsgFilesCut(const QList<PendingSends::Cut> &cuts)
     const auto of = [](qint64 went, qint64 all) {
         return QStringLiteral("已发送 %1 字节（共 %2 字节）").arg(went).arg(all);
     };
+    if (cuts.size() == 1)
+        return QStringLiteral("连接已断开，“%1”的 %2 次发送没有全部发出，文件发送已中止。")
+                   .arg(cuts.first().name, QString::number(sends))
+               + of(sent, length) + QStringLiteral("。");
     const auto named = [](const PendingSends::Cut &c) {
-        return c.sends > 1 ? QStringLiteral("“%1”的 %2 次发送").arg(c.name).arg(c.sends)
+        return c.sends > 1 ? QStringLiteral("“%1”（%2次）").arg(c.name, QString::number(c.sends))
                            : QStringLiteral("“%1”").arg(c.name);
     };
-    if (cuts.size() == 1)
-        return QStringLiteral("连接已断开，%1没有全部发出，文件发送已中止。").arg(named(cuts.first()))
-               + of(sent, length) + QStringLiteral("。");
-    QString text = QStringLiteral("连接已断开，%1个文件没有全部发出，文件发送已中止。合计").arg(sends) + of(sent, length)
-                   + QStringLiteral("：");
+    QString text = QStringLiteral("连接已断开，%1个文件没有全部发出，文件发送已中止：").arg(sends);
     constexpr qsizetype listed = 8;
     for (qsizetype i = 0; i < cuts.size() && i < listed; ++i)
-        text += QLatin1Char('\n') + named(cuts[i]) + QStringLiteral("：") + of(cuts[i].sent, cuts[i].length);
+        text += QLatin1Char('\n') + named(cuts[i]) + of(cuts[i].sent, cuts[i].length);
     if (cuts.size() > listed) {
         PendingSends::Cut rest;
         for (qsizetype i = listed; i < cuts.size(); ++i) {
@@ -89,7 +89,8 @@ inline QString MsgFilesCut(const QList<PendingSends::Cut> &cuts)
             rest.sent += cuts[i].sent;
             rest.length += cuts[i].length;
         }
-        text += QStringLiteral("\n其余 %1 个文件：").arg(rest.sends) + of(rest.sent, rest.length);
+        text += QStringLiteral("\n其余 %1 个文件").arg(rest.sends) + of(rest.sent, rest.length);
     }
+    text += QStringLiteral("\n合计") + of(sent, length) + QStringLiteral("。");
     return text;
 }
