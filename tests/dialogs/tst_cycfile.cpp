@@ -361,10 +361,9 @@ private Q_SLOTS:
         setRun("5", "3");
         QVERIFY(runToEnd());
         QCOMPARE(dlg->State(), RunState::Halted);
-        QCOMPARE(rec->messages,
-                 QStringList{MsgRepeatFileRefused(QStringLiteral("big.bin"),
-                                                  socketFailureText(SocketFailure::DatagramTooLong,
-                                                                    {QStringLiteral("70000"), QStringLiteral("65507")}))});
+        const QString tooLong =
+            socketFailureText(SocketFailure::DatagramTooLong, {QStringLiteral("70000"), QStringLiteral("65507")});
+        QCOMPARE(rec->messages, QStringList{MsgRepeatFileRefused(QStringLiteral("big.bin"), tooLong)});
         QCOMPARE(dlg->RemainCount(), 3);
         QCOMPARE(w->counters().sendTotal(), 0);
         QCOMPARE(dlg->LblStatus->text(), QStringLiteral("准备发送"));
@@ -408,7 +407,8 @@ private Q_SLOTS:
         const qint64 total = w->counters().sendTotal();
         const qint64 cutShort = 20 - total / length;
         QVERIFY(cutShort >= 2);
-        QCOMPARE(cuts().first(), MsgFilesCut({{QStringLiteral("cyc.bin"), cutShort, cutShort * length, total % length}}));
+        const PendingSends::Cut told{QStringLiteral("cyc.bin"), cutShort, cutShort * length, total % length};
+        QCOMPARE(cuts().first(), MsgFilesCut({told}));
     }
 
     void closing_data()

@@ -53,7 +53,9 @@ namespace QTest {
 template <>
 char *toString(const PendingSends::Cut &c)
 {
-    return qstrdup(qPrintable(QStringLiteral("{%1 sends=%2 length=%3 sent=%4}").arg(c.name).arg(c.sends).arg(c.length).arg(c.sent)));
+    const QString text = QStringLiteral("{%1 sends=%2 length=%3 sent=%4}")
+                             .arg(c.name, QString::number(c.sends), QString::number(c.length), QString::number(c.sent));
+    return qstrdup(qPrintable(text));
 }
 } // namespace QTest
 

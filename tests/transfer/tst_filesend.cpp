@@ -6,7 +6,6 @@
 #include "platform/CommonDialog.h"
 #include "platform/IpAddressEdit.h"
 #include "platform/StatusBar.h"
-#include "platform/IntervalTimer.h"
 #include "app/frmMain.h"
 #include "codec/Encoding.h"
 #include "dialogs/frmCycFile.h"
@@ -18,10 +17,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QDir>
 #include <QNetworkDatagram>
 #include <QFile>
 #include <QPushButton>
@@ -37,6 +37,7 @@
 #ifndef Q_OS_WIN
 #include <sys/stat.h>
 #endif
+#include <functional>
 #include <memory>
 
 namespace {
@@ -64,8 +65,9 @@ constexpr qint64 QueueBound = 64 * MiB;
 bool toldQueueFull(const QString &text, const std::function<QString(const QString &)> &told)
 {
     const QString model = told(socketFailureText(SocketFailure::SendQueueFull, {QStringLiteral("NNN")}));
-    const QRegularExpression re(QLatin1Char('^') + QRegularExpression::escape(model).replace(QStringLiteral("NNN"), QStringLiteral("([0-9]+)"))
-                                + QLatin1Char('$'));
+    QString pattern = QRegularExpression::escape(model);
+    pattern.replace(QStringLiteral("NNN"), QStringLiteral("([0-9]+)"));
+    const QRegularExpression re(QLatin1Char('^') + pattern + QLatin1Char('$'));
     const QRegularExpressionMatch m = re.match(text);
     return m.hasMatch() && m.captured(1).toLongLong() >= QueueBound;
 }
@@ -437,7 +439,7 @@ private Q_SLOTS:
 
     // A peer that stops reading: once as much as the queue holds waits to go, the socket
     // takes no further send, and the file the user chose next is told refused, with its
-    // name and why; nothing of it is counted.
+    // name and why; the socket takes nothing of it.
     void chosenFileIsNeverDroppedSilently()
     {
         QFETCH(Filler, filler);
@@ -445,9 +447,12 @@ private Q_SLOTS:
         const QByteArray file = noise(16 * MiB, 21);
         QVERIFY(connectToSlowPeer());
         QStringList paths;
+        const auto fileRefused = [&](const QString &reason) {
+            return MsgFileRefused(QFileInfo(chosen).fileName(), reason);
+        };
         const auto refusedHere = [&] {
-            return toldQueueFull(rec->last(), [&](const QString &r) { return MsgSendRefused(r); })
-                   || toldQueueFull(rec->last(), [&](const QString &r) { return MsgFileRefused(QFileInfo(chosen).fileName(), r); });
+            return toldQueueFull(rec->last(), [](const QString &r) { return MsgSendRefused(r); })
+                   || toldQueueFull(rec->last(), fileRefused);
         };
         switch (filler) {
         case FilesAtOnce:
@@ -488,8 +493,7 @@ private Q_SLOTS:
                 QCOMPARE(rec->messages.size(), paths.size() + 1);
             }
             QCOMPARE(rec->messages.mid(0, paths.size()), paths);
-            QVERIFY2(toldQueueFull(rec->last(), [&](const QString &r) { return MsgFileRefused(QFileInfo(chosen).fileName(), r); }),
-                     qPrintable(rec->last()));
+            QVERIFY2(toldQueueFull(rec->last(), fileRefused), qPrintable(rec->last()));
         } else {
             // The dialog's first tick may still find room, as the link drained meanwhile; the
             // second finds none, since one file is more than the system buffers take.
@@ -503,8 +507,10 @@ private Q_SLOTS:
             QVERIFY(waitFor([&] { return dlg.State() != RepeatDialog::RunState::Running; }, 10000));
             QCOMPARE(dlg.State(), RepeatDialog::RunState::Halted);
             QCOMPARE(rec->messages.size(), paths.size() + 1);
-            QVERIFY2(toldQueueFull(rec->last(), [](const QString &r) { return MsgRepeatFileRefused(QStringLiteral("cyc.bin"), r); }),
-                     qPrintable(rec->last()));
+            const auto repeatRefused = [](const QString &r) {
+                return MsgRepeatFileRefused(QStringLiteral("cyc.bin"), r);
+            };
+            QVERIFY2(toldQueueFull(rec->last(), repeatRefused), qPrintable(rec->last()));
             QVERIFY(dlg.RemainCount() >= 2);
             // The sends before the refused one were taken, the refused one not.
             QCOMPARE(w->ui().Winsock1->lastSendId(), taken + quint64(3 - dlg.RemainCount()));
