@@ -84,9 +84,10 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     const Ui &u = m_ui;
     m_counters = new StatusCounters(u.StatusBar1, u.Timer1, this);
     // Whichever path counted them, bytes a link took and could not hand to the system come
-    // back off the sent total (before any message about the cut is shown).
-    connect(u.Winsock1, &Winsock::sendCut, m_counters,
-            [counters = m_counters](const SendCut &cut) { counters->takeBackSent(cut.dropped); });
+    // back off the sent total (before any message about the cut is shown), as far as they
+    // were counted since the last reset; the socket's send numbers tell which were.
+    m_counters->followSendNumbers([winsock = u.Winsock1] { return winsock->lastSendId(); });
+    connect(u.Winsock1, &Winsock::sendCut, m_counters, &StatusCounters::takeBackSent);
 
     wireApp();
     m_connection = new Connection({.OptionTCPC = u.OptionTCPC, .OptionTCPS = u.OptionTCPS, .OptionUDP = u.OptionUDP,

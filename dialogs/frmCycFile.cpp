@@ -10,6 +10,7 @@
 #include "codec/AppError.h"
 #include "transfer/Messages.h"
 
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,28 +29,18 @@ frmCycFile::frmCycFile(QWidget *owner, RepeatLink &link) : RepeatDialog(owner, l
     m_link.watchSendCuts(this, [this](const SendCut &cut) { onSendCut(cut); });
 }
 
-// The link ended before all it had taken went out: when that cut a send of the file short,
-// the user is told how much of it went, and a run still going stops.
+// The link ended before all it had taken went out: when that cut sends of the file short,
+// the user is told once how much of them went, and a run still going stops.
 void frmCycFile::onSendCut(const SendCut &cut)
 {
     guardRoutine([&] {
-        qint64 went = -1;
-        for (auto it = m_sends.begin(); it != m_sends.end();) {
-            const qint64 n = cut.sentOf(it->first, it->second);
-            if (n < 0) {
-                ++it;
-                continue;
-            }
-            if (n < it->second && went < 0)
-                went = n;
-            it = m_sends.erase(it);
-        }
-        if (went < 0)
+        const QList<PendingSends::Cut> cuts = m_sends.settle(cut);
+        if (cuts.isEmpty())
             return;
         if (Timer1->Enabled())
-            halt(MsgFileCut(went));
+            halt(MsgFilesCut(cuts));
         else
-            msgBox(MsgFileCut(went));
+            msgBox(MsgFilesCut(cuts));
     });
 }
 
@@ -102,6 +93,7 @@ void frmCycFile::setDesignValues()
     LblStatus->setText(QStringLiteral("准备发送"));
     CommonDialog1 = CommonDialog{};
     FileData.clear();
+    m_fileName.clear();
     resetRun();
     TxtInterval->setFocus();
 }
@@ -157,6 +149,7 @@ void frmCycFile::CmdStartFile_Click()
             return;
         }
         FileData = std::move(data);
+        m_fileName = QFileInfo(path).fileName();
         // Armed only once the file is in hand, so that no tick can come while a message of
         // the start is open; the first send comes one interval after the click.
         armTimer(interval);
@@ -172,20 +165,21 @@ void frmCycFile::Timer1_Timer()
             halt(MsgNoConnection);
             return;
         }
+        // A send the socket refuses halts the run with its reason.
         qint64 sent = -1;
+        QString reason;
         try {
             sent = m_link.sendBytes(FileData);
-        } catch (const AppError &) {
-            sent = -1;
+        } catch (const AppError &e) {
+            reason = e.Description;
         } catch (const std::bad_alloc &) {
-            sent = -1;
+            reason = AppErr::text(AppErr::OutOfMemory);
         }
         if (sent <= 0) {
-            halt(RepeatRun::MsgSendFailed);
+            halt(reason.isEmpty() ? RepeatRun::MsgSendFailed : MsgRepeatFileRefused(m_fileName, reason));
             return;
         }
-        if (const quint64 id = m_link.lastSendId())
-            m_sends.append({id, sent});
+        m_sends.add(m_link.lastSendId(), sent, m_fileName);
         countSend(sent);
     });
 }

@@ -4,10 +4,9 @@
 // window's socket, and shows progress.
 #include "platform/CommonDialog.h"
 #include "dialogs/RepeatDialog.h"
+#include "net/PendingSends.h"
 
 #include <QByteArray>
-#include <QList>
-#include <utility>
 
 class RepeatLink;
 class QGroupBox;
@@ -54,6 +53,8 @@ private:
     void buildUi();
     void onSendCut(const SendCut &cut);
 
-    // The sends of the file over TCP (send number, length) whose end is not yet known.
-    QList<std::pair<quint64, qint64>> m_sends;
+    // The name of the file read at the start, as messages give it.
+    QString m_fileName;
+    // The sends of the file over TCP whose end is not yet known.
+    PendingSends m_sends;
 };

@@ -370,10 +370,14 @@ void SendQueue::finish()
         c.cutId = !m_handed.empty() ? m_handed.front().id : m_items.front().id;
         c.cutSent = c.cutId == m_reachedId ? m_reachedInId : 0;
         c.lastId = m_lastId;
-        c.dropped = m_handedBytes;
+        qsizetype offset = m_handedOffset;
+        for (const Handed &h : m_handed) {
+            c.addDropped(h.id, h.bytes.size() - offset);
+            offset = 0;
+        }
         for (const Item &i : m_items) {
             if (!i.file)
-                c.dropped += i.bytes.size();
+                c.addDropped(i.id, i.bytes.size());
         }
         m_items.clear();
         m_handed.clear();

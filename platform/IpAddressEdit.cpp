@@ -205,7 +205,6 @@ bool IpAddressEdit::eventFilter(QObject *watched, QEvent *event)
     const int i = indexOf(watched);
     if (i < 0)
         return QWidget::eventFilter(watched, event);
-    QLineEdit *f = m_fields[i];
     switch (event->type()) {
     case QEvent::FocusIn:
         m_current = i;
@@ -239,90 +238,94 @@ bool IpAddressEdit::eventFilter(QObject *watched, QEvent *event)
     case QEvent::ContextMenu:
         showContextMenu(i, static_cast<QContextMenuEvent *>(event)->globalPos());
         return true;
-    case QEvent::KeyPress: {
-        auto *k = static_cast<QKeyEvent *>(event);
-        const bool advanced = std::exchange(m_advanced, false);
-        m_current = i;
-        // The control is one Tab stop, from whichever field has the caret.
-        if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && !(k->modifiers() & ~Qt::ShiftModifier)) {
-            leaveWhole(false);
-            m_run.clear();
-            tabOutOf(this, f, k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier));
+    case QEvent::KeyPress:
+        if (fieldKey(i, static_cast<QKeyEvent *>(event)))
             return true;
-        }
-        if (m_whole && wholeKey(k))
-            return true;
-        if (k->matches(QKeySequence::SelectAll)) {
-            selectWhole();
-            return true;
-        }
-        if (k->matches(QKeySequence::Paste)) {
-            paste(QGuiApplication::clipboard()->text());
-            return true;
-        }
-        const bool plain = !(k->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier));
-        if (!plain)
-            break;
-        const bool digit = k->text().size() == 1 && k->text().at(0) >= QLatin1Char('0')
-            && k->text().at(0) <= QLatin1Char('9');
-        if (!m_redirecting) {
-            if (digit || k->key() == Qt::Key_Period) {
-                if (followRun(digit ? k->text().at(0) : QLatin1Char('.')))
-                    return true;
-            } else if (!isModifierKey(k->key())) {
-                m_run.clear();
-            }
-        }
-        if (!digit || f->hasSelectedText())
-            m_digitRun = 0;
-        if (digit)
-            ++m_digitRun;
-        const bool atStart = f->cursorPosition() == 0 && !f->hasSelectedText();
-        const bool atEnd = f->cursorPosition() == f->text().size() && !f->hasSelectedText();
-        switch (k->key()) {
-        case Qt::Key_Period:
-            // A dot ends a field that has digits. Right after the caret moved on by itself
-            // it is already where the dot would take it, and in an empty field there is
-            // nothing to end: both times the dot is swallowed.
-            if (!advanced && !f->text().isEmpty() && i + 1 < FieldCount)
-                goTo(i + 1, true);
-            return true;
-        case Qt::Key_Backspace:
-            if (atStart && i > 0) {
-                goTo(i - 1, false);
-                m_fields[i - 1]->end(false);
-                return true;
-            }
-            break;
-        case Qt::Key_Left:
-            if (atStart && i > 0) {
-                goTo(i - 1, false);
-                m_fields[i - 1]->end(false);
-                return true;
-            }
-            break;
-        case Qt::Key_Right:
-            if (atEnd && i + 1 < FieldCount) {
-                goTo(i + 1, false);
-                m_fields[i + 1]->home(false);
-                return true;
-            }
-            break;
-        default:
-            // A digit typed at the end of a full field starts the next one.
-            if (atEnd && f->text().size() == 3 && i + 1 < FieldCount && digit) {
-                goTo(i + 1, true);
-                redirectKey(k, i + 1);
-                return true;
-            }
-            break;
-        }
         break;
-    }
     default:
         break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// The keys of a field, the control's key grammar: Tab leaves the control; the keys over the
+// whole address; select all and paste; digits and dots typed in a row; a dot, Backspace and
+// the arrows crossing between fields; a digit past a full field. Returns whether the key was
+// taken here; any other goes on to the field.
+bool IpAddressEdit::fieldKey(int i, QKeyEvent *k)
+{
+    QLineEdit *f = m_fields[i];
+    const bool advanced = std::exchange(m_advanced, false);
+    m_current = i;
+    // The control is one Tab stop, from whichever field has the caret.
+    if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && !(k->modifiers() & ~Qt::ShiftModifier)) {
+        leaveWhole(false);
+        m_run.clear();
+        tabOutOf(this, f, k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier));
+        return true;
+    }
+    if (m_whole && wholeKey(k))
+        return true;
+    if (k->matches(QKeySequence::SelectAll)) {
+        selectWhole();
+        return true;
+    }
+    if (k->matches(QKeySequence::Paste)) {
+        paste(QGuiApplication::clipboard()->text());
+        return true;
+    }
+    const bool plain = !(k->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier));
+    if (!plain)
+        return false;
+    const bool digit = k->text().size() == 1 && k->text().at(0) >= QLatin1Char('0')
+        && k->text().at(0) <= QLatin1Char('9');
+    if (!m_redirecting) {
+        if (digit || k->key() == Qt::Key_Period) {
+            if (followRun(digit ? k->text().at(0) : QLatin1Char('.')))
+                return true;
+        } else if (!isModifierKey(k->key())) {
+            m_run.clear();
+        }
+    }
+    if (!digit || f->hasSelectedText())
+        m_digitRun = 0;
+    if (digit)
+        ++m_digitRun;
+    const bool atStart = f->cursorPosition() == 0 && !f->hasSelectedText();
+    const bool atEnd = f->cursorPosition() == f->text().size() && !f->hasSelectedText();
+    switch (k->key()) {
+    case Qt::Key_Period:
+        // A dot ends a field that has digits. Right after the caret moved on by itself
+        // it is already where the dot would take it, and in an empty field there is
+        // nothing to end: both times the dot is swallowed.
+        if (!advanced && !f->text().isEmpty() && i + 1 < FieldCount)
+            goTo(i + 1, true);
+        return true;
+    case Qt::Key_Backspace:
+    case Qt::Key_Left:
+        if (atStart && i > 0) {
+            goTo(i - 1, false);
+            m_fields[i - 1]->end(false);
+            return true;
+        }
+        break;
+    case Qt::Key_Right:
+        if (atEnd && i + 1 < FieldCount) {
+            goTo(i + 1, false);
+            m_fields[i + 1]->home(false);
+            return true;
+        }
+        break;
+    default:
+        // A digit typed at the end of a full field starts the next one.
+        if (atEnd && f->text().size() == 3 && i + 1 < FieldCount && digit) {
+            goTo(i + 1, true);
+            redirectKey(k, i + 1);
+            return true;
+        }
+        break;
+    }
+    return false;
 }
 
 // Passes a key on to another field, where it is handled as typed there.

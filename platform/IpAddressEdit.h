@@ -40,6 +40,7 @@ private:
     void fieldEdited(int index);
     void paste(const QString &text);
     void noteChange();
+    bool fieldKey(int index, QKeyEvent *k);
     void forwardKey(QKeyEvent *event);
     void redirectKey(QKeyEvent *event, int index);
 

@@ -13,37 +13,77 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// The chosen file as the socket reads it: counts what is read out of it, which is what the
+// socket hands on, so that the socket's reports of file bytes sent, which sum up all files
+// on all links, can be laid on the files they came from.
+class CountedFile : public QIODevice {
+public:
+    CountedFile(std::unique_ptr<QFile> file, std::shared_ptr<qint64> read)
+        : m_file(std::move(file)), m_read(std::move(read))
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 n = m_file->read(data, maxSize);
+        if (n > 0)
+            *m_read += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    std::unique_ptr<QFile> m_file;
+    std::shared_ptr<qint64> m_read;
+};
+
+} // namespace
 
 FileSend::FileSend(const Controls &controls, StatusCounters &counters, QObject *parent)
     : QObject(parent), m_ui(controls), m_counters(counters)
 {
     connect(m_ui.sending, &QAction::triggered, this, &FileSend::sending_Click);
-    // The total grows by each block of the file handed to the socket.
-    connect(m_ui.Winsock1, &Winsock::fileSent, this, [this](qint64 bytes) { m_counters.addSent(bytes); });
+    connect(m_ui.Winsock1, &Winsock::fileSent, this, &FileSend::onFileSent);
     connect(m_ui.Winsock1, &Winsock::fileSendFailed, this, [this](qint64 sent, quint64 id) {
-        m_files.removeIf([id](const auto &f) { return f.first == id; });
+        m_pending.remove(id);
+        m_reading.removeIf([id](const Reading &r) { return r.id == id; });
         guardRoutine([&] { msgBox(MsgFileReadFailed(sent)); });
     });
     connect(m_ui.Winsock1, &Winsock::sendCut, this, &FileSend::onSendCut);
 }
 
-// The link ended before all it had taken went out: each file it cut short is told, with
-// how much of it went.
+// The total grows by each block of the files handed to the socket, and each file's share of
+// it is noted for the account a reset of the counters starts.
+void FileSend::onFileSent(qint64 bytes)
+{
+    const bool counted = m_counters.addSent(bytes);
+    for (auto it = m_reading.begin(); it != m_reading.end();) {
+        const qint64 more = *it->read - it->counted;
+        it->counted += more;
+        if (counted && more > 0)
+            m_counters.fileCounted(it->id, more);
+        if (it->counted >= it->length)
+            it = m_reading.erase(it);
+        else
+            ++it;
+    }
+}
+
+// The link ended before all it had taken went out: the files it cut short are told in one
+// message, with how much of each went.
 void FileSend::onSendCut(const SendCut &cut)
 {
-    QList<qint64> shortBy;
-    for (auto it = m_files.begin(); it != m_files.end();) {
-        const qint64 went = cut.sentOf(it->first, it->second);
-        if (went < 0) {
-            ++it;
-            continue;
-        }
-        if (went < it->second)
-            shortBy << went;
-        it = m_files.erase(it);
-    }
-    for (qint64 went : shortBy)
-        guardRoutine([&] { msgBox(MsgFileCut(went)); });
+    m_reading.removeIf([&](const Reading &r) { return r.id >= cut.cutId && r.id <= cut.lastId; });
+    const QList<PendingSends::Cut> cuts = m_pending.settle(cut);
+    if (!cuts.isEmpty())
+        guardRoutine([&] { msgBox(MsgFilesCut(cuts)); });
 }
 
 void FileSend::sending_Click()
@@ -81,8 +121,19 @@ void FileSend::sending_Click()
             return;
         }
         // The socket queues the file after what was sent before and reads it as the link
-        // drains; the total follows what it hands on (fileSent).
-        m_ui.Winsock1->SendFile(std::move(file), length);
-        m_files.append({m_ui.Winsock1->lastSendId(), length});
+        // drains; the total follows what it hands on (fileSent). A file it does not take (too
+        // much waits already, or the link has just ended) is told, never dropped in silence.
+        const QString name = QFileInfo(path).fileName();
+        auto read = std::make_shared<qint64>(0);
+        try {
+            m_ui.Winsock1->SendFile(std::make_unique<CountedFile>(std::move(file), read), length);
+        } catch (const AppError &e) {
+            msgBox(MsgFileRefused(name, e.Description));
+            return;
+        }
+        const quint64 id = m_ui.Winsock1->lastSendId();
+        m_counters.noteFileTaken(id);
+        m_pending.add(id, length, name);
+        m_reading.append(Reading{id, length, std::move(read), 0});
     });
 }

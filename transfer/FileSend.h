@@ -2,9 +2,12 @@
 // One-shot file send: a file chosen in the file dialog goes over the open TCP connection
 // as its raw bytes, streamed by the socket as the link drains; the sent total follows
 // each block handed on.
+#include "net/PendingSends.h"
+
 #include <QList>
 #include <QObject>
-#include <utility>
+
+#include <memory>
 
 class CommonDialog;
 struct SendCut;
@@ -29,10 +32,20 @@ public:
     void sending_Click();
 
 private:
+    void onFileSent(qint64 bytes);
     void onSendCut(const SendCut &cut);
 
     Controls m_ui;
     StatusCounters &m_counters;
-    // The files handed to the socket (send number, length) whose end is not yet known.
-    QList<std::pair<quint64, qint64>> m_files;
+    // The files handed to the socket whose end is not yet known.
+    PendingSends m_pending;
+    // The files the socket is still reading: how much of each it has read, and how much of
+    // that the total has counted.
+    struct Reading {
+        quint64 id = 0;
+        qint64 length = 0;
+        std::shared_ptr<qint64> read;
+        qint64 counted = 0;
+    };
+    QList<Reading> m_reading;
 };

@@ -18,12 +18,27 @@ void StatusCounters::addReceived(qint64 n) { addToTotal(m_recvTotal, n); }
 bool StatusCounters::addSent(qint64 n)
 {
     const bool counted = resumeNext([&] { addToTotal(m_sendTotal, n); });
+    noteLastSend();
     refreshSendPanel();
     return counted;
 }
 
-void StatusCounters::takeBackSent(qint64 n)
+void StatusCounters::followSendNumbers(std::function<quint64()> lastSendId) { m_lastSendId = std::move(lastSendId); }
+
+void StatusCounters::noteLastSend()
 {
+    if (m_lastSendId)
+        m_account.noteTaken(m_lastSendId());
+}
+
+void StatusCounters::noteFileTaken(quint64 id) { m_account.noteTaken(id); }
+
+void StatusCounters::fileCounted(quint64 id, qint64 bytes) { m_account.noteFileCounted(id, bytes); }
+
+void StatusCounters::takeBackSent(const SendCut &cut)
+{
+    const qint64 n = m_account.takeBack(cut);
+    // Never below zero, whatever was counted meanwhile.
     if (n > 0)
         m_sendTotal -= qint32(qBound<qint64>(0, n, qMax<qint64>(0, m_sendTotal)));
     refreshSendPanel();
@@ -46,6 +61,9 @@ void StatusCounters::StatusBar1_PanelClick(int index)
         if (index == 4) {
             m_recvTotal = 0;
             m_sendTotal = 0;
+            // What was counted until now is no longer the total's to take back.
+            noteLastSend();
+            m_account.restart();
             m_statusBar1->setPanelText(2, recvPanelText(0));
             m_statusBar1->setPanelText(3, sendPanelText(0));
             m_statusBar1->panel(4)->setBevel(StatusPanel::Inset);

@@ -2,11 +2,16 @@
 // The status counters: the received and sent totals, the panels that show them, and the
 // status bar's handlers (panel 1 shown whole, panel 4 resetting the totals and springing
 // back by Timer1).
+#include "transfer/SentAccount.h"
+
 #include <QObject>
 #include <QtGlobal>
 
+#include <functional>
+
 class IntervalTimer;
 class StatusBar;
+struct SendCut;
 
 class StatusCounters : public QObject {
     Q_OBJECT
@@ -23,10 +28,17 @@ public:
     // cannot grow keeps its value and the panel is rewritten all the same. Returns whether
     // the total took n.
     bool addSent(qint64 n);
-    // Takes back off the sent total bytes that were counted but never left (a link ended
-    // before they reached the system), then rewrites panel 3. The total never goes below
-    // zero: what was counted before the last reset is no longer in it.
-    void takeBackSent(qint64 n);
+    // The number of the socket's last TCP send, read after each count so that the account
+    // knows which sends were taken before a reset.
+    void followSendNumbers(std::function<quint64()> lastSendId);
+    // A file send numbered `id` was taken; `fileCounted` follows for its bytes, which
+    // `addSent` has counted.
+    void noteFileTaken(quint64 id);
+    void fileCounted(quint64 id, qint64 bytes);
+    // Takes back off the sent total the bytes the cut says were counted but never left (a
+    // link ended before they reached the system), as far as they were counted since the
+    // last reset, then rewrites panel 3.
+    void takeBackSent(const SendCut &cut);
     // Both totals back to zero, the panels as they are.
     void clear();
 
@@ -37,8 +49,12 @@ public:
     void Timer1_Timer();
 
 private:
+    void noteLastSend();
+
     StatusBar *m_statusBar1;
     IntervalTimer *m_timer1;
     qint32 m_recvTotal = 0;
     qint32 m_sendTotal = 0;
+    SentAccount m_account;
+    std::function<quint64()> m_lastSendId;
 };

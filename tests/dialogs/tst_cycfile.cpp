@@ -11,6 +11,7 @@
 #include "codec/Encoding.h"
 #include "dialogs/RepeatRun.h"
 #include "dialogs/frmCycFile.h"
+#include "net/WinsockErrors.h"
 #include "transfer/Messages.h"
 
 #include <QCheckBox>
@@ -20,6 +21,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -348,8 +351,8 @@ private Q_SLOTS:
         QVERIFY(!dlg->CmdStartFile->isEnabled());
     }
 
-    // A datagram the socket refuses (larger than UDP can carry): the run halts, nothing is
-    // counted.
+    // A datagram the socket refuses (larger than UDP can carry): the run halts, telling the
+    // file and why, and nothing is counted.
     void refusedSendHalts()
     {
         LoopbackLink link;
@@ -358,10 +361,54 @@ private Q_SLOTS:
         setRun("5", "3");
         QVERIFY(runToEnd());
         QCOMPARE(dlg->State(), RunState::Halted);
-        QCOMPARE(rec->messages, QStringList{RepeatRun::MsgSendFailed});
+        const QString tooLong =
+            socketFailureText(SocketFailure::DatagramTooLong, {QStringLiteral("70000"), QStringLiteral("65507")});
+        QCOMPARE(rec->messages, QStringList{MsgRepeatFileRefused(QStringLiteral("big.bin"), tooLong)});
         QCOMPARE(dlg->RemainCount(), 3);
         QCOMPARE(w->counters().sendTotal(), 0);
         QCOMPARE(dlg->LblStatus->text(), QStringLiteral("准备发送"));
+    }
+
+    void cutOfManySendsIsToldOnce_data()
+    {
+        QTest::addColumn<bool>("peerResets");
+        QTest::newRow("断开网络, the link let go at its bound") << false;
+        QTest::newRow("the peer resets") << true;
+    }
+
+    // A run of twenty sends to a peer that reads nothing ends with most of them still
+    // waiting; then the link ends. One message tells how many sends of the file were cut
+    // short and how much of them went; the total ends at what went.
+    void cutOfManySendsIsToldOnce()
+    {
+        QFETCH(bool, peerResets);
+        if (peerResets)
+            SKIP_UNLESS_RESETS_TOLD();
+        QTcpServer server;
+        QTcpSocket *peer = connectToSlowPeer(*w, server);
+        QVERIFY(peer);
+
+        const qint64 length = 1 << 20;
+        choose(writeFile(QStringLiteral("cyc.bin"), pattern(int(length))));
+        setRun("1", "20");
+        QVERIFY(runToEnd());
+        QCOMPARE(dlg->State(), RunState::Ready);
+        QVERIFY(rec->messages.isEmpty());
+        if (peerResets)
+            resetLink(peer);
+        else
+            w->ui().CmdOpenPort->click();
+
+        const auto cuts = [&] { return rec->messages.filter(QStringLiteral("连接已断开")); };
+        QVERIFY(waitFor([&] { return !cuts().isEmpty(); }, 15000));
+        QCoreApplication::processEvents();
+        QCOMPARE(cuts().size(), 1);
+        // Every send before the first one cut went whole, of that one some bytes.
+        const qint64 total = w->counters().sendTotal();
+        const qint64 cutShort = 20 - total / length;
+        QVERIFY(cutShort >= 2);
+        const PendingSends::Cut told{QStringLiteral("cyc.bin"), cutShort, cutShort * length, total % length};
+        QCOMPARE(cuts().first(), MsgFilesCut({told}));
     }
 
     void closing_data()

@@ -46,6 +46,18 @@ inline void resetLink(QTcpSocket *s)
     s->abort();
 }
 
+// Sets the system receive buffer of a socket (a listening one hands it on to the connections
+// it accepts), so that what a peer does not read soon backs up into the sender.
+inline bool setReceiveBuffer(qintptr descriptor, int bytes)
+{
+#ifdef Q_OS_WIN
+    return ::setsockopt(SOCKET(descriptor), SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char *>(&bytes),
+                        sizeof bytes) == 0;
+#else
+    return ::setsockopt(int(descriptor), SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes) == 0;
+#endif
+}
+
 // Writes `bytes` into the file `name` of `dir`; its path, or empty when writing failed.
 inline QString writeFileIn(const QDir &dir, const QString &name, const QByteArray &bytes)
 {

@@ -7,6 +7,7 @@
 #include "app/frmMain.h"
 #include "net/Winsock.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QPointer>
 #include <QPushButton>
@@ -31,6 +32,25 @@ inline QTcpSocket *connectAsClient(frmMain &w, QTcpServer &server,
         }))
         return nullptr;
     return server.nextPendingConnection();
+}
+
+// The window as TCP client of a peer on `server` that reads only when the test reads for
+// it: its system receive buffer is small and its socket takes no more than `readBuffer`
+// ahead of the test, so what it does not take backs up in the window. Returns the peer
+// (owned by the server), or null when the link did not come up.
+inline QTcpSocket *connectToSlowPeer(frmMain &w, QTcpServer &server, qint64 readBuffer = 4096)
+{
+    if (!server.listen(QHostAddress::LocalHost, 0) || !setReceiveBuffer(server.socketDescriptor(), 4096))
+        return nullptr;
+    w.ui().ComboPort->setEditText(QString::number(server.serverPort()));
+    w.ui().CmdOpenPort->click();
+    // Connected, and the connected look (the file menu item enabled) shown.
+    if (!waitFor([&] { return w.ui().sending->isEnabled() && server.hasPendingConnections(); }))
+        return nullptr;
+    QTcpSocket *peer = server.nextPendingConnection();
+    if (peer)
+        peer->setReadBufferSize(readBuffer);
+    return peer;
 }
 
 // The peer records everything that arrives.

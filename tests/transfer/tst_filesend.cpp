@@ -8,7 +8,9 @@
 #include "platform/StatusBar.h"
 #include "app/frmMain.h"
 #include "codec/Encoding.h"
+#include "dialogs/frmCycFile.h"
 #include "net/Winsock.h"
+#include "net/WinsockErrors.h"
 #include "transfer/Messages.h"
 
 #include <QAction>
@@ -16,6 +18,10 @@
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QNetworkDatagram>
 #include <QFile>
 #include <QPushButton>
@@ -31,6 +37,7 @@
 #ifndef Q_OS_WIN
 #include <sys/stat.h>
 #endif
+#include <functional>
 #include <memory>
 
 namespace {
@@ -49,6 +56,30 @@ quint16 freePort(bool udp)
     return s.serverPort();
 }
 
+constexpr qint64 MiB = 1 << 20;
+// What may wait in a link's send queue before the socket takes no more.
+constexpr qint64 QueueBound = 64 * MiB;
+
+// Whether `text` is the message `told` gives for the socket's refusal because too much
+// waits to go, naming at least the queue's bound as waiting.
+bool toldQueueFull(const QString &text, const std::function<QString(const QString &)> &told)
+{
+    const QString model = told(socketFailureText(SocketFailure::SendQueueFull, {QStringLiteral("NNN")}));
+    QString pattern = QRegularExpression::escape(model);
+    pattern.replace(QStringLiteral("NNN"), QStringLiteral("([0-9]+)"));
+    const QRegularExpression re(QLatin1Char('^') + pattern + QLatin1Char('$'));
+    const QRegularExpressionMatch m = re.match(text);
+    return m.hasMatch() && m.captured(1).toLongLong() >= QueueBound;
+}
+
+// Whether `text` is the message of one file cut short, whatever went of it.
+bool isFileCut(const QString &text)
+{
+    static const QRegularExpression sent(QStringLiteral("已发送 ([0-9]+) 字节"));
+    const QRegularExpressionMatch m = sent.match(text);
+    return m.hasMatch() && text == MsgFileCut(m.captured(1).toLongLong());
+}
+
 // What the dialog was asked to show.
 struct DialogSeen {
     bool shown = false;
@@ -61,6 +92,12 @@ struct DialogSeen {
 
 class tst_FileSend : public QObject {
     Q_OBJECT
+
+public:
+    // What fills the link's queue before the refused file: files chosen with nothing between,
+    // files chosen as the link drains, or texts sent by hand.
+    enum Filler { FilesAtOnce, FilesWhileDraining, Texts };
+    Q_ENUM(Filler)
 
 private:
     std::unique_ptr<MsgRecorder> rec;
@@ -108,6 +145,23 @@ private:
         got.clear();
         return out;
     }
+
+    bool connectToSlowPeer(qint64 readBuffer = 4096)
+    {
+        server = std::make_unique<QTcpServer>();
+        peer = ::connectToSlowPeer(*w, *server, readBuffer);
+        return peer != nullptr;
+    }
+
+    // Chooses a new file of these bytes with the menu item, as the user does.
+    QString sendFile(const QString &name, const QByteArray &bytes)
+    {
+        chosen = writeFile(name, bytes);
+        w->ui().sending->trigger();
+        return chosen;
+    }
+
+    QStringList cutMessages() const { return rec->messages.filter(QStringLiteral("连接已断开")); }
 
     void expectNothingSent()
     {
@@ -371,6 +425,214 @@ private Q_SLOTS:
         expectNothingSent();
         if (size > 0)
             QFile::remove(chosen);
+    }
+
+    void chosenFileIsNeverDroppedSilently_data()
+    {
+        QTest::addColumn<Filler>("filler");
+        QTest::addColumn<bool>("byDialog"); // the refused file is the repeat-file dialog's
+        QTest::newRow("the fifth of five files chosen one after the other") << FilesAtOnce << false;
+        QTest::newRow("a file chosen while the link drains") << FilesWhileDraining << false;
+        QTest::newRow("a file behind a queue full of texts") << Texts << false;
+        QTest::newRow("the repeat dialog's file behind files") << FilesAtOnce << true;
+    }
+
+    // A peer that stops reading: once as much as the queue holds waits to go, the socket
+    // takes no further send, and the file the user chose next is told refused, with its
+    // name and why; the socket takes nothing of it.
+    void chosenFileIsNeverDroppedSilently()
+    {
+        QFETCH(Filler, filler);
+        QFETCH(bool, byDialog);
+        const QByteArray file = noise(16 * MiB, 21);
+        QVERIFY(connectToSlowPeer());
+        QStringList paths;
+        const auto fileRefused = [&](const QString &reason) {
+            return MsgFileRefused(QFileInfo(chosen).fileName(), reason);
+        };
+        const auto refusedHere = [&] {
+            return toldQueueFull(rec->last(), [](const QString &r) { return MsgSendRefused(r); })
+                   || toldQueueFull(rec->last(), fileRefused);
+        };
+        switch (filler) {
+        case FilesAtOnce:
+            // The socket has written nothing of them yet: four fill the queue exactly.
+            for (int i = 1; i <= 4; ++i)
+                paths << sendFile(QStringLiteral("f%1.bin").arg(i), file);
+            QCOMPARE(rec->messages, paths);
+            break;
+        case FilesWhileDraining:
+            // Between the choices the socket writes what the system takes; the peer's small
+            // buffer and the window's own take less than a file, so the sixth at the latest
+            // finds the queue full.
+            for (int i = 1; i <= 6 && rec->messages == paths; ++i) {
+                paths << sendFile(QStringLiteral("f%1.bin").arg(i), file);
+                QCoreApplication::processEvents();
+            }
+            QVERIFY2(rec->messages.size() == paths.size() + 1, qPrintable(rec->messages.join(QLatin1Char('|'))));
+            QVERIFY(refusedHere());
+            QVERIFY(paths.size() >= 5);
+            break;
+        case Texts: {
+            // The longest text a send takes, sent by hand until the socket refuses it.
+            w->ui().TxtSend->setPlainText(QString(32767, QLatin1Char('t')));
+            for (int i = 0; i < 2100 && rec->messages.isEmpty(); ++i)
+                w->ui().CmdSend->click();
+            QCOMPARE(rec->messages.size(), 1);
+            QVERIFY(refusedHere());
+            paths = rec->messages;
+            break;
+        }
+        }
+        // The socket's send numbers tell what it took.
+        const quint64 taken = w->ui().Winsock1->lastSendId();
+
+        if (!byDialog) {
+            if (filler != FilesWhileDraining) {
+                paths << sendFile(QStringLiteral("last.bin"), file);
+                QCOMPARE(rec->messages.size(), paths.size() + 1);
+            }
+            QCOMPARE(rec->messages.mid(0, paths.size()), paths);
+            QVERIFY2(toldQueueFull(rec->last(), fileRefused), qPrintable(rec->last()));
+        } else {
+            // The dialog's first tick may still find room, as the link drained meanwhile; the
+            // second finds none, since one file is more than the system buffers take.
+            frmCycFile dlg(w.get(), w->repeatLink());
+            dlg.show();
+            chosen = writeFile(QStringLiteral("cyc.bin"), file);
+            dlg.CmdBrowse->click();
+            dlg.TxtInterval->setText(QStringLiteral("1"));
+            dlg.TxtCount->setText(QStringLiteral("3"));
+            dlg.CmdStartFile->click();
+            QVERIFY(waitFor([&] { return dlg.State() != RepeatDialog::RunState::Running; }, 10000));
+            QCOMPARE(dlg.State(), RepeatDialog::RunState::Halted);
+            QCOMPARE(rec->messages.size(), paths.size() + 1);
+            const auto repeatRefused = [](const QString &r) {
+                return MsgRepeatFileRefused(QStringLiteral("cyc.bin"), r);
+            };
+            QVERIFY2(toldQueueFull(rec->last(), repeatRefused), qPrintable(rec->last()));
+            QVERIFY(dlg.RemainCount() >= 2);
+            // The sends before the refused one were taken, the refused one not.
+            QCOMPARE(w->ui().Winsock1->lastSendId(), taken + quint64(3 - dlg.RemainCount()));
+            return;
+        }
+        QCOMPARE(w->ui().Winsock1->lastSendId(), taken);
+    }
+
+    void cutIsToldOnce_data()
+    {
+        QTest::addColumn<bool>("peerResets");
+        QTest::newRow("断开网络, the link let go at its bound") << false;
+        QTest::newRow("the peer resets") << true;
+    }
+
+    // Four files wait to go when the link ends: one message tells it, with what went of each
+    // file and in all; the total ends at what went.
+    void cutIsToldOnce()
+    {
+        QFETCH(bool, peerResets);
+        if (peerResets)
+            SKIP_UNLESS_RESETS_TOLD();
+        const QByteArray file = noise(16 * MiB, 22);
+        QVERIFY(connectToSlowPeer());
+        QStringList paths;
+        for (int i = 1; i <= 4; ++i)
+            paths << sendFile(QStringLiteral("f%1.bin").arg(i), file);
+        QCOMPARE(rec->messages, paths);
+        // Some of the first file has gone into the system's buffers.
+        QVERIFY(waitFor([&] { return w->counters().sendTotal() > 0; }));
+        if (peerResets)
+            resetLink(peer);
+        else
+            w->ui().CmdOpenPort->click();
+
+        QVERIFY(waitFor([&] { return !cutMessages().isEmpty(); }, 15000));
+        QCoreApplication::processEvents();
+        QCOMPARE(cutMessages().size(), 1);
+        const qint64 went = w->counters().sendTotal();
+        QVERIFY(went > 0 && went < file.size());
+        QList<PendingSends::Cut> cuts;
+        for (int i = 1; i <= 4; ++i)
+            cuts.append({QStringLiteral("f%1.bin").arg(i), 1, file.size(), i == 1 ? went : 0});
+        QCOMPARE(cutMessages().first(), MsgFilesCut(cuts));
+        QCOMPARE(w->ui().StatusBar1->panelText(3), QStringLiteral("发送:") + QString::number(went));
+    }
+
+    // A file to a peer that does not read, 断开网络 (the link lingers to let it go), the
+    // counters reset, a new link to a peer that reads and 20000 bytes sent there: when the
+    // old link's end takes back what never left, the new count stays 20000.
+    void counterResetStartsANewAccount()
+    {
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY(connectToSlowPeer());
+        sendFile(QStringLiteral("old.bin"), noise(16 * MiB, 23));
+        QVERIFY(waitFor([&] { return w->counters().sendTotal() > 0; }));
+        w->ui().CmdOpenPort->click();
+        QCOMPARE(w->ui().Winsock1->State(), qint16(Winsock::sckClosed));
+        QTest::mouseClick(w->ui().StatusBar1->panel(4), Qt::LeftButton);
+        QCOMPARE(w->ui().StatusBar1->panelText(3), QStringLiteral("发送:0"));
+
+        QTcpServer reading;
+        QTcpSocket *next = connectAsClient(*w, reading, [&] { return w->ui().sending->isEnabled(); });
+        QVERIFY(next);
+        w->ui().TxtSend->setPlainText(QString(20000, QLatin1Char('n')));
+        w->ui().CmdSend->click();
+        QByteArray arrived;
+        QVERIFY(waitFor([&] {
+            arrived += next->readAll();
+            return arrived.size() >= 20000;
+        }));
+        QCOMPARE(arrived, QByteArray(20000, 'n'));
+        QCOMPARE(w->ui().StatusBar1->panelText(3), QStringLiteral("发送:20000"));
+
+        // The old link gives up at its bound and tells of the file it cut short.
+        QVERIFY(waitFor([&] { return !cutMessages().isEmpty(); }, 15000));
+        QCOMPARE(cutMessages().size(), 1);
+        QVERIFY2(isFileCut(cutMessages().first()), qPrintable(cutMessages().first()));
+        QCOMPARE(w->counters().sendTotal(), 20000);
+        QCOMPARE(w->ui().StatusBar1->panelText(3), QStringLiteral("发送:20000"));
+    }
+
+    // The counters are reset while a file is going out, with a text sent behind it: when the
+    // link ends, of the file only what was counted since the reset can come off, and of the
+    // text, counted before it, nothing. The count ends at what reached the peer beyond what
+    // the file had counted before the reset.
+    void fileAcrossAResetCountsInBoth()
+    {
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const QByteArray file = noise(32 * MiB, 24);
+        QVERIFY(connectToSlowPeer(MiB));
+        sendFile(QStringLiteral("across.bin"), file);
+        QByteArray arrived;
+        QVERIFY(waitFor([&] {
+            arrived += peer->readAll();
+            return arrived.size() >= 2 * MiB;
+        }, 30000));
+        const QString text(32767, QLatin1Char('x'));
+        w->ui().TxtSend->setPlainText(text);
+        w->ui().CmdSend->click();
+        const qint64 fileBefore = w->counters().sendTotal() - text.size();
+        QTest::mouseClick(w->ui().StatusBar1->panel(4), Qt::LeftButton);
+        QCOMPARE(w->counters().sendTotal(), 0);
+
+        // More of the file goes while the peer reads on, then the peer stops and the link is
+        // closed: it lingers, then gives up.
+        QVERIFY(waitFor([&] {
+            arrived += peer->readAll();
+            return arrived.size() >= 16 * MiB;
+        }, 30000));
+        w->ui().CmdOpenPort->click();
+        QVERIFY(waitFor([&] { return !cutMessages().isEmpty(); }, 15000));
+        // What had reached the system comes to the peer still.
+        QVERIFY(waitFor([&] {
+            arrived += peer->readAll();
+            return peer->state() == QAbstractSocket::UnconnectedState;
+        }, 30000));
+        arrived += peer->readAll();
+        QVERIFY(arrived == file.left(arrived.size()));
+        QVERIFY(arrived.size() > fileBefore);
+        QCOMPARE(w->counters().sendTotal(), arrived.size() - fileBefore);
+        QCOMPARE(cutMessages(), QStringList{MsgFileCut(arrived.size())});
     }
 };
 
