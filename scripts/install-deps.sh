@@ -10,6 +10,10 @@ PACKAGES="make git g++ cmake pkgconf qt6-base-dev qt6-base-dev-tools libgl-dev f
 PACKAGES="$PACKAGES qt6-translations-l10n"
 # The file-send benchmark (make bench) measures socat beside the program.
 PACKAGES="$PACKAGES socat"
+# The start-up benchmark (make bench-startup) watches its X server through xcb and the damage
+# extension, and gives the programs a session bus with the accessibility bus, as a desktop
+# does; it runs in a loopback-only network namespace (ip).
+PACKAGES="$PACKAGES libxcb1-dev libxcb-damage0-dev dbus-daemon dbus-bin at-spi2-core iproute2"
 # Icons, the Debian package and the checks of what is installed.
 PACKAGES="$PACKAGES librsvg2-bin desktop-file-utils appstream lintian dpkg-dev file hicolor-icon-theme"
 # The sanitizer build and the fuzz targets of make test / make fuzz: clang with its
