@@ -5,7 +5,7 @@
 # the plain build does not pull in MinGW and Wine.
 set -e
 
-PACKAGES="make git g++ cmake pkgconf qt6-base-dev qt6-base-dev-tools libgl-dev fonts-noto-cjk xvfb xauth"
+PACKAGES="make git g++ cmake pkgconf qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev fonts-noto-cjk xvfb xauth"
 # Qt's own dialogs, menus and buttons in Chinese.
 PACKAGES="$PACKAGES qt6-translations-l10n"
 # The file-send benchmark (make bench) measures socat beside the program.
