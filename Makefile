@@ -74,8 +74,8 @@ STARTUP_RUNS ?= 9
 STARTUP_ALSO ?=
 bench-startup: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target brisklane brisklane_bare_window brisklane_startup_bench
-	unshare -n sh -c 'ip link set lo up; exec ./$(BUILD_DIR)/bench/brisklane_startup_bench --runs $(STARTUP_RUNS) \
-	    ./$(BUILD_DIR)/bench/brisklane_bare_window ./$(BUILD_DIR)/brisklane $(STARTUP_ALSO)'
+	unshare -n sh -c 'ip link set lo up; exec ./$(BUILD_DIR)/bench/startup/brisklane_startup_bench --runs $(STARTUP_RUNS) \
+	    ./$(BUILD_DIR)/bench/startup/brisklane_bare_window ./$(BUILD_DIR)/brisklane $(STARTUP_ALSO)'
 
 # The same under Wine: the Windows zip's program against the bare window cross-built alike.
 bench-startup-windows: windows

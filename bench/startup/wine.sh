@@ -71,4 +71,4 @@ while [ "$i" -lt "$others" ]; do
   i=$((i + 1))
   set -- "$@" "$dir/other-$i.exe"
 done
-"$build/bench/brisklane_startup_bench" --wine --runs "$runs" "$@"
+"$build/bench/startup/brisklane_startup_bench" --wine --runs "$runs" "$@"
