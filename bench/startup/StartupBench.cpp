@@ -544,7 +544,9 @@ bool runOnce(Desktop &d, Program &p, const Settings &s, bool counted, const std:
     argv.push_back(p.path);
     const auto t0 = Clock::now();
     const pid_t pid = spawn({argv, d.environment(), -1, s.log.empty() ? d.dir() + "/programs.log" : s.log});
-    const auto shown = d.x().waitShown(p.title, s.wine ? 120000ms : 30000ms);
+    // A new Wine prefix finishes setting itself up at its first start.
+    const auto limit = s.wine ? (counted ? 120000ms : 300000ms) : 30000ms;
+    const auto shown = d.x().waitShown(p.title, limit);
     if (!shown) {
         stop(pid);
         std::fprintf(stderr, "startup bench: %s showed no window \"%s\" in time\n", p.label.c_str(), p.title.c_str());

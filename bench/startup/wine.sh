@@ -38,20 +38,23 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 export LC_ALL=zh_CN.UTF-8
 unset DISPLAY WAYLAND_DISPLAY
 
-# The server first, kept running between the starts (as on a desktop, where Windows is up
-# before any program starts); it goes at the end.
+# The server first: it serves the prefix's set-up (until that is done, all of it) and
+# then stays between the starts (as on a desktop, where Windows is up before any program
+# starts); it goes at the end.
 mkdir -p "$WINEPREFIX"
-wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
-if [ ! -f "$WINEPREFIX/.fonts-done" ]; then
+if [ ! -f "$WINEPREFIX/.desktop-fonts" ]; then
+  wineserver
   wineboot -i >/dev/null 2>&1 || fail "wineboot in $WINEPREFIX"
   # A CJK face, and a TrueType face for "MS Sans Serif" (Wine's own is a bitmap font).
   ln -sf /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc \
          /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
   wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "MS Sans Serif" /d "DejaVu Sans" /f \
     >/dev/null 2>&1
-  touch "$WINEPREFIX/.fonts-done"
+  wineserver -w
+  touch "$WINEPREFIX/.desktop-fonts"
 fi
+wineserver -p
 
 dir="$WINEPREFIX/drive_c/Brisklane"
 rm -rf "$dir"
