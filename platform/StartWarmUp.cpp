@@ -35,19 +35,23 @@ void StartWarmUp::finish()
 
 void StartWarmUp::run()
 {
-    loadSystemFonts();
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_wake.wait(lock, [this] { return m_ready || m_stop; });
-        if (!m_ready)
-            return;
+    // Nothing may leave the thread: what failed here is done by Qt at its first use.
+    try {
+        loadSystemFonts();
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_ready || m_stop; });
+            if (!m_ready)
+                return;
+        }
+        fillFontDatabase();
+        // Asking for the format of data no built-in reader claims by its name has Qt load
+        // each image format plugin and ask it (Qt keeps them loaded, and the reading is
+        // thread-safe).
+        QByteArray nothing;
+        QBuffer device(&nothing);
+        device.open(QIODevice::ReadOnly);
+        QImageReader::imageFormat(&device);
+    } catch (...) {
     }
-    fillFontDatabase();
-    // Asking for the format of data no built-in reader claims by its name has Qt load each
-    // image format plugin and ask it (Qt keeps them loaded, and the reading is
-    // thread-safe).
-    QByteArray nothing;
-    QBuffer device(&nothing);
-    device.open(QIODevice::ReadOnly);
-    QImageReader::imageFormat(&device);
 }
