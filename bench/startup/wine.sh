@@ -9,7 +9,8 @@
 #
 # WIN_DIR holds the Windows build (its zip and brisklane_bare_window.exe), BUILD_DIR the
 # Linux build's brisklane_startup_bench; each EXE (an older build's brisklane.exe, say) is
-# copied into the same folder, to share its DLLs, and measured too.
+# copied into the same folder, to share its DLLs, and measured too. STARTUP_SHOTS=DIR keeps
+# the screenshots of the warm-up starts there.
 # `make bench-startup-windows` runs this inside `unshare -n`: wineserver is started here,
 # first, and every wine process after it, all with loopback as the only network.
 set -eu
@@ -74,4 +75,4 @@ while [ "$i" -lt "$others" ]; do
   i=$((i + 1))
   set -- "$@" "$dir/other-$i.exe"
 done
-"$build/bench/startup/brisklane_startup_bench" --wine --runs "$runs" "$@"
+"$build/bench/startup/brisklane_startup_bench" --wine --runs "$runs" ${STARTUP_SHOTS:+--shots "$STARTUP_SHOTS"} "$@"
