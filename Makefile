@@ -11,8 +11,8 @@ FUZZ_SECONDS ?= 60
 CI_FUZZ_SECONDS ?= 20
 SAN_ENV = $(shell sh scripts/sanitizer-env.sh $(CURDIR)/$(SAN_DIR))
 
-.PHONY: all deps configure build run test bench package clean san-configure san-build san-test fuzz \
-	windows-deps windows-qt windows-configure windows test-windows
+.PHONY: all deps configure build run test bench bench-startup bench-startup-windows package clean \
+	san-configure san-build san-test fuzz windows-deps windows-qt windows-configure windows test-windows
 
 all: build
 
@@ -65,6 +65,24 @@ package: configure
 
 bench: build
 	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/bench/brisklane_bench
+
+# The start-up benchmark: the program's window against a bare Qt window, STARTUP_RUNS starts
+# each on an X server of the benchmark's own, in a network namespace with loopback alone.
+# STARTUP_ALSO names further builds of the program to measure in the same run (an older
+# build/brisklane copied aside, say; for bench-startup-windows, an older brisklane.exe).
+STARTUP_RUNS ?= 9
+STARTUP_ALSO ?=
+bench-startup: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target brisklane brisklane_bare_window brisklane_startup_bench
+	unshare -n sh -c 'ip link set lo up; exec ./$(BUILD_DIR)/bench/startup/brisklane_startup_bench --runs $(STARTUP_RUNS) \
+	    ./$(BUILD_DIR)/bench/startup/brisklane_bare_window ./$(BUILD_DIR)/brisklane $(STARTUP_ALSO)'
+
+# The same under Wine: the Windows zip's program against the bare window cross-built alike.
+bench-startup-windows: windows
+	@cmake --build $(WIN_DIR) -j $(JOBS) --target brisklane_bare_window
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target brisklane_startup_bench
+	unshare -n sh -c 'ip link set lo up; exec sh bench/startup/wine.sh $(WIN_DIR) $(BUILD_DIR) $(STARTUP_RUNS) $(STARTUP_ALSO)'
 
 # Windows: Qt cross-built once into ~/.cache/brisklane (scripts/build-qt-windows.sh), then
 # the program, its zip and its installer in $(WIN_DIR); the tests run under Wine.

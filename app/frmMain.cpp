@@ -16,6 +16,12 @@
 #include "dialogs/frmCycFile.h"
 #include "dialogs/frmSendStr.h"
 #include "net/Winsock.h"
+#include "transfer/AutomaticSend.h"
+#include "transfer/Connection.h"
+#include "transfer/EncodingMenu.h"
+#include "transfer/FileSend.h"
+#include "transfer/ManualSend.h"
+#include "transfer/ReceiveDisplay.h"
 #include "app/WindowLink.h"
 
 #include <QAction>

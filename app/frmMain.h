@@ -9,14 +9,6 @@
 //   transfer/ManualSend      manual send
 //   transfer/ReceiveDisplay, transfer/AutomaticSend, transfer/FileSend
 #include "platform/CommonDialog.h"
-#include "transfer/StatusCounters.h"
-#include "dialogs/RepeatLink.h"
-#include "transfer/Connection.h"
-#include "transfer/AutomaticSend.h"
-#include "transfer/EncodingMenu.h"
-#include "transfer/FileSend.h"
-#include "transfer/ManualSend.h"
-#include "transfer/ReceiveDisplay.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -38,6 +30,16 @@ class IpAddressEdit;
 class StatusBar;
 class IntervalTimer;
 class Winsock;
+
+// The subsystems (transfer/) and what the repeat dialogs send through (dialogs/).
+class AutomaticSend;
+class Connection;
+class EncodingMenu;
+class FileSend;
+class ManualSend;
+class ReceiveDisplay;
+class RepeatLink;
+class StatusCounters;
 
 class frmMain : public QMainWindow {
     Q_OBJECT

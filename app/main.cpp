@@ -1,11 +1,15 @@
 #include "platform/Application.h"
+#include "platform/StartWarmUp.h"
 #include "app/frmMain.h"
 
 #include <QScreen>
 
 int main(int argc, char **argv)
 {
+    // Part of the start's work goes on beside the window's building.
+    StartWarmUp warmUp;
     Application app(argc, argv);
+    warmUp.applicationReady();
     frmMain w;
     // First shown centred on the screen.
     if (QScreen *s = w.screen()) {
@@ -13,6 +17,7 @@ int main(int argc, char **argv)
         frame.moveCenter(s->availableGeometry().center());
         w.move(frame.topLeft());
     }
+    warmUp.finish();
     w.show();
     return app.exec();
 }

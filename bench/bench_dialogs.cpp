@@ -7,6 +7,7 @@
 #include "platform/IpAddressEdit.h"
 #include "platform/IntervalTimer.h"
 #include "app/frmMain.h"
+#include "transfer/Connection.h"
 #include "dialogs/frmCycFile.h"
 #include "dialogs/frmSendStr.h"
 

@@ -14,6 +14,8 @@
 
 #include "platform/IpAddressEdit.h"
 #include "app/frmMain.h"
+#include "transfer/ReceiveDisplay.h"
+#include "transfer/StatusCounters.h"
 #include "net/Winsock.h"
 #include "transfer/ReceiveArea.h"
 

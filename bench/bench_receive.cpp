@@ -15,6 +15,9 @@
 
 #include "platform/IpAddressEdit.h"
 #include "app/frmMain.h"
+#include "transfer/Connection.h"
+#include "transfer/ReceiveDisplay.h"
+#include "transfer/StatusCounters.h"
 #include "codec/Encoding.h"
 #include "net/Winsock.h"
 #include "tests/support/ReceiveAreaProbe.h"

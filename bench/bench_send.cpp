@@ -8,6 +8,7 @@
 #include "platform/CommonDialog.h"
 #include "platform/IpAddressEdit.h"
 #include "app/frmMain.h"
+#include "transfer/StatusCounters.h"
 #include "net/Winsock.h"
 
 #include <QAction>

@@ -2,6 +2,9 @@
 
 #include "codec/AppError.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -115,16 +118,65 @@ QPixmap lampImage(int index, qreal devicePixelRatio)
 
 QIcon builtInAppIcon()
 {
-    QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256})
-        icon.addPixmap(iconPixmap(size));
-    return icon;
+    // Drawn once for all the windows (the seven pixmaps take milliseconds), and let go with
+    // the application.
+    static QIcon *drawn = nullptr;
+    if (!drawn) {
+        drawn = new QIcon;
+        for (int size : {16, 24, 32, 48, 64, 128, 256})
+            drawn->addPixmap(iconPixmap(size));
+        qAddPostRoutine([] {
+            delete drawn;
+            drawn = nullptr;
+        });
+    }
+    return *drawn;
+}
+
+// Whether any icon theme folder holds an application icon named `name`: a file of that name
+// in a size's "apps" folder of the current theme, its fallback or hicolor (where packages
+// install application icons), or in a fallback folder. A few file look-ups, where asking
+// the icon theme itself has Qt read the theme's whole index (hicolor's is 650 sections),
+// milliseconds of the start.
+bool themesHoldAppIcon(const QString &name)
+{
+    static const QString suffixes[] = {QStringLiteral(".png"), QStringLiteral(".svg"), QStringLiteral(".xpm")};
+    const auto holds = [&](const QString &folder) {
+        for (const QString &suffix : suffixes) {
+            if (QFileInfo::exists(folder + QLatin1Char('/') + name + suffix))
+                return true;
+        }
+        return false;
+    };
+    QStringList themes{QIcon::themeName(), QIcon::fallbackThemeName(), QStringLiteral("hicolor")};
+    themes.removeAll(QString());
+    themes.removeDuplicates();
+    for (const QString &base : QIcon::themeSearchPaths()) {
+        for (const QString &theme : std::as_const(themes)) {
+            const QDir dir(base + QLatin1Char('/') + theme);
+            for (const QString &size : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+                if (holds(dir.filePath(size) + QStringLiteral("/apps")))
+                    return true;
+            }
+        }
+    }
+    for (const QString &folder : QIcon::fallbackSearchPaths()) {
+        if (holds(folder))
+            return true;
+    }
+    return false;
 }
 
 QIcon appIcon()
 {
     // The installed icon (a scalable picture with pixmaps for the usual sizes), found
     // through the icon theme by the application id; the same picture drawn here where it
-    // is not installed, as when the program runs from its build folder.
-    return QIcon::fromTheme(QStringLiteral(BRISKLANE_APP_ID), builtInAppIcon());
+    // is not installed, as when the program runs from its build folder (drawn only then).
+    const QString name = QStringLiteral(BRISKLANE_APP_ID);
+    if (themesHoldAppIcon(name)) {
+        const QIcon installed = QIcon::fromTheme(name);
+        if (!installed.isNull() && !installed.availableSizes().isEmpty())
+            return installed;
+    }
+    return builtInAppIcon();
 }

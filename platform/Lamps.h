@@ -13,3 +13,6 @@ QPixmap lampImage(int index, qreal devicePixelRatio = 1);
 QIcon appIcon();
 // The icon's picture drawn in code, 16 to 256 pixels.
 QIcon builtInAppIcon();
+// Whether an icon theme folder holds an application icon of this name (where appIcon()
+// looks it up in the theme).
+bool themesHoldAppIcon(const QString &name);

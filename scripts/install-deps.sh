@@ -5,11 +5,15 @@
 # the plain build does not pull in MinGW and Wine.
 set -e
 
-PACKAGES="make git g++ cmake pkgconf qt6-base-dev qt6-base-dev-tools libgl-dev fonts-noto-cjk xvfb xauth"
+PACKAGES="make git g++ cmake pkgconf qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev fonts-noto-cjk xvfb xauth"
 # Qt's own dialogs, menus and buttons in Chinese.
 PACKAGES="$PACKAGES qt6-translations-l10n"
 # The file-send benchmark (make bench) measures socat beside the program.
 PACKAGES="$PACKAGES socat"
+# The start-up benchmark (make bench-startup) watches its X server through xcb and the damage
+# extension, and gives the programs a session bus with the accessibility bus, as a desktop
+# does; it runs in a loopback-only network namespace (ip).
+PACKAGES="$PACKAGES libxcb1-dev libxcb-damage0-dev dbus-daemon dbus-bin at-spi2-core iproute2"
 # Icons, the Debian package and the checks of what is installed.
 PACKAGES="$PACKAGES librsvg2-bin desktop-file-utils appstream lintian dpkg-dev file hicolor-icon-theme"
 # The sanitizer build and the fuzz targets of make test / make fuzz: clang with its

@@ -7,6 +7,9 @@
 #include "platform/Twips.h"
 #include "platform/IntervalTimer.h"
 #include "app/frmMain.h"
+#include "transfer/Connection.h"
+#include "transfer/EncodingMenu.h"
+#include "transfer/StatusCounters.h"
 #include "platform/IpAddressEdit.h"
 #include "codec/Encoding.h"
 

@@ -8,6 +8,8 @@
 #include "platform/Twips.h"
 #include "platform/IntervalTimer.h"
 #include "app/frmMain.h"
+#include "transfer/EncodingMenu.h"
+#include "transfer/StatusCounters.h"
 #include "codec/Encoding.h"
 #include "dialogs/RepeatRun.h"
 #include "dialogs/frmCycFile.h"

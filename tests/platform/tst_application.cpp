@@ -6,6 +6,7 @@
 #include "platform/Application.h"
 #include "platform/Lamps.h"
 #include "app/frmMain.h"
+#include "transfer/Connection.h"
 
 #include <QIcon>
 #include <QLabel>

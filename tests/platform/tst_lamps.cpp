@@ -1,7 +1,11 @@
 #include "platform/Lamps.h"
 #include "codec/AppError.h"
 
+#include <QDir>
+#include <QFile>
+#include <QIcon>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class TstLamps : public QObject {
@@ -11,6 +15,9 @@ private Q_SLOTS:
     void lamp();
     void badIndex();
     void appIcon();
+    void builtInIconDrawnOnce();
+    void themesHoldAppIcon_data();
+    void themesHoldAppIcon();
 };
 
 void TstLamps::lamp_data()
@@ -61,6 +68,63 @@ void TstLamps::appIcon()
     const QImage img = icon.pixmap(32, 32).toImage();
     QCOMPARE(img.size(), QSize(32, 32));
     QVERIFY(img.pixelColor(16, 16).alpha() > 0);
+}
+
+void TstLamps::builtInIconDrawnOnce()
+{
+    // Every window takes the same pictures rather than drawing them again.
+    QCOMPARE(builtInAppIcon().cacheKey(), builtInAppIcon().cacheKey());
+    QCOMPARE(builtInAppIcon().availableSizes().size(), 7);
+}
+
+// Where an icon file is looked for before the theme is asked: a size's "apps" folder of the
+// current theme, its fallback or hicolor, or a fallback folder; nothing else.
+void TstLamps::themesHoldAppIcon_data()
+{
+    QTest::addColumn<QString>("file");   // under the search folder; "fallback/..." for the fallback folder
+    QTest::addColumn<bool>("held");
+    QTest::newRow("hicolor png") << "hicolor/48x48/apps/x.app.png" << true;
+    QTest::newRow("hicolor scalable svg") << "hicolor/scalable/apps/x.app.svg" << true;
+    QTest::newRow("hicolor xpm") << "hicolor/16x16/apps/x.app.xpm" << true;
+    QTest::newRow("current theme") << "current/32x32/apps/x.app.png" << true;
+    QTest::newRow("fallback theme") << "fallen/32x32/apps/x.app.png" << true;
+    QTest::newRow("fallback folder") << "fallback/x.app.png" << true;
+    QTest::newRow("another theme") << "other/48x48/apps/x.app.png" << false;
+    QTest::newRow("not an apps folder") << "hicolor/48x48/actions/x.app.png" << false;
+    QTest::newRow("another name") << "hicolor/48x48/apps/y.app.png" << false;
+    QTest::newRow("another kind of file") << "hicolor/48x48/apps/x.app.txt" << false;
+    QTest::newRow("nothing") << QString() << false;
+}
+
+void TstLamps::themesHoldAppIcon()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, held);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString themes = root.filePath(QStringLiteral("icons"));
+    const QString fallback = root.filePath(QStringLiteral("fallback"));
+    QVERIFY(QDir().mkpath(themes) && QDir().mkpath(fallback));
+    if (!file.isEmpty()) {
+        const QString path = file.startsWith(QLatin1String("fallback/")) ? root.filePath(file) : themes + u'/' + file;
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    const QStringList paths = QIcon::themeSearchPaths();
+    const QStringList fallbacks = QIcon::fallbackSearchPaths();
+    const QString theme = QIcon::themeName();
+    const QString fallbackTheme = QIcon::fallbackThemeName();
+    QIcon::setThemeSearchPaths({themes});
+    QIcon::setFallbackSearchPaths({fallback});
+    QIcon::setThemeName(QStringLiteral("current"));
+    QIcon::setFallbackThemeName(QStringLiteral("fallen"));
+    const bool found = ::themesHoldAppIcon(QStringLiteral("x.app"));
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setFallbackSearchPaths(fallbacks);
+    QIcon::setThemeName(theme);
+    QIcon::setFallbackThemeName(fallbackTheme);
+    QCOMPARE(found, held);
 }
 
 QTEST_MAIN(TstLamps)

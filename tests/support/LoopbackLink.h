@@ -5,6 +5,7 @@
 
 #include "platform/IpAddressEdit.h"
 #include "app/frmMain.h"
+#include "transfer/Connection.h"
 #include "net/Winsock.h"
 
 #include <QAction>

@@ -8,6 +8,8 @@
 #include "platform/IntervalTimer.h"
 #include "platform/Lamps.h"
 #include "app/frmMain.h"
+#include "transfer/Connection.h"
+#include "transfer/StatusCounters.h"
 #include "net/Winsock.h"
 
 #include <QAction>

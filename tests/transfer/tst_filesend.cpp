@@ -7,6 +7,8 @@
 #include "platform/IpAddressEdit.h"
 #include "platform/StatusBar.h"
 #include "app/frmMain.h"
+#include "transfer/Connection.h"
+#include "transfer/StatusCounters.h"
 #include "codec/Encoding.h"
 #include "dialogs/frmCycFile.h"
 #include "net/Winsock.h"
