@@ -1,5 +1,6 @@
 #include "net/LinkWatch.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -9,9 +10,8 @@
 // A duplicated descriptor. The reset's error is handed to the one read that meets it, so
 // the watch looks at the connection's state instead: a peer's orderly close leaves it half
 // open (this end has not closed yet), a reset leaves it closed.
-void LinkWatch::start(qintptr descriptor)
+LinkWatch::LinkWatch(qintptr descriptor)
 {
-    end();
     if (descriptor >= 0)
         m_watch = ::fcntl(int(descriptor), F_DUPFD_CLOEXEC, 0);
 }
@@ -26,14 +26,21 @@ bool LinkWatch::showsReset() const
         && info.tcpi_state == TCP_CLOSE;
 }
 
-int LinkWatch::take()
+qint64 LinkWatch::write(const char *data, qint64 size)
 {
-    const int fd = int(m_watch);
-    m_watch = -1;
-    return fd;
+    if (m_watch == -1)
+        return -1;
+    for (;;) {
+        const ssize_t n = ::send(int(m_watch), data, size_t(size), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n >= 0)
+            return n;
+        if (errno == EINTR)
+            continue;
+        return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
+    }
 }
 
-void LinkWatch::end()
+void LinkWatch::close()
 {
     if (m_watch != -1)
         ::close(int(m_watch));

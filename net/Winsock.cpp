@@ -1,14 +1,10 @@
 #include "net/Winsock.h"
 
-#include "net/SendQueue.h"
-
-#include "codec/Encoding.h"
 #include "codec/AppError.h"
+#include "codec/Encoding.h"
 #include "codec/WholeNumber.h"
-#include "net/WinsockErrors.h"
+#include "net/DatagramQueue.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QNetworkInterface>
 #include <QNetworkProxy>
 #include <QTcpServer>
@@ -22,32 +18,21 @@ namespace {
 // Largest piece of a TCP stream handed to one DataArrival, and the most the socket reads
 // ahead of the handlers: a flood is taken in steps of this size, never all at once.
 constexpr qint64 kChunk = 1 << 20;
-// Largest UDP payload over IPv4 (65535 less the IP and UDP headers).
-constexpr qint64 kMaxDatagram = 65507;
+constexpr qint64 kMaxDatagram = DatagramQueue::kMaxDatagram;
 // Bytes that may wait in a TCP connection's send queue (files queued whole included) before
 // further sends are refused.
 constexpr qint64 kMaxQueuedSend = qint64(64) << 20;
-// Datagrams read ahead of the handlers at the most, and their bytes; past either bound a
-// datagram read from the socket is dropped, as the system drops one it has no room for.
-constexpr qsizetype kMaxQueuedDatagrams = 16384;
-constexpr qint64 kMaxQueuedDatagramBytes = kChunk * 8;
-// Datagrams read in answer to one report of the socket at the most; the last read asks
-// for the next report, which comes at once while more are waiting.
-constexpr int kMaxReadsPerReport = 4096;
 // The receive buffer asked of the system for a UDP endpoint.
 constexpr qint64 kReceiveBuffer = qint64(4) << 20;
-// Datagrams handed out by one queued call at the most, and the time it may take.
-constexpr int kDatagramsPerPump = 256;
-constexpr qint64 kPumpBudgetNs = 4'000'000;
 
-[[noreturn]] void raise(int number, const QString &description)
+[[noreturn]] void raise(const Failure &f)
 {
-    throw AppError(number, description);
+    throw AppError(f.number, f.description);
 }
 
 [[noreturn]] void raise(SocketFailure f, const QStringList &values = {})
 {
-    throw AppError(socketFailureNumber(f), socketFailureText(f, values));
+    raise(failure(f, values));
 }
 
 // Set by the tests and benchmarks so that none of them, whatever it does, can reach a host
@@ -80,75 +65,6 @@ QString displayAddress(const QHostAddress &a)
 QString endpoint(const QString &host, qint32 port)
 {
     return QStringLiteral("%1:%2").arg(host).arg(port);
-}
-
-bool sameText(const QString &qtText, const char *english)
-{
-    return qtText == QLatin1String(english)
-        || qtText == QCoreApplication::translate("QNativeSocketEngine", english);
-}
-
-struct Failure {
-    qint16 number;
-    QString description;
-};
-
-Failure failure(SocketFailure f, const QStringList &values = {})
-{
-    return {qint16(socketFailureNumber(f)), socketFailureText(f, values)};
-}
-
-// The number and text of a failure the network reported, for the link to host:port.
-Failure describe(QAbstractSocket::SocketError e, const QString &qtText, const QString &host,
-                 qint32 port)
-{
-    const QString peer = endpoint(host, port);
-    switch (e) {
-    case QAbstractSocket::ConnectionRefusedError:
-        return failure(SocketFailure::ConnectionRefused, {peer});
-    case QAbstractSocket::RemoteHostClosedError:
-        return failure(SocketFailure::ConnectionReset, {peer});
-    case QAbstractSocket::HostNotFoundError:
-        return failure(SocketFailure::HostNotFound, {host});
-    case QAbstractSocket::SocketTimeoutError:
-        return failure(SocketFailure::TimedOut, {peer});
-    case QAbstractSocket::SocketAccessError:
-        return failure(SocketFailure::AccessDenied);
-    case QAbstractSocket::SocketResourceError:
-        return failure(SocketFailure::OutOfResources);
-    case QAbstractSocket::DatagramTooLargeError:
-        return failure(SocketFailure::DatagramRefused, {QString::number(kMaxDatagram)});
-    case QAbstractSocket::AddressInUseError:
-        return failure(SocketFailure::AddressInUse);
-    case QAbstractSocket::SocketAddressNotAvailableError:
-        return failure(SocketFailure::AddressNotAvailable);
-    case QAbstractSocket::NetworkError:
-        if (sameText(qtText, "Network unreachable"))
-            return failure(SocketFailure::NetworkUnreachable, {host});
-        if (sameText(qtText, "Host unreachable"))
-            return failure(SocketFailure::HostUnreachable, {host});
-        if (sameText(qtText, "Connection timed out"))
-            return failure(SocketFailure::TimedOut, {peer});
-        break;
-    default:
-        break;
-    }
-    return failure(SocketFailure::ConnectionAborted, {peer});
-}
-
-// The failure of binding a local port.
-Failure describeBind(QAbstractSocket::SocketError e, quint16 port)
-{
-    switch (e) {
-    case QAbstractSocket::AddressInUseError:
-        return failure(SocketFailure::PortInUse, {QString::number(port)});
-    case QAbstractSocket::SocketAccessError:
-        return failure(SocketFailure::PortReserved, {QString::number(port)});
-    case QAbstractSocket::SocketAddressNotAvailableError:
-        return failure(SocketFailure::PortNotBindable, {QString::number(port)});
-    default:
-        return failure(SocketFailure::PortNotOpened, {QString::number(port)});
-    }
 }
 
 [[noreturn]] void raiseWrongState(SocketFailure f, qint16 state)
@@ -195,8 +111,10 @@ qint32 Winsock::LocalPort() const
         return m_server->serverPort();
     if (m_udp && m_udp->state() == QAbstractSocket::BoundState)
         return m_udp->localPort();
-    if (m_tcp && m_tcp->localPort() != 0)
-        return m_tcp->localPort();
+    if (m_link && m_link->localPort() != 0)
+        return m_link->localPort();
+    if (m_attempt && m_attempt->localPort() != 0)
+        return m_attempt->localPort();
     return m_localPort;
 }
 
@@ -223,6 +141,20 @@ QString Winsock::LocalIP() const
     return QStringLiteral("127.0.0.1");
 }
 
+bool Winsock::peerCloseWaiting() const
+{
+    return m_state == sckClosing && m_link && m_link->state() == TcpLink::State::Draining;
+}
+
+quint64 Winsock::datagramsDropped() const
+{
+    return m_datagrams ? m_datagrams->dropped() : 0;
+}
+
+void Winsock::setLoopbackOnly(bool on) { g_loopbackOnly = on; }
+
+bool Winsock::loopbackOnly() { return g_loopbackOnly; }
+
 // ---- opening and closing ----
 
 void Winsock::Close()
@@ -231,40 +163,37 @@ void Winsock::Close()
         ++m_session;
         m_pumpQueued = false;
         m_offerQueued = false;
-        m_peerClosed = false;
-        m_peerReset = false;
-        m_closedAfterDrain = false;
         m_offerQueue.clear();
         dropSockets();
     });
     m_state = sckClosed;
 }
 
+// The sockets are deleted later, since this may run inside one of their own signals.
 void Winsock::dropSockets()
 {
-    if (m_tcp) {
-        // A link that still has accepted bytes to send lets them go before it closes (the
-        // watch goes with it, to go on after a close of the peer); any other closes at once.
-        // The socket is deleted later, since this may run inside one of its own signals.
-        QTcpSocket *s = m_tcp;
-        SendQueue *queue = m_sendQueue;
-        m_tcp = nullptr;
-        m_sendQueue = nullptr;
-        s->disconnect(this);
-        queue->retire(takeWatch());
+    if (m_attempt) {
+        m_attempt->disconnect(this);
+        m_attempt->abort();
+        m_attempt->deleteLater();
+        m_attempt = nullptr;
+    }
+    if (m_link) {
+        // The link lets what it had taken go on out before it closes; its file progress and
+        // its cut are still reported.
+        disconnect(m_link, &TcpLink::stateChanged, this, nullptr);
+        disconnect(m_link, &TcpLink::readyRead, this, nullptr);
+        std::exchange(m_link, nullptr)->retire();
     }
     if (m_server) {
-        QTcpServer *srv = m_server;
-        m_server = nullptr;
+        QTcpServer *srv = std::exchange(m_server, nullptr);
         srv->disconnect(this);
         srv->close();
         srv->deleteLater();
     }
-    m_datagrams.clear();
-    m_datagramBytes = 0;
     if (m_udp) {
-        QUdpSocket *u = m_udp;
-        m_udp = nullptr;
+        QUdpSocket *u = std::exchange(m_udp, nullptr);
+        m_datagrams = nullptr; // the socket's child
         u->disconnect(this);
         u->abort();
         u->deleteLater();
@@ -281,10 +210,6 @@ void Winsock::dropSockets()
         it = m_requests.erase(it);
     }
 }
-
-void Winsock::setLoopbackOnly(bool on) { g_loopbackOnly = on; }
-
-bool Winsock::loopbackOnly() { return g_loopbackOnly; }
 
 void Winsock::Connect()
 {
@@ -305,11 +230,11 @@ void Winsock::Connect()
     if (m_localPort != 0 && !s->bind(QHostAddress::Any, quint16(m_localPort))) {
         const Failure f = describeBind(s->error(), quint16(m_localPort));
         delete s;
-        raise(f.number, f.description);
+        raise(f);
     }
-    m_tcp = s;
-    attachTcp(s);
-    connect(s, &QAbstractSocket::connected, this, [this] { onTcpConnected(); });
+    m_attempt = s;
+    connect(s, &QAbstractSocket::connected, this, &Winsock::onAttemptConnected);
+    connect(s, &QAbstractSocket::errorOccurred, this, &Winsock::onAttemptError);
     connect(s, &QAbstractSocket::stateChanged, this, [this](QAbstractSocket::SocketState st) {
         if (st == QAbstractSocket::HostLookupState && m_state == sckClosed)
             setState(sckResolvingHost);
@@ -319,6 +244,51 @@ void Winsock::Connect()
     });
     // A literal address is used as it is; a name is looked up without blocking.
     s->connectToHost(host, quint16(m_remotePort));
+}
+
+void Winsock::onAttemptConnected()
+{
+    if (!m_attempt || (m_state != sckConnecting && m_state != sckResolvingHost && m_state != sckClosed))
+        return;
+    QTcpSocket *s = std::exchange(m_attempt, nullptr);
+    s->disconnect(this);
+    m_remoteHostIP = displayAddress(s->peerAddress());
+    m_remotePort = s->peerPort();
+    takeLink(s);
+    setState(sckConnected);
+    post([this] { Q_EMIT Connected(); });
+}
+
+// A connect that did not succeed: the window's error handler shows the closed look.
+void Winsock::onAttemptError()
+{
+    if (!m_attempt || m_state == sckError)
+        return;
+    const Failure f = describe(m_attempt->error(), m_attempt->errorString(), m_remoteHost.trimmed(),
+                               m_remotePort, kMaxDatagram);
+    failLink(f);
+}
+
+void Winsock::takeLink(QTcpSocket *s)
+{
+    m_link = new TcpLink(s, this);
+    connect(m_link, &TcpLink::readyRead, this, &Winsock::schedulePump);
+    connect(m_link, &TcpLink::stateChanged, this, &Winsock::onLinkState);
+    connect(m_link, &TcpLink::fileBytesSent, this, &Winsock::onFileBytesSent);
+    connect(m_link, &TcpLink::fileFailed, this, [this](qint64 sent, quint64 id) {
+        post([this, sent, id] { Q_EMIT fileSendFailed(sent, id); }, false);
+    });
+    connect(m_link, &TcpLink::cut, this, [this](const SendCut &c) { post([this, c] { Q_EMIT sendCut(c); }, false); });
+}
+
+// The link's end is raised after the data that came before it (pumpLink); only the end of
+// the rest's drain, which follows the data, is raised from here.
+void Winsock::onLinkState(TcpLink::State s)
+{
+    if (s == TcpLink::State::Closed && m_state == sckClosing)
+        post([this] { Q_EMIT Closed(); });
+    else
+        schedulePump();
 }
 
 void Winsock::Bind(const QString &localPort)
@@ -336,15 +306,13 @@ void Winsock::Bind(const QString &localPort)
         if (!srv->listen(QHostAddress::AnyIPv4, port)) {
             const Failure f = describeBind(srv->serverError(), port);
             delete srv;
-            raise(f.number, f.description);
+            raise(f);
         }
         srv->pauseAccepting();
         connect(srv, &QTcpServer::newConnection, this, [this] { guardRoutine([this] { onNewConnection(); }); });
         connect(srv, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError e) {
-            if (!m_server)
-                return;
-            const Failure f = describe(e, m_server->errorString(), LocalIP(), m_server->serverPort());
-            failLink(f.number, f.description);
+            if (m_server)
+                failLink(describe(e, m_server->errorString(), LocalIP(), m_server->serverPort(), kMaxDatagram));
         });
         m_server = srv;
         m_localPort = srv->serverPort();
@@ -355,13 +323,14 @@ void Winsock::Bind(const QString &localPort)
         if (!u->bind(QHostAddress::AnyIPv4, port, QAbstractSocket::DontShareAddress)) {
             const Failure f = describeBind(u->error(), port);
             delete u;
-            raise(f.number, f.description);
+            raise(f);
         }
         // Room for a few MiB of datagrams at the system level: the default holds only a
         // few hundred small ones, which one slow frame of the window can overflow.
         u->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, int(kReceiveBuffer));
-        connect(u, &QIODevice::readyRead, this, [this] { readDatagrams(); });
-        connect(u, &QAbstractSocket::errorOccurred, this, [this, u] { onSocketError(u); });
+        m_datagrams = new DatagramQueue(u, u);
+        connect(m_datagrams, &DatagramQueue::arrived, this, &Winsock::schedulePump);
+        connect(u, &QAbstractSocket::errorOccurred, this, &Winsock::onUdpError);
         m_udp = u;
         m_localPort = u->localPort();
     }
@@ -397,14 +366,9 @@ void Winsock::Accept(qint32 requestID)
         s->deleteLater();
         raise(SocketFailure::ClientLeftBeforeAccept, {endpoint(r.ip, r.port)});
     }
-    m_tcp = s;
-    attachTcp(s);
+    takeLink(s);
     m_remoteHostIP = r.ip;
     m_remotePort = r.port;
-    m_peerClosed = gone;
-    m_peerReset = false;
-    if (!gone)
-        watchLink();
     setState(sckConnected);
     // What the client sent before the accept, and its close, follow as events.
     if (gone || s->bytesAvailable() > 0)
@@ -421,18 +385,9 @@ qint64 Winsock::SendData(const QByteArray &data)
         checkTcpSendable();
         const quint64 id = m_nextSendId + 1;
         // Behind a queued file, the bytes wait their turn.
-        if (!m_sendQueue->isEmpty()) {
-            m_sendQueue->appendBytes(data, id);
-            m_nextSendId = m_lastSendId = id;
-            return data.size();
-        }
-        m_inWrite = true;
-        const qint64 n = m_sendQueue->writeNow(data, id);
-        m_inWrite = false;
-        if (n < 0) {
-            const Failure f = describe(m_tcp->error(), m_tcp->errorString(), m_remoteHostIP, m_remotePort);
-            raise(f.number, f.description);
-        }
+        const qint64 n = m_link->queueIsEmpty() ? m_link->writeNow(data, id) : (m_link->appendBytes(data, id), data.size());
+        if (n < 0)
+            raise(failure(SocketFailure::LinkEnded));
         m_nextSendId = m_lastSendId = id;
         return n;
     }
@@ -460,10 +415,8 @@ qint64 Winsock::SendData(const QByteArray &data)
     if (n < 0 && m_udp->error() == QAbstractSocket::ConnectionRefusedError)
         n = m_udp->writeDatagram(data, to, quint16(m_remotePort));
     m_inWrite = false;
-    if (n < 0) {
-        const Failure f = describe(m_udp->error(), m_udp->errorString(), to.toString(), m_remotePort);
-        raise(f.number, f.description);
-    }
+    if (n < 0)
+        raise(describe(m_udp->error(), m_udp->errorString(), to.toString(), m_remotePort, kMaxDatagram));
     m_lastSendId = 0;
     return n;
 }
@@ -481,7 +434,7 @@ qint64 Winsock::SendFile(std::unique_ptr<QIODevice> file, qint64 length)
         raise(SocketFailure::FileOverUdp);
     checkTcpSendable();
     const quint64 id = ++m_nextSendId;
-    m_sendQueue->appendFile(std::move(file), length, id);
+    m_link->appendFile(std::move(file), length, id);
     m_lastSendId = id;
     return length;
 }
@@ -489,14 +442,14 @@ qint64 Winsock::SendFile(std::unique_ptr<QIODevice> file, qint64 length)
 // A TCP send needs an established connection and room in its queue.
 void Winsock::checkTcpSendable() const
 {
-    if (!m_tcp || m_state != sckConnected)
+    if (!m_link || m_state != sckConnected)
         raise(SocketFailure::NotConnected);
     // The link has ended; its Closed or Error event is on the way and tells of it.
-    if (m_tcp->state() != QAbstractSocket::ConnectedState)
+    if (!m_link->takesSends())
         raise(SocketFailure::LinkEnded);
     // A peer that stops reading must not make the queue grow without end: once this much
     // is still waiting to go, further sends are refused until it drains.
-    const qint64 waiting = m_sendQueue->waiting();
+    const qint64 waiting = m_link->waiting();
     if (waiting >= kMaxQueuedSend)
         raise(SocketFailure::SendQueueFull, {QString::number(waiting)});
 }
@@ -509,9 +462,7 @@ void Winsock::onFileBytesSent(qint64 bytes)
     if (queued)
         return;
     post([this] {
-        const qint64 n = m_fileBytesUnreported;
-        m_fileBytesUnreported = 0;
-        Q_EMIT fileSent(n);
+        Q_EMIT fileSent(std::exchange(m_fileBytesUnreported, 0));
     }, false);
 }
 
@@ -566,123 +517,25 @@ void Winsock::scheduleOffer()
     });
 }
 
-void Winsock::attachTcp(QTcpSocket *s)
+void Winsock::onUdpError()
 {
-    // Before the queue's: the end of the link is looked at here first.
-    connect(s, &QIODevice::readyRead, this, [this] { schedulePump(); });
-    connect(s, &QAbstractSocket::disconnected, this, [this] { onTcpDisconnected(); });
-    connect(s, &QAbstractSocket::errorOccurred, this, [this, s] { onSocketError(s); });
-    // The queue stays with the socket when a Close lets it finish sending on its own, and
-    // its reports go on.
-    auto *queue = new SendQueue(s);
-    connect(queue, &SendQueue::fileBytesSent, this, &Winsock::onFileBytesSent);
-    connect(queue, &SendQueue::fileFailed, this, [this](qint64 sent, quint64 id) {
-        post([this, sent, id] { Q_EMIT fileSendFailed(sent, id); }, false);
-    });
-    connect(queue, &SendQueue::cut, this, [this](const SendCut &c) { post([this, c] { Q_EMIT sendCut(c); }, false); });
-    connect(queue, &SendQueue::drainEnded, this, [this, queue] {
-        if (queue != m_sendQueue || !m_closedAfterDrain)
-            return;
-        post([this] {
-            m_closedAfterDrain = false;
-            Q_EMIT Closed();
-        });
-    });
-    m_sendQueue = queue;
-}
-
-void Winsock::onTcpConnected()
-{
-    if (!m_tcp || (m_state != sckConnecting && m_state != sckResolvingHost && m_state != sckClosed))
-        return;
-    m_remoteHostIP = displayAddress(m_tcp->peerAddress());
-    m_remotePort = m_tcp->peerPort();
-    watchLink();
-    setState(sckConnected);
-    post([this] { Q_EMIT Connected(); });
-}
-
-void Winsock::onTcpDisconnected()
-{
-    if (m_state != sckConnected)
-        return;
-    notePeerGone();
-}
-
-// The network layer has found the connection ended by the peer (it reports an orderly close
-// and a reset alike): the watch tells which, and the event follows the data still buffered.
-void Winsock::notePeerGone()
-{
-    if (!m_peerClosed) {
-        m_peerReset = watchShowsReset();
-        // After an orderly close the peer may still read: what is waiting goes on out
-        // through the watch.
-        if (!m_peerReset && m_sendQueue && m_sendQueue->waiting() > 0 && m_linkWatch.watching())
-            m_sendQueue->keepSending(takeWatch());
-        else
-            endWatch();
-    }
-    m_peerClosed = true;
-    schedulePump();
-}
-
-void Winsock::watchLink()
-{
-    m_linkWatch.start(m_tcp ? m_tcp->socketDescriptor() : -1);
-}
-
-bool Winsock::watchShowsReset() const
-{
-    return m_linkWatch.showsReset();
-}
-
-// Hands the watch on (-1 when there is none, or where it cannot be written through).
-int Winsock::takeWatch()
-{
-    return m_linkWatch.take();
-}
-
-void Winsock::endWatch()
-{
-    m_linkWatch.end();
-}
-
-void Winsock::onSocketError(QAbstractSocket *s)
-{
-    if (m_inWrite)
+    if (m_inWrite || !m_udp || m_state == sckError)
         return; // the send that caused it throws instead
-    const QAbstractSocket::SocketError e = s->error();
-    if (s == m_udp) {
-        // An ICMP port-unreachable answer to an earlier datagram: the endpoint stays open.
-        if (e == QAbstractSocket::ConnectionRefusedError || e == QAbstractSocket::TemporaryError
-            || e == QAbstractSocket::RemoteHostClosedError)
-            return;
-        if (m_state == sckError)
-            return;
-        const Failure f = describe(e, s->errorString(), m_remoteHost, m_remotePort);
-        failLink(f.number, f.description);
+    const QAbstractSocket::SocketError e = m_udp->error();
+    // An ICMP port-unreachable answer to an earlier datagram: the endpoint stays open.
+    if (e == QAbstractSocket::ConnectionRefusedError || e == QAbstractSocket::TemporaryError
+        || e == QAbstractSocket::RemoteHostClosedError)
         return;
-    }
-    if (s != m_tcp)
-        return;
-    if (e == QAbstractSocket::RemoteHostClosedError && m_state == sckConnected) {
-        notePeerGone();
-        return;
-    }
-    if (m_state == sckError || m_state == sckClosing)
-        return;
-    const QString host = m_state == sckConnected ? m_remoteHostIP : m_remoteHost.trimmed();
-    const Failure f = describe(e, s->errorString(), host, m_remotePort);
-    failLink(f.number, f.description);
+    failLink(describe(e, m_udp->errorString(), m_remoteHost, m_remotePort, kMaxDatagram));
 }
 
 // The link has failed (a connect that did not succeed, a broken connection): the socket is
 // no longer connected, so the window's error handler shows the closed look. A peer's reset
 // is such a failure; only its orderly close is the Closed event.
-void Winsock::failLink(qint16 number, const QString &description)
+void Winsock::failLink(const Failure &f)
 {
     setState(sckError);
-    post([this, number, description] { Q_EMIT Error(number, description); });
+    post([this, f] { Q_EMIT Error(qint16(f.number), f.description); });
 }
 
 void Winsock::onNewConnection()
@@ -743,60 +596,62 @@ void Winsock::offerNext()
 
 void Winsock::pump()
 {
-    if (m_udp) {
+    if (m_udp)
         deliverDatagrams();
-        return;
-    }
-    if (!m_tcp)
-        return;
-    const qint64 avail = m_tcp->bytesAvailable();
+    else if (m_link)
+        pumpLink();
+}
+
+// Hands out the next piece of what the peer sent; once all of it has gone, the link's end.
+void Winsock::pumpLink()
+{
+    const qint64 avail = m_link->bytesAvailable();
     if (avail > 0) {
-        const QByteArray chunk = m_tcp->read(qMin(avail, kChunk));
-        if (m_tcp->bytesAvailable() > 0 || m_peerClosed)
+        const QByteArray chunk = m_link->read(qMin(avail, kChunk));
+        if (m_link->bytesAvailable() > 0 || m_link->state() != TcpLink::State::Up)
             schedulePump();
         if (!chunk.isEmpty())
             deliver(chunk);
         return;
     }
-    if (m_peerClosed && m_state == sckConnected) {
-        if (m_peerReset) {
-            const Failure f = failure(SocketFailure::ConnectionReset,
-                                      {endpoint(m_remoteHostIP, m_remotePort)});
-            failLink(f.number, f.description);
-            return;
-        }
+    if (m_state == sckConnected)
+        raiseLinkEnd();
+}
+
+// The link has ended (or is up): its state numbers and events. After the peer's orderly
+// close the state is 8 at once, and Closed follows the end of the rest's drain.
+void Winsock::raiseLinkEnd()
+{
+    switch (m_link->state()) {
+    case TcpLink::State::Up:
+        return;
+    case TcpLink::State::Draining:
         setState(sckClosing);
-        // What the link had taken goes out first; Closed follows the end of that.
-        if (m_sendQueue && m_sendQueue->isDraining()) {
-            m_closedAfterDrain = true;
-            return;
-        }
+        return;
+    case TcpLink::State::Closed:
+        setState(sckClosing);
         Q_EMIT Closed();
+        return;
+    case TcpLink::State::Reset:
+        failLink(failure(SocketFailure::ConnectionReset, {endpoint(m_remoteHostIP, m_remotePort)}));
+        return;
+    case TcpLink::State::Failed:
+        failLink(describe(m_link->error(), m_link->errorString(), m_remoteHostIP, m_remotePort, kMaxDatagram));
+        return;
     }
 }
 
 // Hands out the datagrams already queued, oldest first, one DataArrival each; it never
-// reads the socket. A queued call runs before the reports of the same turn of the event
-// loop, so a pump that read the socket would leave the report that follows with nothing
-// to read, and a report that is not answered by a read is the socket's last.
+// reads the socket (see DatagramQueue::readAll).
 void Winsock::deliverDatagrams()
 {
-    if (m_datagrams.isEmpty())
+    if (m_datagrams->isEmpty())
         return;
     // The rest waits for the next turn of the loop, after what else is due.
     schedulePump();
     const quint64 session = m_session;
     QPointer<Winsock> self(this);
-    QElapsedTimer clock;
-    clock.start();
-    for (int n = 0; n < kDatagramsPerPump && !m_datagrams.isEmpty(); ++n) {
-        // Several per turn keep the cost of a turn off each datagram, but never for long.
-        if (n > 0 && clock.nsecsElapsed() > kPumpBudgetNs)
-            break;
-        Datagram d = m_datagrams.takeFirst();
-        m_datagramBytes -= d.data.size();
-        if (d.data.isEmpty())
-            continue;
+    m_datagrams->handOut([&](const DatagramQueue::Datagram &d) {
         // The sender becomes the remote end.
         if (d.sender != m_lastSender) {
             m_lastSender = d.sender;
@@ -806,38 +661,8 @@ void Winsock::deliverDatagrams()
         m_remotePort = d.port;
         deliver(d.data);
         // A handler closed or reopened the socket, or deleted it.
-        if (!self || session != m_session || !m_udp)
-            return;
-    }
-}
-
-// Takes every datagram waiting at the socket into the queue. Only the socket's report
-// calls this, and every report is answered by at least one read: the socket stops
-// reporting after a report that found no read. Beyond the queue's bounds a datagram read
-// is dropped; leaving it in the socket would leave the next report unanswered.
-void Winsock::readDatagrams()
-{
-    if (!m_udp)
-        return;
-    if (m_readBuffer.size() < kMaxDatagram + 1)
-        m_readBuffer.resize(kMaxDatagram + 1);
-    int reads = 0;
-    do {
-        QHostAddress sender;
-        quint16 port = 0;
-        const qint64 n = m_udp->readDatagram(m_readBuffer.data(), m_readBuffer.size(), &sender, &port);
-        if (n < 0)
-            break;
-        ++reads;
-        if (m_datagrams.size() >= kMaxQueuedDatagrams || m_datagramBytes + n > kMaxQueuedDatagramBytes) {
-            ++m_datagramsDropped;
-            continue;
-        }
-        m_datagramBytes += n;
-        m_datagrams.append(Datagram{QByteArray(m_readBuffer.constData(), n), sender, port});
-    } while (m_udp && reads < kMaxReadsPerReport && m_udp->hasPendingDatagrams());
-    if (!m_datagrams.isEmpty())
-        schedulePump();
+        return self && session == m_session && m_udp;
+    });
 }
 
 // Raises DataArrival for one arrival. The bytes live on this frame, so a nested arrival
