@@ -1,9 +1,13 @@
 #include "net/LinkWatch.h"
 
+#include <QFile>
+
 #include <cerrno>
+#include <linux/sockios.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -26,6 +30,18 @@ bool LinkWatch::showsReset() const
         && info.tcpi_state == TCP_CLOSE;
 }
 
+bool LinkWatch::showsEnded() const
+{
+    if (m_watch == -1)
+        return false;
+    tcp_info info{};
+    socklen_t len = sizeof info;
+    int unread = 0;
+    return ::getsockopt(int(m_watch), IPPROTO_TCP, TCP_INFO, &info, &len) == 0
+        && (info.tcpi_state == TCP_CLOSE || info.tcpi_state == TCP_CLOSE_WAIT)
+        && ::ioctl(int(m_watch), SIOCINQ, &unread) == 0 && unread == 0;
+}
+
 qint64 LinkWatch::write(const char *data, qint64 size)
 {
     if (m_watch == -1)
@@ -45,4 +61,13 @@ void LinkWatch::close()
     if (m_watch != -1)
         ::close(int(m_watch));
     m_watch = -1;
+}
+
+// The connect's first try and tcp_syn_retries more, each waiting twice as long as the one
+// before, from one second: 127 s with the usual 6.
+int LinkWatch::connectAnswerBoundMs()
+{
+    QFile f(QStringLiteral("/proc/sys/net/ipv4/tcp_syn_retries"));
+    const int retries = f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toInt() : 6;
+    return ((1 << (qBound(1, retries, 10) + 1)) - 1) * 1000 + 5000;
 }

@@ -36,6 +36,15 @@ bool LinkWatch::showsReset() const
         && ::WSAGetLastError() == WSAECONNRESET;
 }
 
+bool LinkWatch::showsEnded() const
+{
+    if (m_watch == -1)
+        return false;
+    char byte = 0;
+    const int n = ::recv(SOCKET(m_watch), &byte, 1, MSG_PEEK);
+    return n == 0 || (n == SOCKET_ERROR && ::WSAGetLastError() != WSAEWOULDBLOCK);
+}
+
 qint64 LinkWatch::write(const char *data, qint64 size)
 {
     if (m_watch == -1)
@@ -52,4 +61,10 @@ void LinkWatch::close()
     if (m_watch != -1)
         ::closesocket(SOCKET(m_watch));
     m_watch = -1;
+}
+
+// Windows gives up a connect that hears nothing back after about 21 s (two retries).
+int LinkWatch::connectAnswerBoundMs()
+{
+    return 30000;
 }

@@ -5,6 +5,13 @@
 #include <QSocketNotifier>
 #include <QTcpSocket>
 
+namespace {
+
+// How often a link that is up is looked at through its watch.
+constexpr int kCheckMs = 1000;
+
+} // namespace
+
 TcpLink::TcpLink(QTcpSocket *socket, QObject *parent)
     : QObject(parent), m_socket(socket), m_queue(new SendQueue(socket, this))
 {
@@ -17,8 +24,10 @@ TcpLink::TcpLink(QTcpSocket *socket, QObject *parent)
     connect(m_queue, &SendQueue::cut, this, &TcpLink::cut);
     m_bound.setSingleShot(true);
     connect(&m_bound, &QTimer::timeout, this, [this] { end(State::Closed); });
+    connect(&m_check, &QTimer::timeout, this, &TcpLink::checkStillThere);
     if (socket->state() == QAbstractSocket::ConnectedState) {
         m_watch = LinkWatch(socket->socketDescriptor());
+        m_check.start(kCheckMs);
     } else {
         m_state = State::Closed;
         m_queue->end();
@@ -97,6 +106,19 @@ void TcpLink::onDisconnected()
         close();
 }
 
+// Between two looks a whole turn of the event loop has passed, in which the network layer
+// would have taken in an end it had been told of.
+void TcpLink::checkStillThere()
+{
+    if (m_state != State::Up || m_retired || m_socket->bytesAvailable() > 0 || !m_watch.showsEnded()) {
+        m_endedChecks = 0;
+        return;
+    }
+    if (++m_endedChecks < 2)
+        return;
+    end(State::Lost);
+}
+
 // The peer has ended the link: reset, or closed in order, after which it may still read
 // what this end had taken to send.
 void TcpLink::peerEnded()
@@ -142,6 +164,7 @@ void TcpLink::setState(State s)
     if (m_state == s)
         return;
     m_state = s;
+    m_check.stop();
     Q_EMIT stateChanged(s);
 }
 

@@ -9,10 +9,15 @@
 //   Up --(the peer closes while sends wait)--> Draining --(all went, the peer stopped
 //                                              reading, or the bound)----> Closed
 //   Up --(any other failure)----------------------------------------------> Failed
+//   Up --(the connection is gone, and the network layer never said so)-----> Lost
 //
 // In Draining the peer has closed its side but may still read: the socket has given the
 // connection up, and what it had taken goes out through the second descriptor, for a
 // bounded time. Whatever of it never reaches the system is reported as a cut.
+//
+// While Up, the link looks at the connection through the second descriptor once a second:
+// ended there twice running, with nothing left to read, while the network layer still
+// shows it up, means its notice was lost (Wine loses some), and the link is Lost.
 //
 // A link is retired when this end is done with it (the user's Close): it lets what it had
 // taken go on out, within the same bound, then closes and deletes itself. A retired link
@@ -36,7 +41,7 @@ class SendQueue;
 class TcpLink : public QObject {
     Q_OBJECT
 public:
-    enum class State { Up, Draining, Closed, Reset, Failed };
+    enum class State { Up, Draining, Closed, Reset, Failed, Lost };
     Q_ENUM(State)
 
     // How long a link may go on sending what it had taken once this end has retired it or
@@ -84,6 +89,7 @@ Q_SIGNALS:
 private:
     void onError(QAbstractSocket::SocketError e);
     void onDisconnected();
+    void checkStillThere();
     void peerEnded();
     void startDrain();
     void drain();
@@ -100,5 +106,7 @@ private:
     QAbstractSocket::SocketError m_error = QAbstractSocket::UnknownSocketError;
     QString m_errorString;
     QTimer m_bound;                    // the linger bound, from the first reason to linger
+    QTimer m_check;                    // a look at the connection through the watch, while Up
+    int m_endedChecks = 0;             // looks in a row that found it ended
     QSocketNotifier *m_room = nullptr; // room to write on the watch, while Draining
 };

@@ -38,6 +38,7 @@ constexpr qint64 kReceiveBuffer = qint64(4) << 20;
 // Set by the tests and benchmarks so that none of them, whatever it does, can reach a host
 // other than this machine's loopback: a connect or datagram elsewhere is refused.
 bool g_loopbackOnly = false;
+int g_connectAnswerBoundMs = 0; // 0: the system's
 
 void checkLoopbackOnly(const QString &host)
 {
@@ -80,7 +81,11 @@ void checkPortRange(qint32 port, const char *which)
 
 } // namespace
 
-Winsock::Winsock(QObject *parent) : QObject(parent) {}
+Winsock::Winsock(QObject *parent) : QObject(parent)
+{
+    m_attemptBound.setSingleShot(true);
+    connect(&m_attemptBound, &QTimer::timeout, this, &Winsock::onAttemptUnanswered);
+}
 
 Winsock::~Winsock()
 {
@@ -155,6 +160,8 @@ void Winsock::setLoopbackOnly(bool on) { g_loopbackOnly = on; }
 
 bool Winsock::loopbackOnly() { return g_loopbackOnly; }
 
+void Winsock::setConnectAnswerBound(int ms) { g_connectAnswerBoundMs = ms; }
+
 // ---- opening and closing ----
 
 void Winsock::Close()
@@ -172,6 +179,7 @@ void Winsock::Close()
 // The sockets are deleted later, since this may run inside one of their own signals.
 void Winsock::dropSockets()
 {
+    m_attemptBound.stop();
     if (m_attempt) {
         m_attempt->disconnect(this);
         m_attempt->abort();
@@ -244,12 +252,19 @@ void Winsock::Connect()
     });
     // A literal address is used as it is; a name is looked up without blocking.
     s->connectToHost(host, quint16(m_remotePort));
+    m_attemptBound.start(g_connectAnswerBoundMs > 0 ? g_connectAnswerBoundMs : LinkWatch::connectAnswerBoundMs());
 }
 
 void Winsock::onAttemptConnected()
 {
     if (!m_attempt || (m_state != sckConnecting && m_state != sckResolvingHost && m_state != sckClosed))
         return;
+    m_attemptBound.stop();
+    // The system tells of a connection that is already gone when the peer reads as none.
+    if (m_attempt->peerPort() == 0 || m_attempt->peerAddress().isNull()) {
+        failLink(failure(SocketFailure::ConnectionAborted, {endpoint(m_remoteHost.trimmed(), m_remotePort)}));
+        return;
+    }
     QTcpSocket *s = std::exchange(m_attempt, nullptr);
     s->disconnect(this);
     m_remoteHostIP = displayAddress(s->peerAddress());
@@ -264,9 +279,20 @@ void Winsock::onAttemptError()
 {
     if (!m_attempt || m_state == sckError)
         return;
+    m_attemptBound.stop();
     const Failure f = describe(m_attempt->error(), m_attempt->errorString(), m_remoteHost.trimmed(),
                                m_remotePort, kMaxDatagram);
     failLink(f);
+}
+
+// The system has not answered the connect within its own time: its answer was lost.
+void Winsock::onAttemptUnanswered()
+{
+    if (!m_attempt || m_state == sckError)
+        return;
+    m_attempt->disconnect(this);
+    m_attempt->abort();
+    failLink(failure(SocketFailure::TimedOut, {endpoint(m_remoteHost.trimmed(), m_remotePort)}));
 }
 
 void Winsock::takeLink(QTcpSocket *s)
@@ -637,6 +663,9 @@ void Winsock::raiseLinkEnd()
         return;
     case TcpLink::State::Failed:
         failLink(describe(m_link->error(), m_link->errorString(), m_remoteHostIP, m_remotePort, kMaxDatagram));
+        return;
+    case TcpLink::State::Lost:
+        failLink(failure(SocketFailure::ConnectionAborted, {endpoint(m_remoteHostIP, m_remotePort)}));
         return;
     }
 }

@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QString>
 #include <QList>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -54,6 +55,10 @@ public:
     // Off in the program; the tests and benchmarks turn it on before they open anything.
     static void setLoopbackOnly(bool on);
     static bool loopbackOnly();
+    // How long a connect may go without an answer from the system before it is given up
+    // as timed out: a little longer than the system's own connect timeout, so that only an
+    // answer that was lost meets it. Tests shorten it; 0 puts the system's back.
+    static void setConnectAnswerBound(int ms);
 
     qint32 Protocol() const { return m_protocol; }
     // Allowed only while closed; throws otherwise or for a value other than 0 and 1.
@@ -130,6 +135,7 @@ private:
     void setState(StateValue s) { m_state = s; }
     void onAttemptConnected();
     void onAttemptError();
+    void onAttemptUnanswered();
     void takeLink(QTcpSocket *s);
     void onLinkState(TcpLink::State s);
     void raiseLinkEnd();
@@ -158,6 +164,7 @@ private:
     QString m_remoteHostIP;
 
     QTcpSocket *m_attempt = nullptr;   // a client's connection while it is being made
+    QTimer m_attemptBound;             // ... and how long it may wait for the system's answer
     TcpLink *m_link = nullptr;         // the client's or the accepted connection
     qint64 m_fileBytesUnreported = 0;  // handed to a socket, fileSent not yet raised
     QTcpServer *m_server = nullptr;    // while bound/listening
