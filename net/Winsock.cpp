@@ -4,6 +4,7 @@
 #include "codec/Encoding.h"
 #include "codec/WholeNumber.h"
 #include "net/DatagramQueue.h"
+#include "net/TcpAttempt.h"
 
 #include <QNetworkInterface>
 #include <QNetworkProxy>
@@ -38,7 +39,6 @@ constexpr qint64 kReceiveBuffer = qint64(4) << 20;
 // Set by the tests and benchmarks so that none of them, whatever it does, can reach a host
 // other than this machine's loopback: a connect or datagram elsewhere is refused.
 bool g_loopbackOnly = false;
-int g_connectAnswerBoundMs = 0; // 0: the system's
 
 void checkLoopbackOnly(const QString &host)
 {
@@ -81,11 +81,7 @@ void checkPortRange(qint32 port, const char *which)
 
 } // namespace
 
-Winsock::Winsock(QObject *parent) : QObject(parent)
-{
-    m_attemptBound.setSingleShot(true);
-    connect(&m_attemptBound, &QTimer::timeout, this, &Winsock::onAttemptUnanswered);
-}
+Winsock::Winsock(QObject *parent) : QObject(parent) {}
 
 Winsock::~Winsock()
 {
@@ -160,7 +156,7 @@ void Winsock::setLoopbackOnly(bool on) { g_loopbackOnly = on; }
 
 bool Winsock::loopbackOnly() { return g_loopbackOnly; }
 
-void Winsock::setConnectAnswerBound(int ms) { g_connectAnswerBoundMs = ms; }
+void Winsock::setConnectAnswerBound(int ms) { TcpAttempt::setAnswerBound(ms); }
 
 // ---- opening and closing ----
 
@@ -179,12 +175,9 @@ void Winsock::Close()
 // The sockets are deleted later, since this may run inside one of their own signals.
 void Winsock::dropSockets()
 {
-    m_attemptBound.stop();
     if (m_attempt) {
         m_attempt->disconnect(this);
-        m_attempt->abort();
-        m_attempt->deleteLater();
-        m_attempt = nullptr;
+        std::exchange(m_attempt, nullptr)->deleteLater();
     }
     if (m_link) {
         // The link lets what it had taken go on out before it closes; its file progress and
@@ -232,67 +225,19 @@ void Winsock::Connect()
         raise(SocketFailure::ConnectToPortZero);
     checkLoopbackOnly(host);
 
-    auto *s = new QTcpSocket(this);
-    s->setProxy(QNetworkProxy::NoProxy);
-    s->setReadBufferSize(kChunk);
-    if (m_localPort != 0 && !s->bind(QHostAddress::Any, quint16(m_localPort))) {
-        const Failure f = describeBind(s->error(), quint16(m_localPort));
-        delete s;
-        raise(f);
-    }
-    m_attempt = s;
-    connect(s, &QAbstractSocket::connected, this, &Winsock::onAttemptConnected);
-    connect(s, &QAbstractSocket::errorOccurred, this, &Winsock::onAttemptError);
-    connect(s, &QAbstractSocket::stateChanged, this, [this](QAbstractSocket::SocketState st) {
-        if (st == QAbstractSocket::HostLookupState && m_state == sckClosed)
-            setState(sckResolvingHost);
-        else if (st == QAbstractSocket::ConnectingState
-                 && (m_state == sckClosed || m_state == sckResolvingHost))
-            setState(sckConnecting);
+    m_attempt = new TcpAttempt(host, quint16(m_remotePort), quint16(m_localPort), kChunk, this);
+    connect(m_attempt, &TcpAttempt::lookingUp, this, [this] { setState(sckResolvingHost); });
+    connect(m_attempt, &TcpAttempt::connecting, this, [this] { setState(sckConnecting); });
+    connect(m_attempt, &TcpAttempt::failed, this, &Winsock::failLink);
+    connect(m_attempt, &TcpAttempt::connected, this, [this](QTcpSocket *s) {
+        std::exchange(m_attempt, nullptr)->deleteLater();
+        takeLink(s);
+        m_remoteHostIP = displayAddress(m_link->peerAddress());
+        m_remotePort = m_link->peerPort();
+        setState(sckConnected);
+        post([this] { Q_EMIT Connected(); });
     });
-    // A literal address is used as it is; a name is looked up without blocking.
-    s->connectToHost(host, quint16(m_remotePort));
-    m_attemptBound.start(g_connectAnswerBoundMs > 0 ? g_connectAnswerBoundMs : LinkWatch::connectAnswerBoundMs());
-}
-
-void Winsock::onAttemptConnected()
-{
-    if (!m_attempt || (m_state != sckConnecting && m_state != sckResolvingHost && m_state != sckClosed))
-        return;
-    m_attemptBound.stop();
-    // The system tells of a connection that is already gone when the peer reads as none.
-    if (m_attempt->peerPort() == 0 || m_attempt->peerAddress().isNull()) {
-        failLink(failure(SocketFailure::ConnectionAborted, {endpoint(m_remoteHost.trimmed(), m_remotePort)}));
-        return;
-    }
-    QTcpSocket *s = std::exchange(m_attempt, nullptr);
-    s->disconnect(this);
-    m_remoteHostIP = displayAddress(s->peerAddress());
-    m_remotePort = s->peerPort();
-    takeLink(s);
-    setState(sckConnected);
-    post([this] { Q_EMIT Connected(); });
-}
-
-// A connect that did not succeed: the window's error handler shows the closed look.
-void Winsock::onAttemptError()
-{
-    if (!m_attempt || m_state == sckError)
-        return;
-    m_attemptBound.stop();
-    const Failure f = describe(m_attempt->error(), m_attempt->errorString(), m_remoteHost.trimmed(),
-                               m_remotePort, kMaxDatagram);
-    failLink(f);
-}
-
-// The system has not answered the connect within its own time: its answer was lost.
-void Winsock::onAttemptUnanswered()
-{
-    if (!m_attempt || m_state == sckError)
-        return;
-    m_attempt->disconnect(this);
-    m_attempt->abort();
-    failLink(failure(SocketFailure::TimedOut, {endpoint(m_remoteHost.trimmed(), m_remotePort)}));
+    m_attempt->start();
 }
 
 void Winsock::takeLink(QTcpSocket *s)

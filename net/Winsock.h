@@ -20,11 +20,11 @@
 #include <QPointer>
 #include <QString>
 #include <QList>
-#include <QTimer>
 #include <functional>
 #include <memory>
 
 class DatagramQueue;
+class TcpAttempt;
 class QIODevice;
 class QTcpServer;
 class QTcpSocket;
@@ -56,8 +56,7 @@ public:
     static void setLoopbackOnly(bool on);
     static bool loopbackOnly();
     // How long a connect may go without an answer from the system before it is given up
-    // as timed out: a little longer than the system's own connect timeout, so that only an
-    // answer that was lost meets it. Tests shorten it; 0 puts the system's back.
+    // as timed out (net/TcpAttempt.h). Tests shorten it; 0 puts the system's back.
     static void setConnectAnswerBound(int ms);
 
     qint32 Protocol() const { return m_protocol; }
@@ -133,9 +132,6 @@ private:
     };
 
     void setState(StateValue s) { m_state = s; }
-    void onAttemptConnected();
-    void onAttemptError();
-    void onAttemptUnanswered();
     void takeLink(QTcpSocket *s);
     void onLinkState(TcpLink::State s);
     void raiseLinkEnd();
@@ -163,8 +159,7 @@ private:
     qint32 m_localPort = 0;
     QString m_remoteHostIP;
 
-    QTcpSocket *m_attempt = nullptr;   // a client's connection while it is being made
-    QTimer m_attemptBound;             // ... and how long it may wait for the system's answer
+    TcpAttempt *m_attempt = nullptr;   // a client's connection while it is being made
     TcpLink *m_link = nullptr;         // the client's or the accepted connection
     qint64 m_fileBytesUnreported = 0;  // handed to a socket, fileSent not yet raised
     QTcpServer *m_server = nullptr;    // while bound/listening
