@@ -1,7 +1,5 @@
 #include "net/TcpAttempt.h"
 
-#include "codec/AppError.h"
-#include "net/DatagramQueue.h"
 #include "net/LinkWatch.h"
 
 #include <QNetworkProxy>
@@ -21,12 +19,11 @@ TcpAttempt::TcpAttempt(const QString &host, quint16 port, quint16 localPort, qin
     m_socket->setProxy(QNetworkProxy::NoProxy);
     m_socket->setReadBufferSize(readBuffer);
     if (localPort != 0 && !m_socket->bind(QHostAddress::Any, localPort)) {
-        const Failure f = describeBind(m_socket->error(), localPort);
-        throw AppError(f.number, f.description);
+        throwFailure(describeBind(m_socket->error(), localPort));
     }
     connect(m_socket, &QAbstractSocket::connected, this, &TcpAttempt::onConnected);
     connect(m_socket, &QAbstractSocket::errorOccurred, this, [this] {
-        fail(describe(m_socket->error(), m_socket->errorString(), m_host, m_port, DatagramQueue::kMaxDatagram));
+        fail(describe(m_socket->error(), m_socket->errorString(), m_host, m_port));
     });
     connect(m_socket, &QAbstractSocket::stateChanged, this, [this](QAbstractSocket::SocketState st) {
         if (st == QAbstractSocket::HostLookupState)
@@ -37,7 +34,7 @@ TcpAttempt::TcpAttempt(const QString &host, quint16 port, quint16 localPort, qin
     m_bound.setSingleShot(true);
     connect(&m_bound, &QTimer::timeout, this, [this] {
         m_socket->abort();
-        fail(failure(SocketFailure::TimedOut, {QStringLiteral("%1:%2").arg(m_host).arg(m_port)}));
+        fail(failure(SocketFailure::TimedOut, {endpointText(m_host, m_port)}));
     });
 }
 
@@ -57,7 +54,7 @@ void TcpAttempt::onConnected()
 {
     // The system tells of a connection that is already gone when its peer reads as none.
     if (m_socket->peerPort() == 0 || m_socket->peerAddress().isNull()) {
-        fail(failure(SocketFailure::ConnectionAborted, {QStringLiteral("%1:%2").arg(m_host).arg(m_port)}));
+        fail(failure(SocketFailure::ConnectionAborted, {endpointText(m_host, m_port)}));
         return;
     }
     if (m_over)

@@ -4,6 +4,7 @@
 #include "codec/Encoding.h"
 #include "codec/WholeNumber.h"
 #include "net/DatagramQueue.h"
+#include "net/RequestQueue.h"
 #include "net/TcpAttempt.h"
 
 #include <QNetworkInterface>
@@ -12,7 +13,7 @@
 #include <QTcpSocket>
 #include <QUdpSocket>
 
-#include <limits>
+#include <QScopeGuard>
 
 namespace {
 
@@ -26,16 +27,6 @@ constexpr qint64 kMaxQueuedSend = qint64(64) << 20;
 // The receive buffer asked of the system for a UDP endpoint.
 constexpr qint64 kReceiveBuffer = qint64(4) << 20;
 
-[[noreturn]] void raise(const Failure &f)
-{
-    throw AppError(f.number, f.description);
-}
-
-[[noreturn]] void raise(SocketFailure f, const QStringList &values = {})
-{
-    raise(failure(f, values));
-}
-
 // Set by the tests and benchmarks so that none of them, whatever it does, can reach a host
 // other than this machine's loopback: a connect or datagram elsewhere is refused.
 bool g_loopbackOnly = false;
@@ -47,7 +38,7 @@ void checkLoopbackOnly(const QString &host)
     const QHostAddress a(host.trimmed());
     if (a.isLoopback() || host.trimmed().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
         return;
-    raise(SocketFailure::LoopbackOnly, {host});
+    throwFailure(SocketFailure::LoopbackOnly, {host});
 }
 
 // Dotted form of an address; an IPv4 client reached through a dual-stack socket shows as
@@ -63,20 +54,15 @@ QString displayAddress(const QHostAddress &a)
     return plain.toString();
 }
 
-QString endpoint(const QString &host, qint32 port)
-{
-    return QStringLiteral("%1:%2").arg(host).arg(port);
-}
-
 [[noreturn]] void raiseWrongState(SocketFailure f, qint16 state)
 {
-    raise(f, {QString::number(state)});
+    throwFailure(f, {QString::number(state)});
 }
 
 void checkPortRange(qint32 port, const char *which)
 {
     if (port < 0 || port > 65535)
-        raise(SocketFailure::PortOutOfRange, {QString::fromUtf8(which), QString::number(port)});
+        throwFailure(SocketFailure::PortOutOfRange, {QString::fromUtf8(which), QString::number(port)});
 }
 
 } // namespace
@@ -94,7 +80,7 @@ void Winsock::setProtocol(qint32 p)
     if (m_state != sckClosed)
         raiseWrongState(SocketFailure::ProtocolWhileOpen, m_state);
     if (p != sckTCPProtocol && p != sckUDPProtocol)
-        raise(SocketFailure::UnknownProtocol, {QString::number(p)});
+        throwFailure(SocketFailure::UnknownProtocol, {QString::number(p)});
     m_protocol = p;
 }
 
@@ -166,7 +152,6 @@ void Winsock::Close()
         ++m_session;
         m_pumpQueued = false;
         m_offerQueued = false;
-        m_offerQueue.clear();
         dropSockets();
     });
     m_state = sckClosed;
@@ -201,15 +186,7 @@ void Winsock::dropSockets()
     }
     // Requests waiting to be offered go; the one being offered right now stays for the
     // Accept that usually follows the Close in the same handler.
-    for (auto it = m_requests.begin(); it != m_requests.end();) {
-        if (it.key() == m_offering) {
-            ++it;
-            continue;
-        }
-        it->socket->abort();
-        it->socket->deleteLater();
-        it = m_requests.erase(it);
-    }
+    m_requests.turnDownAllBut(m_offering);
 }
 
 void Winsock::Connect()
@@ -217,12 +194,12 @@ void Winsock::Connect()
     if (m_state != sckClosed)
         raiseWrongState(SocketFailure::ConnectWhileOpen, m_state);
     if (m_protocol != sckTCPProtocol)
-        raise(SocketFailure::ConnectOverUdp);
+        throwFailure(SocketFailure::ConnectOverUdp);
     const QString host = m_remoteHost.trimmed();
     if (host.isEmpty())
-        raise(SocketFailure::NoRemoteHost);
+        throwFailure(SocketFailure::NoRemoteHost);
     if (m_remotePort == 0)
-        raise(SocketFailure::ConnectToPortZero);
+        throwFailure(SocketFailure::ConnectToPortZero);
     checkLoopbackOnly(host);
 
     m_attempt = new TcpAttempt(host, quint16(m_remotePort), quint16(m_localPort), kChunk, this);
@@ -277,13 +254,13 @@ void Winsock::Bind(const QString &localPort)
         if (!srv->listen(QHostAddress::AnyIPv4, port)) {
             const Failure f = describeBind(srv->serverError(), port);
             delete srv;
-            raise(f);
+            throwFailure(f);
         }
         srv->pauseAccepting();
         connect(srv, &QTcpServer::newConnection, this, [this] { guardRoutine([this] { onNewConnection(); }); });
         connect(srv, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError e) {
             if (m_server)
-                failLink(describe(e, m_server->errorString(), LocalIP(), m_server->serverPort(), kMaxDatagram));
+                failLink(describe(e, m_server->errorString(), LocalIP(), m_server->serverPort()));
         });
         m_server = srv;
         m_localPort = srv->serverPort();
@@ -294,7 +271,7 @@ void Winsock::Bind(const QString &localPort)
         if (!u->bind(QHostAddress::AnyIPv4, port, QAbstractSocket::DontShareAddress)) {
             const Failure f = describeBind(u->error(), port);
             delete u;
-            raise(f);
+            throwFailure(f);
         }
         // Room for a few MiB of datagrams at the system level: the default holds only a
         // few hundred small ones, which one slow frame of the window can overflow.
@@ -320,13 +297,10 @@ void Winsock::Accept(qint32 requestID)
 {
     if (m_protocol != sckTCPProtocol || m_state != sckClosed)
         raiseWrongState(SocketFailure::AcceptWhileOpen, m_state);
-    auto it = m_requests.find(requestID);
-    if (it == m_requests.end())
-        raise(SocketFailure::NoSuchRequest, {QString::number(requestID)});
-    const Request r = *it;
-    m_requests.erase(it);
-
-    QTcpSocket *s = r.socket;
+    const std::optional<RequestQueue::Request> r = m_requests.take(requestID);
+    if (!r)
+        throwFailure(SocketFailure::NoSuchRequest, {QString::number(requestID)});
+    QTcpSocket *s = r->socket;
     // Take in, without waiting, what the client may have sent or whether it has closed
     // since it was offered.
     if (s->state() == QAbstractSocket::ConnectedState && s->bytesAvailable() == 0)
@@ -335,11 +309,11 @@ void Winsock::Accept(qint32 requestID)
     if (gone && s->bytesAvailable() == 0) {
         s->abort();
         s->deleteLater();
-        raise(SocketFailure::ClientLeftBeforeAccept, {endpoint(r.ip, r.port)});
+        throwFailure(SocketFailure::ClientLeftBeforeAccept, {endpointText(displayAddress(r->address), r->port)});
     }
     takeLink(s);
-    m_remoteHostIP = r.ip;
-    m_remotePort = r.port;
+    m_remoteHostIP = displayAddress(r->address);
+    m_remotePort = r->port;
     setState(sckConnected);
     // What the client sent before the accept, and its close, follow as events.
     if (gone || s->bytesAvailable() > 0)
@@ -358,26 +332,26 @@ qint64 Winsock::SendData(const QByteArray &data)
         // Behind a queued file, the bytes wait their turn.
         const qint64 n = m_link->queueIsEmpty() ? m_link->writeNow(data, id) : (m_link->appendBytes(data, id), data.size());
         if (n < 0)
-            raise(failure(SocketFailure::LinkEnded));
+            throwFailure(failure(SocketFailure::LinkEnded));
         m_nextSendId = m_lastSendId = id;
         return n;
     }
 
     if (!m_udp || m_state != sckOpen)
-        raise(SocketFailure::UdpNotOpen);
+        throwFailure(SocketFailure::UdpNotOpen);
     QHostAddress to;
     if (!to.setAddress(m_remoteHost.trimmed()))
-        raise(SocketFailure::RemoteHostNotAddress, {m_remoteHost});
+        throwFailure(SocketFailure::RemoteHostNotAddress, {m_remoteHost});
     bool v4 = false;
     const quint32 ip4 = to.toIPv4Address(&v4);
     if (!v4)
-        raise(SocketFailure::RemoteHostIPv6, {m_remoteHost.trimmed()});
+        throwFailure(SocketFailure::RemoteHostIPv6, {m_remoteHost.trimmed()});
     to = QHostAddress(ip4);
     checkLoopbackOnly(to.toString());
     if (m_remotePort == 0)
-        raise(SocketFailure::SendToPortZero);
+        throwFailure(SocketFailure::SendToPortZero);
     if (data.size() > kMaxDatagram)
-        raise(SocketFailure::DatagramTooLong,
+        throwFailure(SocketFailure::DatagramTooLong,
               {QString::number(data.size()), QString::number(kMaxDatagram)});
     m_inWrite = true;
     qint64 n = m_udp->writeDatagram(data, to, quint16(m_remotePort));
@@ -387,7 +361,7 @@ qint64 Winsock::SendData(const QByteArray &data)
         n = m_udp->writeDatagram(data, to, quint16(m_remotePort));
     m_inWrite = false;
     if (n < 0)
-        raise(describe(m_udp->error(), m_udp->errorString(), to.toString(), m_remotePort, kMaxDatagram));
+        throwFailure(describe(m_udp->error(), m_udp->errorString(), to.toString(), m_remotePort));
     m_lastSendId = 0;
     return n;
 }
@@ -402,7 +376,7 @@ qint64 Winsock::SendFile(std::unique_ptr<QIODevice> file, qint64 length)
     if (!file || length <= 0)
         return 0;
     if (m_protocol != sckTCPProtocol)
-        raise(SocketFailure::FileOverUdp);
+        throwFailure(SocketFailure::FileOverUdp);
     checkTcpSendable();
     const quint64 id = ++m_nextSendId;
     m_link->appendFile(std::move(file), length, id);
@@ -414,15 +388,15 @@ qint64 Winsock::SendFile(std::unique_ptr<QIODevice> file, qint64 length)
 void Winsock::checkTcpSendable() const
 {
     if (!m_link || m_state != sckConnected)
-        raise(SocketFailure::NotConnected);
+        throwFailure(SocketFailure::NotConnected);
     // The link has ended; its Closed or Error event is on the way and tells of it.
     if (!m_link->takesSends())
-        raise(SocketFailure::LinkEnded);
+        throwFailure(SocketFailure::LinkEnded);
     // A peer that stops reading must not make the queue grow without end: once this much
     // is still waiting to go, further sends are refused until it drains.
     const qint64 waiting = m_link->waiting();
     if (waiting >= kMaxQueuedSend)
-        raise(SocketFailure::SendQueueFull, {QString::number(waiting)});
+        throwFailure(SocketFailure::SendQueueFull, {QString::number(waiting)});
 }
 
 // File progress is raised once per turn of the event loop, however many blocks went.
@@ -497,7 +471,7 @@ void Winsock::onUdpError()
     if (e == QAbstractSocket::ConnectionRefusedError || e == QAbstractSocket::TemporaryError
         || e == QAbstractSocket::RemoteHostClosedError)
         return;
-    failLink(describe(e, m_udp->errorString(), m_remoteHost, m_remotePort, kMaxDatagram));
+    failLink(describe(e, m_udp->errorString(), m_remoteHost, m_remotePort));
 }
 
 // The link has failed (a connect that did not succeed, a broken connection): the socket is
@@ -511,57 +485,26 @@ void Winsock::failLink(const Failure &f)
 
 void Winsock::onNewConnection()
 {
-    while (m_server && m_server->hasPendingConnections()) {
-        QTcpSocket *c = m_server->nextPendingConnection();
-        if (!c)
-            break;
-        c->setParent(this); // survives the server, which goes at the Close before Accept
-        c->setReadBufferSize(kChunk);
-        const qint32 id = m_nextRequest;
-        m_nextRequest = m_nextRequest == std::numeric_limits<qint32>::max() ? 1 : m_nextRequest + 1;
-        m_requests.insert(id, Request{c, displayAddress(c->peerAddress()), c->peerPort()});
-        m_offerQueue.append(id);
-    }
-    if (!m_offerQueue.isEmpty())
+    if (m_server && m_requests.takeFrom(m_server, this, kChunk))
         scheduleOffer();
 }
 
 void Winsock::offerNext()
 {
-    qint32 id = 0;
-    while (!m_offerQueue.isEmpty()) {
-        const qint32 next = m_offerQueue.takeFirst();
-        if (m_requests.contains(next)) {
-            id = next;
-            break;
-        }
-    }
+    const qint32 id = m_requests.nextToOffer();
     if (id == 0)
         return;
-    if (!m_offerQueue.isEmpty())
+    if (m_requests.hasMoreToOffer())
         scheduleOffer();
-
-    const qint32 outer = m_offering;
-    m_offering = id;
+    const qint32 outer = std::exchange(m_offering, id);
     QPointer<Winsock> self(this);
-    struct Finish {
-        Winsock *w;
-        QPointer<Winsock> &self;
-        qint32 id, outer;
-        ~Finish()
-        {
-            if (!self)
-                return;
-            w->m_offering = outer;
-            // Not accepted while the handler ran: the request is turned down.
-            auto it = w->m_requests.find(id);
-            if (it != w->m_requests.end()) {
-                it->socket->abort();
-                it->socket->deleteLater();
-                w->m_requests.erase(it);
-            }
-        }
-    } finish{this, self, id, outer};
+    const auto finish = qScopeGuard([&] {
+        if (!self)
+            return;
+        m_offering = outer;
+        // Not accepted while the handler ran: the request is turned down.
+        m_requests.turnDown(id);
+    });
     Q_EMIT ConnectionRequest(id);
 }
 
@@ -604,13 +547,13 @@ void Winsock::raiseLinkEnd()
         Q_EMIT Closed();
         return;
     case TcpLink::State::Reset:
-        failLink(failure(SocketFailure::ConnectionReset, {endpoint(m_remoteHostIP, m_remotePort)}));
+        failLink(failure(SocketFailure::ConnectionReset, {endpointText(m_remoteHostIP, m_remotePort)}));
         return;
     case TcpLink::State::Failed:
-        failLink(describe(m_link->error(), m_link->errorString(), m_remoteHostIP, m_remotePort, kMaxDatagram));
+        failLink(describe(m_link->error(), m_link->errorString(), m_remoteHostIP, m_remotePort));
         return;
     case TcpLink::State::Lost:
-        failLink(failure(SocketFailure::ConnectionAborted, {endpoint(m_remoteHostIP, m_remotePort)}));
+        failLink(failure(SocketFailure::ConnectionAborted, {endpointText(m_remoteHostIP, m_remotePort)}));
         return;
     }
 }
@@ -664,6 +607,6 @@ quint16 Winsock::parsePort(const QString &text)
     // Blanks around it, then decimal digits only: no sign.
     const std::optional<qint64> value = parseWholeNumber(text, false);
     if (!value || *value > 65535)
-        raise(SocketFailure::NotAPort, {text});
+        throwFailure(SocketFailure::NotAPort, {text});
     return quint16(*value);
 }

@@ -9,12 +9,12 @@
 // A call that cannot be carried out throws AppError at once. Failures found later arrive
 // as the Error event with a number (Winsock-style: 10061 refused, 10060 timed out, ...)
 // and a description.
+#include "net/RequestQueue.h"
 #include "net/SendCut.h"
 #include "net/TcpLink.h"
 #include "net/WinsockErrors.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QHostAddress>
 #include <QObject>
 #include <QPointer>
@@ -123,14 +123,6 @@ Q_SIGNALS:
     void sendCut(const SendCut &cut);
 
 private:
-    // A connection offered by ConnectionRequest; the peer is noted at once because the
-    // socket forgets it when the client goes away before the accept.
-    struct Request {
-        QTcpSocket *socket = nullptr;
-        QString ip;
-        quint16 port = 0;
-    };
-
     void setState(StateValue s) { m_state = s; }
     void takeLink(QTcpSocket *s);
     void onLinkState(TcpLink::State s);
@@ -167,9 +159,7 @@ private:
     DatagramQueue *m_datagrams = nullptr; // what m_udp has read ahead
     QHostAddress m_lastSender;         // the last sender and its dotted form
     QString m_lastSenderText;
-    QHash<qint32, Request> m_requests; // offered or waiting to be offered, not yet accepted
-    QList<qint32> m_offerQueue;        // request numbers still to be offered, oldest first
-    qint32 m_nextRequest = 1;
+    RequestQueue m_requests;           // offered or waiting to be offered, not yet accepted
     qint32 m_offering = 0;             // the request whose ConnectionRequest is running
 
     // Every Close starts a new session; work queued for an older one is dropped.

@@ -1,5 +1,8 @@
 #include "net/WinsockErrors.h"
 
+#include "codec/AppError.h"
+#include "net/DatagramQueue.h"
+
 #include <QCoreApplication>
 
 using F = SocketFailure;
@@ -95,6 +98,21 @@ Failure failure(SocketFailure f, const QStringList &values)
     return {socketFailureNumber(f), socketFailureText(f, values)};
 }
 
+void throwFailure(const Failure &f)
+{
+    throw AppError(f.number, f.description);
+}
+
+void throwFailure(SocketFailure f, const QStringList &values)
+{
+    throwFailure(failure(f, values));
+}
+
+QString endpointText(const QString &host, qint32 port)
+{
+    return QStringLiteral("%1:%2").arg(host).arg(port);
+}
+
 namespace {
 
 // Qt's text of an error, untranslated or in the translation Qt may have loaded.
@@ -106,10 +124,9 @@ bool sameText(const QString &qtText, const char *english)
 
 } // namespace
 
-Failure describe(QAbstractSocket::SocketError e, const QString &qtText, const QString &host, qint32 port,
-                 qint64 maxDatagram)
+Failure describe(QAbstractSocket::SocketError e, const QString &qtText, const QString &host, qint32 port)
 {
-    const QString peer = QStringLiteral("%1:%2").arg(host).arg(port);
+    const QString peer = endpointText(host, port);
     switch (e) {
     case QAbstractSocket::ConnectionRefusedError:
         return failure(F::ConnectionRefused, {peer});
@@ -124,7 +141,7 @@ Failure describe(QAbstractSocket::SocketError e, const QString &qtText, const QS
     case QAbstractSocket::SocketResourceError:
         return failure(F::OutOfResources);
     case QAbstractSocket::DatagramTooLargeError:
-        return failure(F::DatagramRefused, {QString::number(maxDatagram)});
+        return failure(F::DatagramRefused, {QString::number(DatagramQueue::kMaxDatagram)});
     case QAbstractSocket::AddressInUseError:
         return failure(F::AddressInUse);
     case QAbstractSocket::SocketAddressNotAvailableError:

@@ -100,8 +100,13 @@ struct Failure {
 Failure failure(SocketFailure failure, const QStringList &values = {});
 
 // The failure the network reported (`e`, with Qt's text of it), for the link to host:port.
-// `maxDatagram` is the largest UDP payload, named when a datagram is refused.
-Failure describe(QAbstractSocket::SocketError e, const QString &qtText, const QString &host, qint32 port,
-                 qint64 maxDatagram);
+Failure describe(QAbstractSocket::SocketError e, const QString &qtText, const QString &host, qint32 port);
 // The failure of binding local port `port`.
 Failure describeBind(QAbstractSocket::SocketError e, quint16 port);
+
+// Throws the failure as AppError.
+[[noreturn]] void throwFailure(const Failure &f);
+[[noreturn]] void throwFailure(SocketFailure f, const QStringList &values = {});
+
+// host:port as the descriptions name a peer.
+QString endpointText(const QString &host, qint32 port);

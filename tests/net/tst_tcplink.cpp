@@ -70,10 +70,14 @@ struct Pair {
         return readUntil([&] { return got.size() >= atLeast; }, 10000);
     }
 
+    // The peer also looks at its socket itself each time: where the system's notices to
+    // it are not to be trusted (Wine), it would otherwise miss what came.
     template <class P>
     bool readUntil(P pred, int ms)
     {
         return waitFor([&] {
+            if (peer->state() == QAbstractSocket::ConnectedState)
+                peer->waitForReadyRead(0);
             got += peer->readAll();
             return pred();
         }, ms);
@@ -84,6 +88,18 @@ struct Pair {
     {
         return readUntil([&] { return peer->state() == QAbstractSocket::UnconnectedState; }, ms)
                && (got += peer->readAll(), true);
+    }
+
+    // What the pair shows, for a failure's message.
+    QByteArray shown() const
+    {
+        return QStringLiteral("peer read %1, file sent %2, link %3, %4 cut")
+            .arg(got.size())
+            .arg(fileSent)
+            .arg(link ? QString::fromLatin1(QMetaEnum::fromType<State>().valueToKey(int(link->state())))
+                      : QStringLiteral("gone"))
+            .arg(cuts.size())
+            .toUtf8();
     }
 };
 
@@ -139,7 +155,7 @@ void tst_TcpLink::halfCloseLetsTheRestGo()
     if (observer != NoObserver)
         QCOMPARE(heard, QList<State>{State::Draining});
     p.peer->setReadBufferSize(0);
-    QVERIFY(p.readToTheEnd());
+    QVERIFY2(p.readToTheEnd(), p.shown().constData());
     QCOMPARE(p.got.size(), file.size());
     QVERIFY(p.got == file);
     QCOMPARE(p.link->state(), State::Closed);
@@ -160,7 +176,7 @@ void tst_TcpLink::closeWithNothingWaitingIsClosedAtOnce()
     QCOMPARE(p.states, QList<State>{State::Closed});
     QVERIFY(p.cuts.isEmpty());
     // The link's own end closed too: the peer sees its close.
-    QVERIFY(p.readToTheEnd());
+    QVERIFY2(p.readToTheEnd(), p.shown().constData());
 }
 
 // The peer half-closes and reads nothing more: the rest meets the bound, then the link is
@@ -189,7 +205,7 @@ void tst_TcpLink::peerThatStopsReadingMeetsTheBound()
     QCOMPARE(p.got.size(), before);
 
     p.peer->setReadBufferSize(0);
-    QVERIFY(p.readToTheEnd());
+    QVERIFY2(p.readToTheEnd(), p.shown().constData());
     QCOMPARE(p.got.size(), p.fileSent - cut.dropped);
     QCOMPARE(p.got.size(), cut.cutSent);
     QVERIFY(p.got == file.left(p.got.size()));
@@ -226,7 +242,7 @@ void tst_TcpLink::retireWhileDrainingLetsTheRestGo()
     p.link->retire();
 
     p.peer->setReadBufferSize(0);
-    QVERIFY(p.readToTheEnd());
+    QVERIFY2(p.readToTheEnd(), p.shown().constData());
     QVERIFY(p.got == file);
     QVERIFY(waitFor([&] { return p.link.isNull(); }));
     QCOMPARE(p.fileSent, file.size());
