@@ -88,11 +88,8 @@ void SendQueue::feed()
         if (piece.kind == Piece::None)
             break;
         if (piece.kind == Piece::FileFailed) {
-            // What was queued after the file goes on.
-            if (fileBytes > 0)
-                Q_EMIT fileBytesSent(std::exchange(fileBytes, 0));
-            Q_EMIT fileFailed(piece.failedAt, piece.id);
-            continue;
+            reportFailed(piece, fileBytes);
+            continue; // what was queued after the file goes on
         }
         // Taken from the queue, it counts as handed on even if the socket refuses it: the
         // connection is then gone, and its end accounts for it.
@@ -125,9 +122,7 @@ SendQueue::Drain SendQueue::drain(LinkWatch &spare)
                 break;
             }
             if (piece.kind == Piece::FileFailed) {
-                if (fileBytes > 0)
-                    Q_EMIT fileBytesSent(std::exchange(fileBytes, 0));
-                Q_EMIT fileFailed(piece.failedAt, piece.id);
+                reportFailed(piece, fileBytes);
                 continue;
             }
             hand(piece, fileBytes);
@@ -182,6 +177,14 @@ void SendQueue::hand(const Piece &piece, qint64 &fileBytes)
     m_handedBytes += piece.bytes.size();
     if (piece.kind == Piece::FileBlock)
         fileBytes += piece.bytes.size();
+}
+
+// The file's progress so far, then its failure.
+void SendQueue::reportFailed(const Piece &piece, qint64 &fileBytes)
+{
+    if (fileBytes > 0)
+        Q_EMIT fileBytesSent(std::exchange(fileBytes, 0));
+    Q_EMIT fileFailed(piece.failedAt, piece.id);
 }
 
 void SendQueue::onWritten(qint64 bytes)

@@ -91,6 +91,7 @@ private:
     Piece takeNext();
     // Notes bytes of send `id` as handed on, not yet written to the system.
     void hand(const Piece &piece, qint64 &fileBytes);
+    void reportFailed(const Piece &piece, qint64 &fileBytes);
     void onWritten(qint64 bytes);
     QByteArray &freeBlock();
 

@@ -72,6 +72,15 @@ struct Pair {
 
     // The peer also looks at its socket itself each time: where the system's notices to
     // it are not to be trusted (Wine), it would otherwise miss what came.
+    // While the peer holds back, much of `file` still waits to go when the peer ends its
+    // sending side after 2 MiB of it; the link is then Draining.
+    bool halfCloseDuring(const QByteArray &file)
+    {
+        peer->setReadBufferSize(256 << 10);
+        return sendFileAndRead(file, 2 * MiB) && stopSending(peer)
+               && waitFor([&] { return link->state() == State::Draining; });
+    }
+
     template <class P>
     bool readUntil(P pred, int ms)
     {
@@ -145,12 +154,8 @@ void tst_TcpLink::halfCloseLetsTheRestGo()
     QVERIFY(p.open(observer == ObserverFirst ? listen : std::function<void(QTcpSocket *)>()));
     if (observer == ObserverLast)
         listen(p.link->findChild<QTcpSocket *>());
-    p.peer->setReadBufferSize(256 << 10);
     const QByteArray file = noise(32 * MiB, 1);
-    QVERIFY(p.sendFileAndRead(file, 2 * MiB));
-    QVERIFY(stopSending(p.peer));
-
-    QVERIFY(waitFor([&] { return p.link->state() == State::Draining; }));
+    QVERIFY(p.halfCloseDuring(file));
     QVERIFY(p.link->waiting() > 0);
     if (observer != NoObserver)
         QCOMPARE(heard, QList<State>{State::Draining});
@@ -186,12 +191,9 @@ void tst_TcpLink::peerThatStopsReadingMeetsTheBound()
 {
     Pair p;
     QVERIFY(p.open());
-    p.peer->setReadBufferSize(256 << 10);
     const QByteArray file = noise(32 * MiB, 2);
-    QVERIFY(p.sendFileAndRead(file, 2 * MiB));
+    QVERIFY(p.halfCloseDuring(file));
     const qint64 before = p.got.size();
-    QVERIFY(stopSending(p.peer));
-    QVERIFY(waitFor([&] { return p.link->state() == State::Draining; }));
 
     QElapsedTimer clock;
     clock.start();
@@ -234,11 +236,8 @@ void tst_TcpLink::retireWhileDrainingLetsTheRestGo()
 {
     Pair p;
     QVERIFY(p.open());
-    p.peer->setReadBufferSize(256 << 10);
     const QByteArray file = noise(32 * MiB, 4);
-    QVERIFY(p.sendFileAndRead(file, 2 * MiB));
-    QVERIFY(stopSending(p.peer));
-    QVERIFY(waitFor([&] { return p.link->state() == State::Draining; }));
+    QVERIFY(p.halfCloseDuring(file));
     p.link->retire();
 
     p.peer->setReadBufferSize(0);
