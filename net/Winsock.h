@@ -8,7 +8,13 @@
 //
 // A call that cannot be carried out throws AppError at once. Failures found later arrive
 // as the Error event with a number (Winsock-style: 10061 refused, 10060 timed out, ...)
-// and a description.
+// and a description (net/WinsockErrors.h).
+//
+// A client's connect is a TcpAttempt until it is made; a connected TCP link is a TcpLink,
+// which decides how it ends. Its end is raised after the data that came before it: the
+// peer's orderly close is State 8 and Closed (after the rest has gone, when it still had
+// some to send), a reset Error 10054, a link gone unheard Error 10053, any other failure
+// the Error of its own.
 #include "net/RequestQueue.h"
 #include "net/SendCut.h"
 #include "net/TcpLink.h"
