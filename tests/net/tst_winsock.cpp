@@ -215,25 +215,15 @@ qint64 sumOf(const QSignalSpy &spy)
     return sum;
 }
 
-// Swallows the system's notices to every socket under `root` that exists now, as a system
+// Turns off the system's notices to every socket under `root` that exists now, as a system
 // that loses them would: the sockets never hear what happens to their connections.
-class LostNotices : public QObject {
-public:
-    explicit LostNotices(QObject *root)
-    {
-        const auto notifiers = root->findChildren<QSocketNotifier *>();
-        for (QSocketNotifier *n : notifiers)
-            n->installEventFilter(this);
-        count = notifiers.size();
-    }
-    qsizetype count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        return e->type() == QEvent::SockAct || e->type() == QEvent::SockClose;
-    }
-};
+qsizetype loseNotices(QObject *root)
+{
+    const auto notifiers = root->findChildren<QSocketNotifier *>();
+    for (QSocketNotifier *n : notifiers)
+        n->setEnabled(false);
+    return notifiers.size();
+}
 
 } // namespace
 
@@ -362,16 +352,13 @@ void tst_Winsock::lostNoticesEndInTheFailureRow()
     Winsock::setConnectAnswerBound(1500);
     const auto restoreBound = qScopeGuard([] { Winsock::setConnectAnswerBound(0); });
     w->Connect();
-    std::unique_ptr<LostNotices> lost;
-    if (whileConnecting) {
-        lost = std::make_unique<LostNotices>(w.get());
-    } else {
+    if (!whileConnecting) {
         QVERIFY(connected.wait(5000));
         QVERIFY(waitFor([&] { return server.hasPendingConnections(); }));
-        lost = std::make_unique<LostNotices>(w.get());
-        server.nextPendingConnection()->disconnectFromHost();
     }
-    QVERIFY(lost->count > 0);
+    QVERIFY(loseNotices(w.get()) > 0);
+    if (!whileConnecting)
+        server.nextPendingConnection()->disconnectFromHost();
 
     QVERIFY(errors.wait(10000));
     QCOMPARE(errors.count(), 1);
