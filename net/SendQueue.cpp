@@ -1,15 +1,11 @@
 #include "net/SendQueue.h"
 
-#include <QIODevice>
-#include <QSocketNotifier>
-#include <QTcpSocket>
-#include <QTimer>
+#include "net/LinkWatch.h"
 
-#ifdef Q_OS_LINUX
-#include <cerrno>
-#include <sys/socket.h>
-#include <unistd.h>
-#endif
+#include <QIODevice>
+#include <QTcpSocket>
+
+#include <utility>
 
 namespace {
 
@@ -19,59 +15,26 @@ constexpr qint64 kBlock = 1 << 20;
 constexpr qint64 kLowWater = qint64(4) << 20;
 // Read blocks kept for reuse at the most: a few more than the socket holds at once.
 constexpr qsizetype kMaxBlocks = kLowWater / kBlock + 2;
-// How long a connection may go on sending what it had taken once this end gives it up or
-// the peer has closed its side.
-constexpr int kLingerMs = 5000;
-
-// Writes on the second descriptor without waiting: the bytes written, 0 when there is no
-// room now, -1 when the connection is gone.
-qint64 writeSpare(int fd, const char *data, qint64 size)
-{
-#ifdef Q_OS_LINUX
-    for (;;) {
-        const ssize_t n = ::send(fd, data, size_t(size), MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n >= 0)
-            return n;
-        if (errno == EINTR)
-            continue;
-        return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
-    }
-#else
-    Q_UNUSED(fd);
-    Q_UNUSED(data);
-    Q_UNUSED(size);
-    return -1;
-#endif
-}
-
-void closeDescriptor(int fd)
-{
-#ifdef Q_OS_LINUX
-    ::close(fd);
-#else
-    Q_UNUSED(fd);
-#endif
-}
 
 } // namespace
 
-SendQueue::SendQueue(QTcpSocket *socket) : QObject(socket), m_socket(socket)
+SendQueue::SendQueue(QTcpSocket *socket, QObject *parent) : QObject(parent), m_socket(socket)
 {
     // Every write to the system is reported here, also one made while a report is handled.
     connect(socket, &QIODevice::channelBytesWritten, this, [this](int, qint64 bytes) {
         onWritten(bytes);
         feed();
     });
-    connect(socket, &QAbstractSocket::disconnected, this, &SendQueue::onSocketGone);
 }
 
-SendQueue::~SendQueue() { closeSpare(); }
+SendQueue::~SendQueue() = default;
 
 qint64 SendQueue::writeNow(const QByteArray &bytes, quint64 id)
 {
     const qint64 n = m_socket->write(bytes);
     if (n > 0) {
-        hand(n == bytes.size() ? bytes : bytes.left(n), id);
+        qint64 fileBytes = 0;
+        hand(Piece{Piece::Bytes, id, n == bytes.size() ? bytes : bytes.left(n)}, fileBytes);
         m_lastId = id;
     }
     return n;
@@ -104,48 +67,124 @@ void SendQueue::appendFile(std::unique_ptr<QIODevice> file, qint64 length, quint
     feed();
 }
 
-void SendQueue::keepSending(int descriptor)
+void SendQueue::closeWhenDone()
 {
-    if (m_ended) {
-        closeDescriptor(descriptor);
+    if (m_phase != Phase::Open)
         return;
-    }
-    closeSpare();
-    m_spare = descriptor;
+    m_phase = Phase::Closing;
+    feed();
 }
 
-void SendQueue::retire(int descriptor)
+// Hands the socket what is queued, oldest first, until it holds a few MiB to write.
+void SendQueue::feed()
 {
-    m_retired = true;
-    if (descriptor >= 0) {
-        if (m_spare < 0)
-            m_spare = descriptor;
-        else
-            closeDescriptor(descriptor);
-    }
-    if (m_ended) {
-        closeSpare();
-        m_socket->deleteLater();
+    if (m_feeding || (m_phase != Phase::Open && m_phase != Phase::Closing)
+        || m_socket->state() != QAbstractSocket::ConnectedState)
         return;
+    m_feeding = true;
+    qint64 fileBytes = 0;
+    while (m_handedBytes < kLowWater) {
+        const Piece piece = takeNext();
+        if (piece.kind == Piece::None)
+            break;
+        if (piece.kind == Piece::FileFailed) {
+            reportFailed(piece, fileBytes);
+            continue; // what was queued after the file goes on
+        }
+        // Taken from the queue, it counts as handed on even if the socket refuses it: the
+        // connection is then gone, and its end accounts for it.
+        hand(piece, fileBytes);
+        if (m_socket->write(piece.bytes) < 0)
+            break;
     }
-    if (m_draining)
-        return; // the socket goes when the drain ends
-    if (m_socket->state() == QAbstractSocket::ConnectedState && waiting() > 0) {
-        armBound();
-        m_closeWhenDone = true;
-        feed();
-        return;
-    }
-    // Nothing left to send: the connection closes now. The second descriptor goes first,
-    // since closing the socket sends nothing while it is open.
-    finish();
-    m_socket->abort();
+    m_feeding = false;
+    if (fileBytes > 0)
+        Q_EMIT fileBytesSent(fileBytes);
+    if (m_phase == Phase::Closing && m_items.empty())
+        m_socket->disconnectFromHost();
 }
 
-void SendQueue::hand(const QByteArray &bytes, quint64 id)
+SendQueue::Drain SendQueue::drain(LinkWatch &spare)
 {
-    m_handed.push_back(Handed{bytes, id});
-    m_handedBytes += bytes.size();
+    if (m_phase == Phase::Over)
+        return Drain::Done;
+    if (m_feeding)
+        return Drain::Blocked;
+    m_phase = Phase::Draining;
+    m_feeding = true;
+    qint64 fileBytes = 0;
+    Drain result = Drain::Blocked;
+    for (;;) {
+        if (m_handed.empty()) {
+            const Piece piece = takeNext();
+            if (piece.kind == Piece::None) {
+                result = Drain::Done;
+                break;
+            }
+            if (piece.kind == Piece::FileFailed) {
+                reportFailed(piece, fileBytes);
+                continue;
+            }
+            hand(piece, fileBytes);
+        }
+        const Handed &h = m_handed.front();
+        const qint64 n = spare.write(h.bytes.constData() + m_handedOffset, h.bytes.size() - m_handedOffset);
+        if (n < 0) {
+            result = Drain::Gone;
+            break;
+        }
+        if (n == 0)
+            break; // no room now
+        onWritten(n);
+    }
+    m_feeding = false;
+    if (fileBytes > 0)
+        Q_EMIT fileBytesSent(fileBytes);
+    return result;
+}
+
+void SendQueue::end()
+{
+    if (m_phase == Phase::Over)
+        return;
+    m_phase = Phase::Over;
+    if (waiting() == 0)
+        return;
+    SendCut c;
+    c.cutId = !m_handed.empty() ? m_handed.front().id : m_items.front().id;
+    c.cutSent = c.cutId == m_reachedId ? m_reachedInId : 0;
+    c.lastId = m_lastId;
+    qsizetype offset = m_handedOffset;
+    for (const Handed &h : m_handed) {
+        c.addDropped(h.id, h.bytes.size() - offset);
+        offset = 0;
+    }
+    for (const Item &i : m_items) {
+        if (!i.file)
+            c.addDropped(i.id, i.bytes.size());
+    }
+    m_items.clear();
+    m_handed.clear();
+    m_handedOffset = 0;
+    m_handedBytes = 0;
+    m_queued = 0;
+    Q_EMIT cut(c);
+}
+
+void SendQueue::hand(const Piece &piece, qint64 &fileBytes)
+{
+    m_handed.push_back(Handed{piece.bytes, piece.id});
+    m_handedBytes += piece.bytes.size();
+    if (piece.kind == Piece::FileBlock)
+        fileBytes += piece.bytes.size();
+}
+
+// The file's progress so far, then its failure.
+void SendQueue::reportFailed(const Piece &piece, qint64 &fileBytes)
+{
+    if (fileBytes > 0)
+        Q_EMIT fileBytesSent(std::exchange(fileBytes, 0));
+    Q_EMIT fileFailed(piece.failedAt, piece.id);
 }
 
 void SendQueue::onWritten(qint64 bytes)
@@ -181,19 +220,16 @@ QByteArray &SendQueue::freeBlock()
     return m_blocks.last();
 }
 
-SendQueue::Next SendQueue::takeNext(QByteArray &piece, quint64 &id, bool &fromFile, qint64 &failedAt,
-                                    quint64 &failedId)
+SendQueue::Piece SendQueue::takeNext()
 {
     if (m_items.empty())
-        return Next::None;
+        return {};
     Item &item = m_items.front();
-    id = item.id;
     if (!item.file) {
-        m_queued -= item.bytes.size();
-        piece = std::move(item.bytes);
-        fromFile = false;
+        Piece piece{Piece::Bytes, item.id, std::move(item.bytes)};
+        m_queued -= piece.bytes.size();
         m_items.pop_front();
-        return Next::Piece;
+        return piece;
     }
     // The block is shared with the socket's buffer rather than copied into it; it is read
     // into again once the socket has written it.
@@ -201,202 +237,17 @@ SendQueue::Next SendQueue::takeNext(QByteArray &piece, quint64 &id, bool &fromFi
     block.resize(qMin(kBlock, item.remaining));
     const qint64 n = item.file->read(block.data(), block.size());
     if (n <= 0) {
-        failedAt = item.sent;
-        failedId = item.id;
+        Piece failed{Piece::FileFailed, item.id, {}, item.sent};
         m_queued -= item.remaining;
         m_items.pop_front();
-        return Next::Failed;
+        return failed;
     }
     block.resize(n);
     item.remaining -= n;
     item.sent += n;
     m_queued -= n;
-    piece = block;
-    fromFile = true;
+    Piece piece{Piece::FileBlock, item.id, block};
     if (item.remaining == 0)
         m_items.pop_front();
-    return Next::Piece;
-}
-
-void SendQueue::reportTaken(qint64 fileBytes, qint64 failedAt, quint64 failedId)
-{
-    if (fileBytes > 0)
-        Q_EMIT fileBytesSent(fileBytes);
-    if (failedAt >= 0) {
-        Q_EMIT fileFailed(failedAt, failedId);
-        // What was queued after the file goes on.
-        if (m_draining)
-            drain();
-        else
-            feed();
-    }
-}
-
-// Hands the socket what is queued, oldest first, until it holds a few MiB to write.
-void SendQueue::feed()
-{
-    if (m_feeding || m_ended || m_draining || m_socket->state() != QAbstractSocket::ConnectedState)
-        return;
-    m_feeding = true;
-    qint64 fileBytes = 0;
-    qint64 failedAt = -1;
-    quint64 failedId = 0;
-    while (m_handedBytes < kLowWater) {
-        QByteArray piece;
-        quint64 id = 0;
-        bool fromFile = false;
-        if (takeNext(piece, id, fromFile, failedAt, failedId) != Next::Piece)
-            break;
-        // Taken from the queue, it counts as handed on even if the socket refuses it: the
-        // connection is then gone, and its end accounts for it.
-        hand(piece, id);
-        if (fromFile)
-            fileBytes += piece.size();
-        if (m_socket->write(piece) < 0)
-            break;
-    }
-    if (m_items.empty() && m_closeWhenDone) {
-        m_closeWhenDone = false;
-        m_socket->disconnectFromHost();
-    }
-    m_feeding = false;
-    reportTaken(fileBytes, failedAt, failedId);
-}
-
-// The socket has let the connection go: what is still waiting goes out through the second
-// descriptor if there is one, else it is cut.
-void SendQueue::onSocketGone()
-{
-    if (m_ended || m_draining)
-        return;
-    if (waiting() > 0 && m_spare >= 0 && !m_boundPassed) {
-        startDrain();
-        return;
-    }
-    finish();
-}
-
-void SendQueue::startDrain()
-{
-    m_draining = true;
-    armBound();
-    m_spareReady = new QSocketNotifier(qintptr(m_spare), QSocketNotifier::Write, this);
-    m_spareReady->setEnabled(false);
-    connect(m_spareReady, &QSocketNotifier::activated, this, &SendQueue::drain);
-    drain();
-}
-
-// Writes what is waiting on the second descriptor as far as the system takes it.
-void SendQueue::drain()
-{
-    if (!m_draining || m_feeding)
-        return;
-    m_feeding = true;
-    qint64 fileBytes = 0;
-    qint64 failedAt = -1;
-    quint64 failedId = 0;
-    bool over = false; // all written, or the connection is gone
-    for (;;) {
-        if (m_handed.empty()) {
-            QByteArray piece;
-            quint64 id = 0;
-            bool fromFile = false;
-            const Next next = takeNext(piece, id, fromFile, failedAt, failedId);
-            if (next == Next::Failed)
-                break;
-            if (next == Next::None) {
-                over = true;
-                break;
-            }
-            hand(piece, id);
-            if (fromFile)
-                fileBytes += piece.size();
-        }
-        const Handed &h = m_handed.front();
-        const qint64 n = writeSpare(m_spare, h.bytes.constData() + m_handedOffset, h.bytes.size() - m_handedOffset);
-        if (n < 0) {
-            over = true;
-            break;
-        }
-        if (n == 0)
-            break; // no room now: the notifier calls again
-        onWritten(n);
-    }
-    m_feeding = false;
-    if (m_spareReady)
-        m_spareReady->setEnabled(!over && failedAt < 0);
-    if (over) {
-        if (fileBytes > 0)
-            Q_EMIT fileBytesSent(fileBytes);
-        finish();
-        return;
-    }
-    reportTaken(fileBytes, failedAt, failedId);
-}
-
-void SendQueue::armBound()
-{
-    if (m_bound)
-        return; // one bound for the connection, from the first reason to finish
-    m_bound = new QTimer(this);
-    m_bound->setSingleShot(true);
-    connect(m_bound, &QTimer::timeout, this, [this] {
-        m_boundPassed = true;
-        if (m_socket->state() != QAbstractSocket::UnconnectedState)
-            m_socket->abort(); // its disconnected signal ends the queue
-        finish();
-    });
-    m_bound->start(kLingerMs);
-}
-
-// The connection is over for this queue: what never reached the system is reported, the
-// second descriptor closed, and a retired socket deleted.
-void SendQueue::finish()
-{
-    if (m_ended)
-        return;
-    m_ended = true;
-    if (m_bound)
-        m_bound->stop();
-    if (m_spareReady) {
-        m_spareReady->setEnabled(false);
-        m_spareReady->deleteLater();
-        m_spareReady = nullptr;
-    }
-    const bool drained = m_draining;
-    m_draining = false;
-    if (waiting() > 0) {
-        SendCut c;
-        c.cutId = !m_handed.empty() ? m_handed.front().id : m_items.front().id;
-        c.cutSent = c.cutId == m_reachedId ? m_reachedInId : 0;
-        c.lastId = m_lastId;
-        qsizetype offset = m_handedOffset;
-        for (const Handed &h : m_handed) {
-            c.addDropped(h.id, h.bytes.size() - offset);
-            offset = 0;
-        }
-        for (const Item &i : m_items) {
-            if (!i.file)
-                c.addDropped(i.id, i.bytes.size());
-        }
-        m_items.clear();
-        m_handed.clear();
-        m_handedOffset = 0;
-        m_handedBytes = 0;
-        m_queued = 0;
-        Q_EMIT cut(c);
-    }
-    closeSpare();
-    if (drained)
-        Q_EMIT drainEnded();
-    if (m_retired)
-        m_socket->deleteLater();
-}
-
-void SendQueue::closeSpare()
-{
-    if (m_spare >= 0) {
-        closeDescriptor(m_spare);
-        m_spare = -1;
-    }
+    return piece;
 }

@@ -1,54 +1,31 @@
 #include "net/Winsock.h"
 
-#include "net/SendQueue.h"
-
-#include "codec/Encoding.h"
 #include "codec/AppError.h"
+#include "codec/Encoding.h"
 #include "codec/WholeNumber.h"
-#include "net/WinsockErrors.h"
+#include "net/DatagramQueue.h"
+#include "net/RequestQueue.h"
+#include "net/TcpAttempt.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QNetworkInterface>
 #include <QNetworkProxy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUdpSocket>
 
-#include <limits>
+#include <QScopeGuard>
 
 namespace {
 
 // Largest piece of a TCP stream handed to one DataArrival, and the most the socket reads
 // ahead of the handlers: a flood is taken in steps of this size, never all at once.
 constexpr qint64 kChunk = 1 << 20;
-// Largest UDP payload over IPv4 (65535 less the IP and UDP headers).
-constexpr qint64 kMaxDatagram = 65507;
+constexpr qint64 kMaxDatagram = DatagramQueue::kMaxDatagram;
 // Bytes that may wait in a TCP connection's send queue (files queued whole included) before
 // further sends are refused.
 constexpr qint64 kMaxQueuedSend = qint64(64) << 20;
-// Datagrams read ahead of the handlers at the most, and their bytes; past either bound a
-// datagram read from the socket is dropped, as the system drops one it has no room for.
-constexpr qsizetype kMaxQueuedDatagrams = 16384;
-constexpr qint64 kMaxQueuedDatagramBytes = kChunk * 8;
-// Datagrams read in answer to one report of the socket at the most; the last read asks
-// for the next report, which comes at once while more are waiting.
-constexpr int kMaxReadsPerReport = 4096;
 // The receive buffer asked of the system for a UDP endpoint.
 constexpr qint64 kReceiveBuffer = qint64(4) << 20;
-// Datagrams handed out by one queued call at the most, and the time it may take.
-constexpr int kDatagramsPerPump = 256;
-constexpr qint64 kPumpBudgetNs = 4'000'000;
-
-[[noreturn]] void raise(int number, const QString &description)
-{
-    throw AppError(number, description);
-}
-
-[[noreturn]] void raise(SocketFailure f, const QStringList &values = {})
-{
-    throw AppError(socketFailureNumber(f), socketFailureText(f, values));
-}
 
 // Set by the tests and benchmarks so that none of them, whatever it does, can reach a host
 // other than this machine's loopback: a connect or datagram elsewhere is refused.
@@ -61,7 +38,7 @@ void checkLoopbackOnly(const QString &host)
     const QHostAddress a(host.trimmed());
     if (a.isLoopback() || host.trimmed().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
         return;
-    raise(SocketFailure::LoopbackOnly, {host});
+    throwFailure(SocketFailure::LoopbackOnly, {host});
 }
 
 // Dotted form of an address; an IPv4 client reached through a dual-stack socket shows as
@@ -77,89 +54,15 @@ QString displayAddress(const QHostAddress &a)
     return plain.toString();
 }
 
-QString endpoint(const QString &host, qint32 port)
-{
-    return QStringLiteral("%1:%2").arg(host).arg(port);
-}
-
-bool sameText(const QString &qtText, const char *english)
-{
-    return qtText == QLatin1String(english)
-        || qtText == QCoreApplication::translate("QNativeSocketEngine", english);
-}
-
-struct Failure {
-    qint16 number;
-    QString description;
-};
-
-Failure failure(SocketFailure f, const QStringList &values = {})
-{
-    return {qint16(socketFailureNumber(f)), socketFailureText(f, values)};
-}
-
-// The number and text of a failure the network reported, for the link to host:port.
-Failure describe(QAbstractSocket::SocketError e, const QString &qtText, const QString &host,
-                 qint32 port)
-{
-    const QString peer = endpoint(host, port);
-    switch (e) {
-    case QAbstractSocket::ConnectionRefusedError:
-        return failure(SocketFailure::ConnectionRefused, {peer});
-    case QAbstractSocket::RemoteHostClosedError:
-        return failure(SocketFailure::ConnectionReset, {peer});
-    case QAbstractSocket::HostNotFoundError:
-        return failure(SocketFailure::HostNotFound, {host});
-    case QAbstractSocket::SocketTimeoutError:
-        return failure(SocketFailure::TimedOut, {peer});
-    case QAbstractSocket::SocketAccessError:
-        return failure(SocketFailure::AccessDenied);
-    case QAbstractSocket::SocketResourceError:
-        return failure(SocketFailure::OutOfResources);
-    case QAbstractSocket::DatagramTooLargeError:
-        return failure(SocketFailure::DatagramRefused, {QString::number(kMaxDatagram)});
-    case QAbstractSocket::AddressInUseError:
-        return failure(SocketFailure::AddressInUse);
-    case QAbstractSocket::SocketAddressNotAvailableError:
-        return failure(SocketFailure::AddressNotAvailable);
-    case QAbstractSocket::NetworkError:
-        if (sameText(qtText, "Network unreachable"))
-            return failure(SocketFailure::NetworkUnreachable, {host});
-        if (sameText(qtText, "Host unreachable"))
-            return failure(SocketFailure::HostUnreachable, {host});
-        if (sameText(qtText, "Connection timed out"))
-            return failure(SocketFailure::TimedOut, {peer});
-        break;
-    default:
-        break;
-    }
-    return failure(SocketFailure::ConnectionAborted, {peer});
-}
-
-// The failure of binding a local port.
-Failure describeBind(QAbstractSocket::SocketError e, quint16 port)
-{
-    switch (e) {
-    case QAbstractSocket::AddressInUseError:
-        return failure(SocketFailure::PortInUse, {QString::number(port)});
-    case QAbstractSocket::SocketAccessError:
-        return failure(SocketFailure::PortReserved, {QString::number(port)});
-    case QAbstractSocket::SocketAddressNotAvailableError:
-        return failure(SocketFailure::PortNotBindable, {QString::number(port)});
-    default:
-        return failure(SocketFailure::PortNotOpened, {QString::number(port)});
-    }
-}
-
 [[noreturn]] void raiseWrongState(SocketFailure f, qint16 state)
 {
-    raise(f, {QString::number(state)});
+    throwFailure(f, {QString::number(state)});
 }
 
 void checkPortRange(qint32 port, const char *which)
 {
     if (port < 0 || port > 65535)
-        raise(SocketFailure::PortOutOfRange, {QString::fromUtf8(which), QString::number(port)});
+        throwFailure(SocketFailure::PortOutOfRange, {QString::fromUtf8(which), QString::number(port)});
 }
 
 } // namespace
@@ -177,7 +80,7 @@ void Winsock::setProtocol(qint32 p)
     if (m_state != sckClosed)
         raiseWrongState(SocketFailure::ProtocolWhileOpen, m_state);
     if (p != sckTCPProtocol && p != sckUDPProtocol)
-        raise(SocketFailure::UnknownProtocol, {QString::number(p)});
+        throwFailure(SocketFailure::UnknownProtocol, {QString::number(p)});
     m_protocol = p;
 }
 
@@ -195,8 +98,10 @@ qint32 Winsock::LocalPort() const
         return m_server->serverPort();
     if (m_udp && m_udp->state() == QAbstractSocket::BoundState)
         return m_udp->localPort();
-    if (m_tcp && m_tcp->localPort() != 0)
-        return m_tcp->localPort();
+    if (m_link && m_link->localPort() != 0)
+        return m_link->localPort();
+    if (m_attempt && m_attempt->localPort() != 0)
+        return m_attempt->localPort();
     return m_localPort;
 }
 
@@ -223,6 +128,22 @@ QString Winsock::LocalIP() const
     return QStringLiteral("127.0.0.1");
 }
 
+bool Winsock::peerCloseWaiting() const
+{
+    return m_state == sckClosing && m_link && m_link->state() == TcpLink::State::Draining;
+}
+
+quint64 Winsock::datagramsDropped() const
+{
+    return m_datagrams ? m_datagrams->dropped() : 0;
+}
+
+void Winsock::setLoopbackOnly(bool on) { g_loopbackOnly = on; }
+
+bool Winsock::loopbackOnly() { return g_loopbackOnly; }
+
+void Winsock::setConnectAnswerBound(int ms) { TcpAttempt::setAnswerBound(ms); }
+
 // ---- opening and closing ----
 
 void Winsock::Close()
@@ -231,94 +152,91 @@ void Winsock::Close()
         ++m_session;
         m_pumpQueued = false;
         m_offerQueued = false;
-        m_peerClosed = false;
-        m_peerReset = false;
-        m_closedAfterDrain = false;
-        m_offerQueue.clear();
         dropSockets();
     });
     m_state = sckClosed;
 }
 
+// The sockets are deleted later, since this may run inside one of their own signals.
 void Winsock::dropSockets()
 {
-    if (m_tcp) {
-        // A link that still has accepted bytes to send lets them go before it closes (the
-        // watch goes with it, to go on after a close of the peer); any other closes at once.
-        // The socket is deleted later, since this may run inside one of its own signals.
-        QTcpSocket *s = m_tcp;
-        SendQueue *queue = m_sendQueue;
-        m_tcp = nullptr;
-        m_sendQueue = nullptr;
-        s->disconnect(this);
-        queue->retire(takeWatch());
+    if (m_attempt) {
+        m_attempt->disconnect(this);
+        std::exchange(m_attempt, nullptr)->deleteLater();
+    }
+    if (m_link) {
+        // The link lets what it had taken go on out before it closes; its file progress and
+        // its cut are still reported.
+        disconnect(m_link, &TcpLink::stateChanged, this, nullptr);
+        disconnect(m_link, &TcpLink::readyRead, this, nullptr);
+        std::exchange(m_link, nullptr)->retire();
     }
     if (m_server) {
-        QTcpServer *srv = m_server;
-        m_server = nullptr;
+        QTcpServer *srv = std::exchange(m_server, nullptr);
         srv->disconnect(this);
         srv->close();
         srv->deleteLater();
     }
-    m_datagrams.clear();
-    m_datagramBytes = 0;
     if (m_udp) {
-        QUdpSocket *u = m_udp;
-        m_udp = nullptr;
+        QUdpSocket *u = std::exchange(m_udp, nullptr);
+        m_datagrams = nullptr; // the socket's child
         u->disconnect(this);
         u->abort();
         u->deleteLater();
     }
     // Requests waiting to be offered go; the one being offered right now stays for the
     // Accept that usually follows the Close in the same handler.
-    for (auto it = m_requests.begin(); it != m_requests.end();) {
-        if (it.key() == m_offering) {
-            ++it;
-            continue;
-        }
-        it->socket->abort();
-        it->socket->deleteLater();
-        it = m_requests.erase(it);
-    }
+    m_requests.turnDownAllBut(m_offering);
 }
-
-void Winsock::setLoopbackOnly(bool on) { g_loopbackOnly = on; }
-
-bool Winsock::loopbackOnly() { return g_loopbackOnly; }
 
 void Winsock::Connect()
 {
     if (m_state != sckClosed)
         raiseWrongState(SocketFailure::ConnectWhileOpen, m_state);
     if (m_protocol != sckTCPProtocol)
-        raise(SocketFailure::ConnectOverUdp);
+        throwFailure(SocketFailure::ConnectOverUdp);
     const QString host = m_remoteHost.trimmed();
     if (host.isEmpty())
-        raise(SocketFailure::NoRemoteHost);
+        throwFailure(SocketFailure::NoRemoteHost);
     if (m_remotePort == 0)
-        raise(SocketFailure::ConnectToPortZero);
+        throwFailure(SocketFailure::ConnectToPortZero);
     checkLoopbackOnly(host);
 
-    auto *s = new QTcpSocket(this);
-    s->setProxy(QNetworkProxy::NoProxy);
-    s->setReadBufferSize(kChunk);
-    if (m_localPort != 0 && !s->bind(QHostAddress::Any, quint16(m_localPort))) {
-        const Failure f = describeBind(s->error(), quint16(m_localPort));
-        delete s;
-        raise(f.number, f.description);
-    }
-    m_tcp = s;
-    attachTcp(s);
-    connect(s, &QAbstractSocket::connected, this, [this] { onTcpConnected(); });
-    connect(s, &QAbstractSocket::stateChanged, this, [this](QAbstractSocket::SocketState st) {
-        if (st == QAbstractSocket::HostLookupState && m_state == sckClosed)
-            setState(sckResolvingHost);
-        else if (st == QAbstractSocket::ConnectingState
-                 && (m_state == sckClosed || m_state == sckResolvingHost))
-            setState(sckConnecting);
+    m_attempt = new TcpAttempt(host, quint16(m_remotePort), quint16(m_localPort), kChunk, this);
+    connect(m_attempt, &TcpAttempt::lookingUp, this, [this] { setState(sckResolvingHost); });
+    connect(m_attempt, &TcpAttempt::connecting, this, [this] { setState(sckConnecting); });
+    connect(m_attempt, &TcpAttempt::failed, this, &Winsock::failLink);
+    connect(m_attempt, &TcpAttempt::connected, this, [this](QTcpSocket *s) {
+        std::exchange(m_attempt, nullptr)->deleteLater();
+        takeLink(s);
+        m_remoteHostIP = displayAddress(m_link->peerAddress());
+        m_remotePort = m_link->peerPort();
+        setState(sckConnected);
+        post([this] { Q_EMIT Connected(); });
     });
-    // A literal address is used as it is; a name is looked up without blocking.
-    s->connectToHost(host, quint16(m_remotePort));
+    m_attempt->start();
+}
+
+void Winsock::takeLink(QTcpSocket *s)
+{
+    m_link = new TcpLink(s, this);
+    connect(m_link, &TcpLink::readyRead, this, &Winsock::schedulePump);
+    connect(m_link, &TcpLink::stateChanged, this, &Winsock::onLinkState);
+    connect(m_link, &TcpLink::fileBytesSent, this, &Winsock::onFileBytesSent);
+    connect(m_link, &TcpLink::fileFailed, this, [this](qint64 sent, quint64 id) {
+        post([this, sent, id] { Q_EMIT fileSendFailed(sent, id); }, false);
+    });
+    connect(m_link, &TcpLink::cut, this, [this](const SendCut &c) { post([this, c] { Q_EMIT sendCut(c); }, false); });
+}
+
+// The link's end is raised after the data that came before it (pumpLink); only the end of
+// the rest's drain, which follows the data, is raised from here.
+void Winsock::onLinkState(TcpLink::State s)
+{
+    if (s == TcpLink::State::Closed && m_state == sckClosing)
+        post([this] { Q_EMIT Closed(); });
+    else
+        schedulePump();
 }
 
 void Winsock::Bind(const QString &localPort)
@@ -336,15 +254,13 @@ void Winsock::Bind(const QString &localPort)
         if (!srv->listen(QHostAddress::AnyIPv4, port)) {
             const Failure f = describeBind(srv->serverError(), port);
             delete srv;
-            raise(f.number, f.description);
+            throwFailure(f);
         }
         srv->pauseAccepting();
         connect(srv, &QTcpServer::newConnection, this, [this] { guardRoutine([this] { onNewConnection(); }); });
         connect(srv, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError e) {
-            if (!m_server)
-                return;
-            const Failure f = describe(e, m_server->errorString(), LocalIP(), m_server->serverPort());
-            failLink(f.number, f.description);
+            if (m_server)
+                failLink(describe(e, m_server->errorString(), LocalIP(), m_server->serverPort()));
         });
         m_server = srv;
         m_localPort = srv->serverPort();
@@ -355,13 +271,14 @@ void Winsock::Bind(const QString &localPort)
         if (!u->bind(QHostAddress::AnyIPv4, port, QAbstractSocket::DontShareAddress)) {
             const Failure f = describeBind(u->error(), port);
             delete u;
-            raise(f.number, f.description);
+            throwFailure(f);
         }
         // Room for a few MiB of datagrams at the system level: the default holds only a
         // few hundred small ones, which one slow frame of the window can overflow.
         u->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, int(kReceiveBuffer));
-        connect(u, &QIODevice::readyRead, this, [this] { readDatagrams(); });
-        connect(u, &QAbstractSocket::errorOccurred, this, [this, u] { onSocketError(u); });
+        m_datagrams = new DatagramQueue(u, u);
+        connect(m_datagrams, &DatagramQueue::arrived, this, &Winsock::schedulePump);
+        connect(u, &QAbstractSocket::errorOccurred, this, &Winsock::onUdpError);
         m_udp = u;
         m_localPort = u->localPort();
     }
@@ -380,13 +297,10 @@ void Winsock::Accept(qint32 requestID)
 {
     if (m_protocol != sckTCPProtocol || m_state != sckClosed)
         raiseWrongState(SocketFailure::AcceptWhileOpen, m_state);
-    auto it = m_requests.find(requestID);
-    if (it == m_requests.end())
-        raise(SocketFailure::NoSuchRequest, {QString::number(requestID)});
-    const Request r = *it;
-    m_requests.erase(it);
-
-    QTcpSocket *s = r.socket;
+    const std::optional<RequestQueue::Request> r = m_requests.take(requestID);
+    if (!r)
+        throwFailure(SocketFailure::NoSuchRequest, {QString::number(requestID)});
+    QTcpSocket *s = r->socket;
     // Take in, without waiting, what the client may have sent or whether it has closed
     // since it was offered.
     if (s->state() == QAbstractSocket::ConnectedState && s->bytesAvailable() == 0)
@@ -395,16 +309,11 @@ void Winsock::Accept(qint32 requestID)
     if (gone && s->bytesAvailable() == 0) {
         s->abort();
         s->deleteLater();
-        raise(SocketFailure::ClientLeftBeforeAccept, {endpoint(r.ip, r.port)});
+        throwFailure(SocketFailure::ClientLeftBeforeAccept, {endpointText(displayAddress(r->address), r->port)});
     }
-    m_tcp = s;
-    attachTcp(s);
-    m_remoteHostIP = r.ip;
-    m_remotePort = r.port;
-    m_peerClosed = gone;
-    m_peerReset = false;
-    if (!gone)
-        watchLink();
+    takeLink(s);
+    m_remoteHostIP = displayAddress(r->address);
+    m_remotePort = r->port;
     setState(sckConnected);
     // What the client sent before the accept, and its close, follow as events.
     if (gone || s->bytesAvailable() > 0)
@@ -421,37 +330,28 @@ qint64 Winsock::SendData(const QByteArray &data)
         checkTcpSendable();
         const quint64 id = m_nextSendId + 1;
         // Behind a queued file, the bytes wait their turn.
-        if (!m_sendQueue->isEmpty()) {
-            m_sendQueue->appendBytes(data, id);
-            m_nextSendId = m_lastSendId = id;
-            return data.size();
-        }
-        m_inWrite = true;
-        const qint64 n = m_sendQueue->writeNow(data, id);
-        m_inWrite = false;
-        if (n < 0) {
-            const Failure f = describe(m_tcp->error(), m_tcp->errorString(), m_remoteHostIP, m_remotePort);
-            raise(f.number, f.description);
-        }
+        const qint64 n = m_link->queueIsEmpty() ? m_link->writeNow(data, id) : (m_link->appendBytes(data, id), data.size());
+        if (n < 0)
+            throwFailure(failure(SocketFailure::LinkEnded));
         m_nextSendId = m_lastSendId = id;
         return n;
     }
 
     if (!m_udp || m_state != sckOpen)
-        raise(SocketFailure::UdpNotOpen);
+        throwFailure(SocketFailure::UdpNotOpen);
     QHostAddress to;
     if (!to.setAddress(m_remoteHost.trimmed()))
-        raise(SocketFailure::RemoteHostNotAddress, {m_remoteHost});
+        throwFailure(SocketFailure::RemoteHostNotAddress, {m_remoteHost});
     bool v4 = false;
     const quint32 ip4 = to.toIPv4Address(&v4);
     if (!v4)
-        raise(SocketFailure::RemoteHostIPv6, {m_remoteHost.trimmed()});
+        throwFailure(SocketFailure::RemoteHostIPv6, {m_remoteHost.trimmed()});
     to = QHostAddress(ip4);
     checkLoopbackOnly(to.toString());
     if (m_remotePort == 0)
-        raise(SocketFailure::SendToPortZero);
+        throwFailure(SocketFailure::SendToPortZero);
     if (data.size() > kMaxDatagram)
-        raise(SocketFailure::DatagramTooLong,
+        throwFailure(SocketFailure::DatagramTooLong,
               {QString::number(data.size()), QString::number(kMaxDatagram)});
     m_inWrite = true;
     qint64 n = m_udp->writeDatagram(data, to, quint16(m_remotePort));
@@ -460,10 +360,8 @@ qint64 Winsock::SendData(const QByteArray &data)
     if (n < 0 && m_udp->error() == QAbstractSocket::ConnectionRefusedError)
         n = m_udp->writeDatagram(data, to, quint16(m_remotePort));
     m_inWrite = false;
-    if (n < 0) {
-        const Failure f = describe(m_udp->error(), m_udp->errorString(), to.toString(), m_remotePort);
-        raise(f.number, f.description);
-    }
+    if (n < 0)
+        throwFailure(describe(m_udp->error(), m_udp->errorString(), to.toString(), m_remotePort));
     m_lastSendId = 0;
     return n;
 }
@@ -478,10 +376,10 @@ qint64 Winsock::SendFile(std::unique_ptr<QIODevice> file, qint64 length)
     if (!file || length <= 0)
         return 0;
     if (m_protocol != sckTCPProtocol)
-        raise(SocketFailure::FileOverUdp);
+        throwFailure(SocketFailure::FileOverUdp);
     checkTcpSendable();
     const quint64 id = ++m_nextSendId;
-    m_sendQueue->appendFile(std::move(file), length, id);
+    m_link->appendFile(std::move(file), length, id);
     m_lastSendId = id;
     return length;
 }
@@ -489,16 +387,16 @@ qint64 Winsock::SendFile(std::unique_ptr<QIODevice> file, qint64 length)
 // A TCP send needs an established connection and room in its queue.
 void Winsock::checkTcpSendable() const
 {
-    if (!m_tcp || m_state != sckConnected)
-        raise(SocketFailure::NotConnected);
+    if (!m_link || m_state != sckConnected)
+        throwFailure(SocketFailure::NotConnected);
     // The link has ended; its Closed or Error event is on the way and tells of it.
-    if (m_tcp->state() != QAbstractSocket::ConnectedState)
-        raise(SocketFailure::LinkEnded);
+    if (!m_link->takesSends())
+        throwFailure(SocketFailure::LinkEnded);
     // A peer that stops reading must not make the queue grow without end: once this much
     // is still waiting to go, further sends are refused until it drains.
-    const qint64 waiting = m_sendQueue->waiting();
+    const qint64 waiting = m_link->waiting();
     if (waiting >= kMaxQueuedSend)
-        raise(SocketFailure::SendQueueFull, {QString::number(waiting)});
+        throwFailure(SocketFailure::SendQueueFull, {QString::number(waiting)});
 }
 
 // File progress is raised once per turn of the event loop, however many blocks went.
@@ -509,9 +407,7 @@ void Winsock::onFileBytesSent(qint64 bytes)
     if (queued)
         return;
     post([this] {
-        const qint64 n = m_fileBytesUnreported;
-        m_fileBytesUnreported = 0;
-        Q_EMIT fileSent(n);
+        Q_EMIT fileSent(std::exchange(m_fileBytesUnreported, 0));
     }, false);
 }
 
@@ -566,237 +462,113 @@ void Winsock::scheduleOffer()
     });
 }
 
-void Winsock::attachTcp(QTcpSocket *s)
+void Winsock::onUdpError()
 {
-    // Before the queue's: the end of the link is looked at here first.
-    connect(s, &QIODevice::readyRead, this, [this] { schedulePump(); });
-    connect(s, &QAbstractSocket::disconnected, this, [this] { onTcpDisconnected(); });
-    connect(s, &QAbstractSocket::errorOccurred, this, [this, s] { onSocketError(s); });
-    // The queue stays with the socket when a Close lets it finish sending on its own, and
-    // its reports go on.
-    auto *queue = new SendQueue(s);
-    connect(queue, &SendQueue::fileBytesSent, this, &Winsock::onFileBytesSent);
-    connect(queue, &SendQueue::fileFailed, this, [this](qint64 sent, quint64 id) {
-        post([this, sent, id] { Q_EMIT fileSendFailed(sent, id); }, false);
-    });
-    connect(queue, &SendQueue::cut, this, [this](const SendCut &c) { post([this, c] { Q_EMIT sendCut(c); }, false); });
-    connect(queue, &SendQueue::drainEnded, this, [this, queue] {
-        if (queue != m_sendQueue || !m_closedAfterDrain)
-            return;
-        post([this] {
-            m_closedAfterDrain = false;
-            Q_EMIT Closed();
-        });
-    });
-    m_sendQueue = queue;
-}
-
-void Winsock::onTcpConnected()
-{
-    if (!m_tcp || (m_state != sckConnecting && m_state != sckResolvingHost && m_state != sckClosed))
-        return;
-    m_remoteHostIP = displayAddress(m_tcp->peerAddress());
-    m_remotePort = m_tcp->peerPort();
-    watchLink();
-    setState(sckConnected);
-    post([this] { Q_EMIT Connected(); });
-}
-
-void Winsock::onTcpDisconnected()
-{
-    if (m_state != sckConnected)
-        return;
-    notePeerGone();
-}
-
-// The network layer has found the connection ended by the peer (it reports an orderly close
-// and a reset alike): the watch tells which, and the event follows the data still buffered.
-void Winsock::notePeerGone()
-{
-    if (!m_peerClosed) {
-        m_peerReset = watchShowsReset();
-        // After an orderly close the peer may still read: what is waiting goes on out
-        // through the watch.
-        if (!m_peerReset && m_sendQueue && m_sendQueue->waiting() > 0 && m_linkWatch.watching())
-            m_sendQueue->keepSending(takeWatch());
-        else
-            endWatch();
-    }
-    m_peerClosed = true;
-    schedulePump();
-}
-
-void Winsock::watchLink()
-{
-    m_linkWatch.start(m_tcp ? m_tcp->socketDescriptor() : -1);
-}
-
-bool Winsock::watchShowsReset() const
-{
-    return m_linkWatch.showsReset();
-}
-
-// Hands the watch on (-1 when there is none, or where it cannot be written through).
-int Winsock::takeWatch()
-{
-    return m_linkWatch.take();
-}
-
-void Winsock::endWatch()
-{
-    m_linkWatch.end();
-}
-
-void Winsock::onSocketError(QAbstractSocket *s)
-{
-    if (m_inWrite)
+    if (m_inWrite || !m_udp || m_state == sckError)
         return; // the send that caused it throws instead
-    const QAbstractSocket::SocketError e = s->error();
-    if (s == m_udp) {
-        // An ICMP port-unreachable answer to an earlier datagram: the endpoint stays open.
-        if (e == QAbstractSocket::ConnectionRefusedError || e == QAbstractSocket::TemporaryError
-            || e == QAbstractSocket::RemoteHostClosedError)
-            return;
-        if (m_state == sckError)
-            return;
-        const Failure f = describe(e, s->errorString(), m_remoteHost, m_remotePort);
-        failLink(f.number, f.description);
+    const QAbstractSocket::SocketError e = m_udp->error();
+    // An ICMP port-unreachable answer to an earlier datagram: the endpoint stays open.
+    if (e == QAbstractSocket::ConnectionRefusedError || e == QAbstractSocket::TemporaryError
+        || e == QAbstractSocket::RemoteHostClosedError)
         return;
-    }
-    if (s != m_tcp)
-        return;
-    if (e == QAbstractSocket::RemoteHostClosedError && m_state == sckConnected) {
-        notePeerGone();
-        return;
-    }
-    if (m_state == sckError || m_state == sckClosing)
-        return;
-    const QString host = m_state == sckConnected ? m_remoteHostIP : m_remoteHost.trimmed();
-    const Failure f = describe(e, s->errorString(), host, m_remotePort);
-    failLink(f.number, f.description);
+    failLink(describe(e, m_udp->errorString(), m_remoteHost, m_remotePort));
 }
 
 // The link has failed (a connect that did not succeed, a broken connection): the socket is
 // no longer connected, so the window's error handler shows the closed look. A peer's reset
 // is such a failure; only its orderly close is the Closed event.
-void Winsock::failLink(qint16 number, const QString &description)
+void Winsock::failLink(const Failure &f)
 {
     setState(sckError);
-    post([this, number, description] { Q_EMIT Error(number, description); });
+    post([this, f] { Q_EMIT Error(qint16(f.number), f.description); });
 }
 
 void Winsock::onNewConnection()
 {
-    while (m_server && m_server->hasPendingConnections()) {
-        QTcpSocket *c = m_server->nextPendingConnection();
-        if (!c)
-            break;
-        c->setParent(this); // survives the server, which goes at the Close before Accept
-        c->setReadBufferSize(kChunk);
-        const qint32 id = m_nextRequest;
-        m_nextRequest = m_nextRequest == std::numeric_limits<qint32>::max() ? 1 : m_nextRequest + 1;
-        m_requests.insert(id, Request{c, displayAddress(c->peerAddress()), c->peerPort()});
-        m_offerQueue.append(id);
-    }
-    if (!m_offerQueue.isEmpty())
+    if (m_server && m_requests.takeFrom(m_server, this, kChunk))
         scheduleOffer();
 }
 
 void Winsock::offerNext()
 {
-    qint32 id = 0;
-    while (!m_offerQueue.isEmpty()) {
-        const qint32 next = m_offerQueue.takeFirst();
-        if (m_requests.contains(next)) {
-            id = next;
-            break;
-        }
-    }
+    const qint32 id = m_requests.nextToOffer();
     if (id == 0)
         return;
-    if (!m_offerQueue.isEmpty())
+    if (m_requests.hasMoreToOffer())
         scheduleOffer();
-
-    const qint32 outer = m_offering;
-    m_offering = id;
+    const qint32 outer = std::exchange(m_offering, id);
     QPointer<Winsock> self(this);
-    struct Finish {
-        Winsock *w;
-        QPointer<Winsock> &self;
-        qint32 id, outer;
-        ~Finish()
-        {
-            if (!self)
-                return;
-            w->m_offering = outer;
-            // Not accepted while the handler ran: the request is turned down.
-            auto it = w->m_requests.find(id);
-            if (it != w->m_requests.end()) {
-                it->socket->abort();
-                it->socket->deleteLater();
-                w->m_requests.erase(it);
-            }
-        }
-    } finish{this, self, id, outer};
+    const auto finish = qScopeGuard([&] {
+        if (!self)
+            return;
+        m_offering = outer;
+        // Not accepted while the handler ran: the request is turned down.
+        m_requests.turnDown(id);
+    });
     Q_EMIT ConnectionRequest(id);
 }
 
 void Winsock::pump()
 {
-    if (m_udp) {
+    if (m_udp)
         deliverDatagrams();
-        return;
-    }
-    if (!m_tcp)
-        return;
-    const qint64 avail = m_tcp->bytesAvailable();
+    else if (m_link)
+        pumpLink();
+}
+
+// Hands out the next piece of what the peer sent; once all of it has gone, the link's end.
+void Winsock::pumpLink()
+{
+    const qint64 avail = m_link->bytesAvailable();
     if (avail > 0) {
-        const QByteArray chunk = m_tcp->read(qMin(avail, kChunk));
-        if (m_tcp->bytesAvailable() > 0 || m_peerClosed)
+        const QByteArray chunk = m_link->read(qMin(avail, kChunk));
+        if (m_link->bytesAvailable() > 0 || m_link->state() != TcpLink::State::Up)
             schedulePump();
         if (!chunk.isEmpty())
             deliver(chunk);
         return;
     }
-    if (m_peerClosed && m_state == sckConnected) {
-        if (m_peerReset) {
-            const Failure f = failure(SocketFailure::ConnectionReset,
-                                      {endpoint(m_remoteHostIP, m_remotePort)});
-            failLink(f.number, f.description);
-            return;
-        }
+    if (m_state == sckConnected)
+        raiseLinkEnd();
+}
+
+// The link has ended (or is up): its state numbers and events. After the peer's orderly
+// close the state is 8 at once, and Closed follows the end of the rest's drain.
+void Winsock::raiseLinkEnd()
+{
+    switch (m_link->state()) {
+    case TcpLink::State::Up:
+        return;
+    case TcpLink::State::Draining:
         setState(sckClosing);
-        // What the link had taken goes out first; Closed follows the end of that.
-        if (m_sendQueue && m_sendQueue->isDraining()) {
-            m_closedAfterDrain = true;
-            return;
-        }
+        return;
+    case TcpLink::State::Closed:
+        setState(sckClosing);
         Q_EMIT Closed();
+        return;
+    case TcpLink::State::Reset:
+        failLink(failure(SocketFailure::ConnectionReset, {endpointText(m_remoteHostIP, m_remotePort)}));
+        return;
+    case TcpLink::State::Failed:
+        failLink(describe(m_link->error(), m_link->errorString(), m_remoteHostIP, m_remotePort));
+        return;
+    case TcpLink::State::Lost:
+        failLink(failure(SocketFailure::ConnectionAborted, {endpointText(m_remoteHostIP, m_remotePort)}));
+        return;
     }
 }
 
 // Hands out the datagrams already queued, oldest first, one DataArrival each; it never
-// reads the socket. A queued call runs before the reports of the same turn of the event
-// loop, so a pump that read the socket would leave the report that follows with nothing
-// to read, and a report that is not answered by a read is the socket's last.
+// reads the socket (see DatagramQueue::readAll).
 void Winsock::deliverDatagrams()
 {
-    if (m_datagrams.isEmpty())
+    if (m_datagrams->isEmpty())
         return;
     // The rest waits for the next turn of the loop, after what else is due.
     schedulePump();
     const quint64 session = m_session;
     QPointer<Winsock> self(this);
-    QElapsedTimer clock;
-    clock.start();
-    for (int n = 0; n < kDatagramsPerPump && !m_datagrams.isEmpty(); ++n) {
-        // Several per turn keep the cost of a turn off each datagram, but never for long.
-        if (n > 0 && clock.nsecsElapsed() > kPumpBudgetNs)
-            break;
-        Datagram d = m_datagrams.takeFirst();
-        m_datagramBytes -= d.data.size();
-        if (d.data.isEmpty())
-            continue;
+    m_datagrams->handOut([&](const DatagramQueue::Datagram &d) {
         // The sender becomes the remote end.
         if (d.sender != m_lastSender) {
             m_lastSender = d.sender;
@@ -806,38 +578,8 @@ void Winsock::deliverDatagrams()
         m_remotePort = d.port;
         deliver(d.data);
         // A handler closed or reopened the socket, or deleted it.
-        if (!self || session != m_session || !m_udp)
-            return;
-    }
-}
-
-// Takes every datagram waiting at the socket into the queue. Only the socket's report
-// calls this, and every report is answered by at least one read: the socket stops
-// reporting after a report that found no read. Beyond the queue's bounds a datagram read
-// is dropped; leaving it in the socket would leave the next report unanswered.
-void Winsock::readDatagrams()
-{
-    if (!m_udp)
-        return;
-    if (m_readBuffer.size() < kMaxDatagram + 1)
-        m_readBuffer.resize(kMaxDatagram + 1);
-    int reads = 0;
-    do {
-        QHostAddress sender;
-        quint16 port = 0;
-        const qint64 n = m_udp->readDatagram(m_readBuffer.data(), m_readBuffer.size(), &sender, &port);
-        if (n < 0)
-            break;
-        ++reads;
-        if (m_datagrams.size() >= kMaxQueuedDatagrams || m_datagramBytes + n > kMaxQueuedDatagramBytes) {
-            ++m_datagramsDropped;
-            continue;
-        }
-        m_datagramBytes += n;
-        m_datagrams.append(Datagram{QByteArray(m_readBuffer.constData(), n), sender, port});
-    } while (m_udp && reads < kMaxReadsPerReport && m_udp->hasPendingDatagrams());
-    if (!m_datagrams.isEmpty())
-        schedulePump();
+        return self && session == m_session && m_udp;
+    });
 }
 
 // Raises DataArrival for one arrival. The bytes live on this frame, so a nested arrival
@@ -865,6 +607,6 @@ quint16 Winsock::parsePort(const QString &text)
     // Blanks around it, then decimal digits only: no sign.
     const std::optional<qint64> value = parseWholeNumber(text, false);
     if (!value || *value > 65535)
-        raise(SocketFailure::NotAPort, {text});
+        throwFailure(SocketFailure::NotAPort, {text});
     return quint16(*value);
 }

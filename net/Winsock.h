@@ -8,13 +8,19 @@
 //
 // A call that cannot be carried out throws AppError at once. Failures found later arrive
 // as the Error event with a number (Winsock-style: 10061 refused, 10060 timed out, ...)
-// and a description.
+// and a description (net/WinsockErrors.h).
+//
+// A client's connect is a TcpAttempt until it is made; a connected TCP link is a TcpLink,
+// which decides how it ends. Its end is raised after the data that came before it: the
+// peer's orderly close is State 8 and Closed (after the rest has gone, when it still had
+// some to send), a reset Error 10054, a link gone unheard Error 10053, any other failure
+// the Error of its own.
+#include "net/RequestQueue.h"
 #include "net/SendCut.h"
-
-#include "net/LinkWatch.h"
+#include "net/TcpLink.h"
+#include "net/WinsockErrors.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QHostAddress>
 #include <QObject>
 #include <QPointer>
@@ -23,12 +29,12 @@
 #include <functional>
 #include <memory>
 
+class DatagramQueue;
+class TcpAttempt;
 class QIODevice;
 class QTcpServer;
 class QTcpSocket;
 class QUdpSocket;
-class QAbstractSocket;
-class SendQueue;
 
 class Winsock : public QObject {
     Q_OBJECT
@@ -55,6 +61,9 @@ public:
     // Off in the program; the tests and benchmarks turn it on before they open anything.
     static void setLoopbackOnly(bool on);
     static bool loopbackOnly();
+    // How long a connect may go without an answer from the system before it is given up
+    // as timed out (net/TcpAttempt.h). Tests shorten it; 0 puts the system's back.
+    static void setConnectAnswerBound(int ms);
 
     qint32 Protocol() const { return m_protocol; }
     // Allowed only while closed; throws otherwise or for a value other than 0 and 1.
@@ -63,7 +72,7 @@ public:
     qint16 State() const { return m_state; }
     // The peer has closed the TCP link (State 8) and Closed is still to come: the link is
     // still sending what it had taken. A Close ends that wait, and no Closed follows.
-    bool peerCloseWaiting() const { return m_closedAfterDrain; }
+    bool peerCloseWaiting() const;
 
     QString RemoteHost() const { return m_remoteHost; }
     void setRemoteHost(const QString &host);
@@ -98,7 +107,7 @@ public:
     void GetData(QByteArray &data);
     // Datagrams read from the socket but dropped because too many waited to be handled
     // (for measurements).
-    quint64 datagramsDropped() const { return m_datagramsDropped; }
+    quint64 datagramsDropped() const;
 
 Q_SIGNALS:
     void Connected();                       // the client's connection is established
@@ -120,31 +129,18 @@ Q_SIGNALS:
     void sendCut(const SendCut &cut);
 
 private:
-    // A connection offered by ConnectionRequest; the peer is noted at once because the
-    // socket forgets it when the client goes away before the accept.
-    struct Request {
-        QTcpSocket *socket = nullptr;
-        QString ip;
-        quint16 port = 0;
-    };
-
     void setState(StateValue s) { m_state = s; }
-    void attachTcp(QTcpSocket *s);
-    void onTcpConnected();
-    void onTcpDisconnected();
-    void notePeerGone();
-    void watchLink();
-    bool watchShowsReset() const;
-    int takeWatch();
-    void endWatch();
-    void onSocketError(QAbstractSocket *s);
+    void takeLink(QTcpSocket *s);
+    void onLinkState(TcpLink::State s);
+    void raiseLinkEnd();
+    void onUdpError();
     void onNewConnection();
     void offerNext();
     void pump();
-    void readDatagrams();
+    void pumpLink();
     void deliverDatagrams();
     void deliver(const QByteArray &bytes);
-    void failLink(qint16 number, const QString &description);
+    void failLink(const Failure &f);
     // Events of a session are dropped once the socket is closed; the others are not.
     void post(std::function<void()> fn, bool sessionBound = true);
     void checkTcpSendable() const;
@@ -161,42 +157,22 @@ private:
     qint32 m_localPort = 0;
     QString m_remoteHostIP;
 
-    QTcpSocket *m_tcp = nullptr;       // client or accepted connection
-    SendQueue *m_sendQueue = nullptr;  // what waits to go out on m_tcp
+    TcpAttempt *m_attempt = nullptr;   // a client's connection while it is being made
+    TcpLink *m_link = nullptr;         // the client's or the accepted connection
     qint64 m_fileBytesUnreported = 0;  // handed to a socket, fileSent not yet raised
     QTcpServer *m_server = nullptr;    // while bound/listening
     QUdpSocket *m_udp = nullptr;
-    // A datagram taken from the socket.
-    struct Datagram {
-        QByteArray data;
-        QHostAddress sender;
-        quint16 port = 0;
-    };
-    // Datagrams taken from the socket, delivered one per DataArrival, oldest first.
-    QList<Datagram> m_datagrams;
-    qint64 m_datagramBytes = 0;
-    quint64 m_datagramsDropped = 0;    // read past the queue's bounds
-    QByteArray m_readBuffer;           // one datagram's room, reused for every read
+    DatagramQueue *m_datagrams = nullptr; // what m_udp has read ahead
     QHostAddress m_lastSender;         // the last sender and its dotted form
     QString m_lastSenderText;
-    QHash<qint32, Request> m_requests; // offered or waiting to be offered, not yet accepted
-    QList<qint32> m_offerQueue;        // request numbers still to be offered, oldest first
-    qint32 m_nextRequest = 1;
+    RequestQueue m_requests;           // offered or waiting to be offered, not yet accepted
     qint32 m_offering = 0;             // the request whose ConnectionRequest is running
 
     // Every Close starts a new session; work queued for an older one is dropped.
     quint64 m_session = 0;
     bool m_pumpQueued = false;
     bool m_offerQueued = false;
-    bool m_peerClosed = false;         // the peer closed; Closed follows the last data
-    bool m_peerReset = false;          // ... by a reset; Error follows the last data instead
-    // A second descriptor of the connected TCP socket, where the system offers one, which
-    // tells a peer's reset from its orderly close (net/LinkWatch.h). After an orderly close
-    // it goes to the send queue, which writes the rest there, and so does it when a Close
-    // retires the link (where the system lets it be written through).
-    LinkWatch m_linkWatch;
-    bool m_inWrite = false;            // a send reports its own failure by throwing
-    bool m_closedAfterDrain = false;   // Closed waits for the link's last bytes to go, until raised
+    bool m_inWrite = false;            // a datagram's send reports its own failure by throwing
     quint64 m_nextSendId = 0;          // numbers of TCP sends, over all links
     quint64 m_lastSendId = 0;
 

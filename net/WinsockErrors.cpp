@@ -1,5 +1,10 @@
 #include "net/WinsockErrors.h"
 
+#include "codec/AppError.h"
+#include "net/DatagramQueue.h"
+
+#include <QCoreApplication>
+
 using F = SocketFailure;
 namespace E = WinsockErr;
 
@@ -86,4 +91,87 @@ QString socketFailureText(SocketFailure failure, const QStringList &values)
         }
     }
     return text;
+}
+
+Failure failure(SocketFailure f, const QStringList &values)
+{
+    return {socketFailureNumber(f), socketFailureText(f, values)};
+}
+
+void throwFailure(const Failure &f)
+{
+    throw AppError(f.number, f.description);
+}
+
+void throwFailure(SocketFailure f, const QStringList &values)
+{
+    throwFailure(failure(f, values));
+}
+
+QString endpointText(const QString &host, qint32 port)
+{
+    return QStringLiteral("%1:%2").arg(host).arg(port);
+}
+
+namespace {
+
+// Qt's text of an error, untranslated or in the translation Qt may have loaded.
+bool sameText(const QString &qtText, const char *english)
+{
+    return qtText == QLatin1String(english)
+        || qtText == QCoreApplication::translate("QNativeSocketEngine", english);
+}
+
+} // namespace
+
+Failure describe(QAbstractSocket::SocketError e, const QString &qtText, const QString &host, qint32 port)
+{
+    const QString peer = endpointText(host, port);
+    switch (e) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return failure(F::ConnectionRefused, {peer});
+    case QAbstractSocket::RemoteHostClosedError:
+        return failure(F::ConnectionReset, {peer});
+    case QAbstractSocket::HostNotFoundError:
+        return failure(F::HostNotFound, {host});
+    case QAbstractSocket::SocketTimeoutError:
+        return failure(F::TimedOut, {peer});
+    case QAbstractSocket::SocketAccessError:
+        return failure(F::AccessDenied);
+    case QAbstractSocket::SocketResourceError:
+        return failure(F::OutOfResources);
+    case QAbstractSocket::DatagramTooLargeError:
+        return failure(F::DatagramRefused, {QString::number(DatagramQueue::kMaxDatagram)});
+    case QAbstractSocket::AddressInUseError:
+        return failure(F::AddressInUse);
+    case QAbstractSocket::SocketAddressNotAvailableError:
+        return failure(F::AddressNotAvailable);
+    case QAbstractSocket::NetworkError:
+        // Qt reports these three as one error and tells them apart only in its text.
+        if (sameText(qtText, "Network unreachable"))
+            return failure(F::NetworkUnreachable, {host});
+        if (sameText(qtText, "Host unreachable"))
+            return failure(F::HostUnreachable, {host});
+        if (sameText(qtText, "Connection timed out"))
+            return failure(F::TimedOut, {peer});
+        break;
+    default:
+        break;
+    }
+    return failure(F::ConnectionAborted, {peer});
+}
+
+Failure describeBind(QAbstractSocket::SocketError e, quint16 port)
+{
+    const QString p = QString::number(port);
+    switch (e) {
+    case QAbstractSocket::AddressInUseError:
+        return failure(F::PortInUse, {p});
+    case QAbstractSocket::SocketAccessError:
+        return failure(F::PortReserved, {p});
+    case QAbstractSocket::SocketAddressNotAvailableError:
+        return failure(F::PortNotBindable, {p});
+    default:
+        return failure(F::PortNotOpened, {p});
+    }
 }

@@ -1,8 +1,11 @@
 #pragma once
 // The socket component's error numbers, and what it says when something fails: each
 // failure has its error number and a description in plain Chinese that tells the user
-// what went wrong and what to do.
+// what went wrong and what to do; and which failure stands for each error the network
+// reports. A call that cannot be carried out throws AppError with a row of this table;
+// a failure found later reaches the window as the Error event with one.
 // A description holds %1, %2 ... for the host, the port or a count.
+#include <QAbstractSocket>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -86,3 +89,24 @@ const QList<SocketFailureEntry> &socketFailureTable();
 int socketFailureNumber(SocketFailure failure);
 // The description with its values filled in, in one pass (a value is never read as %n).
 QString socketFailureText(SocketFailure failure, const QStringList &values = {});
+
+// A failure's number and description, as AppError carries them (an Error event carries the
+// number as 16 bits: only the state errors above 32767 never go there).
+struct Failure {
+    int number;
+    QString description;
+};
+
+Failure failure(SocketFailure failure, const QStringList &values = {});
+
+// The failure the network reported (`e`, with Qt's text of it), for the link to host:port.
+Failure describe(QAbstractSocket::SocketError e, const QString &qtText, const QString &host, qint32 port);
+// The failure of binding local port `port`.
+Failure describeBind(QAbstractSocket::SocketError e, quint16 port);
+
+// Throws the failure as AppError.
+[[noreturn]] void throwFailure(const Failure &f);
+[[noreturn]] void throwFailure(SocketFailure f, const QStringList &values = {});
+
+// host:port as the descriptions name a peer.
+QString endpointText(const QString &host, qint32 port);

@@ -160,15 +160,7 @@ void Connection::openNetworkAfter(int waitMs)
                 // Close path, the same for all modes but for the texts.
                 m_reconnect->stop();
                 m_ui.Winsock1->Close();
-                showLamp(1);
-                setStatusText(Text(Row(m).closeText));
-                m_ui.Timer2->setEnabled(false);
-                m_ui.repeatSend->setEnabled(false);
-                m_ui.sending->setEnabled(false);
-                m_ui.CmdOpenPort->setText(Text(Row(m).closedCaption));
-                m_ui.OptionTCPS->setEnabled(true);
-                m_ui.OptionTCPC->setEnabled(true);
-                m_ui.OptionUDP->setEnabled(true);
+                showClosedLook(Text(Row(m).closeText));
                 if (m == Mode::Udp)
                     m_udpOpen = false;
                 return;
@@ -264,9 +256,18 @@ void Connection::CloseNetwork()
 {
     if (m_ui.Winsock1->State() == Winsock::sckConnected)
         return;
-    const Mode m = selectedMode();
-    setStatusText(Text(Row(m).lostText));
-    m_ui.CmdOpenPort->setText(Text(Row(m).closedCaption));
+    showClosedLook(Text(Row(selectedMode()).lostText));
+    m_reconnect->stop();
+    m_clientServed = false;
+    m_ui.Winsock1->Close();
+}
+
+// The closed look of the selected mode, with `text` in panel 1: the idle lamp, the blink
+// and both send menus off, the mode's closed caption, and all three modes to choose from.
+void Connection::showClosedLook(const QString &text)
+{
+    setStatusText(text);
+    m_ui.CmdOpenPort->setText(Text(Row(selectedMode()).closedCaption));
     showLamp(1);
     m_ui.Timer2->setEnabled(false);
     m_ui.repeatSend->setEnabled(false);
@@ -274,9 +275,6 @@ void Connection::CloseNetwork()
     m_ui.OptionTCPS->setEnabled(true);
     m_ui.OptionTCPC->setEnabled(true);
     m_ui.OptionUDP->setEnabled(true);
-    m_reconnect->stop();
-    m_clientServed = false;
-    m_ui.Winsock1->Close();
 }
 
 void Connection::ComboPort_Click()

@@ -80,6 +80,7 @@ private:
     Mode selectedMode() const;
     void selectMode(Mode m);
     void showLinkUp();
+    void showClosedLook(const QString &text);
     // OpenNetwork, with a TCP client's Connect put off by waitMs (0: at once).
     void openNetworkAfter(int waitMs);
     void reportOpenFailure();

@@ -225,11 +225,7 @@ private Q_SLOTS:
         QVERIFY(sends >= 3 && sends < 1000);
         QCOMPARE(dlg->LblStatus->text(), QString::number(sends) + QStringLiteral("/1000"));
         QCOMPARE(dlg->Run.Value, float(sends));
-        if (restGoesOutAfterClose())
-            QCOMPARE(w->counters().sendTotal(), 4 * sends);
-        else // the last send may have gone with the link
-            QVERIFY2(w->counters().sendTotal() == 4 * sends || w->counters().sendTotal() == 4 * (sends - 1),
-                     qPrintable(QString::number(w->counters().sendTotal())));
+        QCOMPARE(w->counters().sendTotal(), 4 * sends);
         QVERIFY(!dlg->CmdStartStr->isEnabled());
         QVERIFY(!dlg->Timer1->Enabled());
 

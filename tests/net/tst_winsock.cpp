@@ -8,6 +8,7 @@
 #include <QNetworkDatagram>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryFile>
@@ -214,6 +215,16 @@ qint64 sumOf(const QSignalSpy &spy)
     return sum;
 }
 
+// Turns off the system's notices to every socket under `root` that exists now, as a system
+// that loses them would: the sockets never hear what happens to their connections.
+qsizetype loseNotices(QObject *root)
+{
+    const auto notifiers = root->findChildren<QSocketNotifier *>();
+    for (QSocketNotifier *n : notifiers)
+        n->setEnabled(false);
+    return notifiers.size();
+}
+
 } // namespace
 
 class tst_Winsock : public QObject {
@@ -221,6 +232,8 @@ class tst_Winsock : public QObject {
 private Q_SLOTS:
     void tcpClientRoundTrip();
     void connectRefused();
+    void lostNoticesEndInTheFailureRow_data();
+    void lostNoticesEndInTheFailureRow();
     void peerCloseDeliversDataFirst();
     void peerResetIsAnErrorAfterTheData();
     void closeRightAfterSendLetsTheBytesGo_data();
@@ -310,6 +323,51 @@ void tst_Winsock::connectRefused()
     QCOMPARE(w->State(), qint16(Winsock::sckError));
     QCOMPARE(connected.count(), 0);
 
+    w->Close();
+    QCOMPARE(w->State(), qint16(Winsock::sckClosed));
+}
+
+void tst_Winsock::lostNoticesEndInTheFailureRow_data()
+{
+    QTest::addColumn<bool>("whileConnecting");
+    QTest::addColumn<int>("number");
+    QTest::newRow("the connect's answer") << true << int(WinsockErr::TimedOut);
+    QTest::newRow("the peer's close") << false << int(WinsockErr::ConnectionAborted);
+}
+
+// The system's notices to the socket are lost: a connect whose answer never comes ends as
+// timed out once the system's own time is up (here shortened), and a link whose end never
+// reaches the socket is seen gone; both raise Error, never Connected or Closed.
+void tst_Winsock::lostNoticesEndInTheFailureRow()
+{
+    QFETCH(bool, whileConnecting);
+    QFETCH(int, number);
+    QTcpServer server;
+    QVERIFY(server.listen(Loopback, 0));
+    auto w = makeWinsock();
+    w->setRemotePort(server.serverPort());
+    QSignalSpy connected(w.get(), &Winsock::Connected);
+    QSignalSpy closed(w.get(), &Winsock::Closed);
+    QSignalSpy errors(w.get(), &Winsock::Error);
+    Winsock::setConnectAnswerBound(1500);
+    const auto restoreBound = qScopeGuard([] { Winsock::setConnectAnswerBound(0); });
+    w->Connect();
+    if (!whileConnecting) {
+        QVERIFY(connected.wait(5000));
+        QVERIFY(waitFor([&] { return server.hasPendingConnections(); }));
+    }
+    QVERIFY(loseNotices(w.get()) > 0);
+    if (!whileConnecting)
+        server.nextPendingConnection()->disconnectFromHost();
+
+    QVERIFY(errors.wait(10000));
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(errors[0][0].value<qint16>(), qint16(number));
+    QVERIFY2(errors[0][1].toString().contains(QStringLiteral("127.0.0.1:%1").arg(server.serverPort())),
+             qPrintable(errors[0][1].toString()));
+    QCOMPARE(w->State(), qint16(Winsock::sckError));
+    QCOMPARE(connected.count(), whileConnecting ? 0 : 1);
+    QCOMPARE(closed.count(), 0);
     w->Close();
     QCOMPARE(w->State(), qint16(Winsock::sckClosed));
 }

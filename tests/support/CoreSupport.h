@@ -129,18 +129,6 @@ inline bool systemTellsResets() { return true; }
             QSKIP("this system reads a peer's reset as an orderly close");                  \
     } while (false)
 
-// Whether what a TCP link had taken to send still goes out after the peer has closed, through
-// a second descriptor of the connection (Linux). Elsewhere the part the socket had not yet
-// handed to the system goes with the link, and comes off the sent total.
-inline constexpr bool restGoesOutAfterClose()
-{
-#ifdef Q_OS_LINUX
-    return true;
-#else
-    return false;
-#endif
-}
-
 // Ends the sending half of a TCP link (an orderly close that goes on reading).
 inline bool stopSending(QTcpSocket *s)
 {
