@@ -330,17 +330,22 @@ void tst_Winsock::connectRefused()
 void tst_Winsock::lostNoticesEndInTheFailureRow_data()
 {
     QTest::addColumn<bool>("whileConnecting");
+    QTest::addColumn<bool>("peerlessConnect");
     QTest::addColumn<int>("number");
-    QTest::newRow("the connect's answer") << true << int(WinsockErr::TimedOut);
-    QTest::newRow("the peer's close") << false << int(WinsockErr::ConnectionAborted);
+    QTest::newRow("the connect's answer") << true << false << int(WinsockErr::TimedOut);
+    QTest::newRow("a connect without a peer") << true << true << int(WinsockErr::ConnectionAborted);
+    QTest::newRow("the peer's close") << false << false << int(WinsockErr::ConnectionAborted);
 }
 
 // The system's notices to the socket are lost: a connect whose answer never comes ends as
-// timed out once the system's own time is up (here shortened), and a link whose end never
-// reaches the socket is seen gone; both raise Error, never Connected or Closed.
+// timed out once the system's own time is up (here shortened), a connect event that comes
+// while the socket knows no peer (the system told of a connection already gone) is not
+// taken for a link, and a link whose end never reaches the socket is seen gone; each
+// raises Error, never Connected or Closed.
 void tst_Winsock::lostNoticesEndInTheFailureRow()
 {
     QFETCH(bool, whileConnecting);
+    QFETCH(bool, peerlessConnect);
     QFETCH(int, number);
     QTcpServer server;
     QVERIFY(server.listen(Loopback, 0));
@@ -359,6 +364,12 @@ void tst_Winsock::lostNoticesEndInTheFailureRow()
     QVERIFY(loseNotices(w.get()) > 0);
     if (!whileConnecting)
         server.nextPendingConnection()->disconnectFromHost();
+    if (peerlessConnect) {
+        QTcpSocket *s = w->findChild<QTcpSocket *>();
+        QVERIFY(s);
+        QCOMPARE(s->peerPort(), quint16(0));
+        Q_EMIT s->connected();
+    }
 
     QVERIFY(errors.wait(10000));
     QCOMPARE(errors.count(), 1);
