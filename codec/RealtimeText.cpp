@@ -40,24 +40,12 @@ namespace {
 // The smallest single change between two texts of lengths a and b, whose units `before(i)`
 // and `after(i)` give, where the first `head` and the last `tail` units are already known to
 // be alike; as findEdit() defines it. A scan goes past the known parts only as far as the
-// texts stay alike there, and only as far as the choice needs.
+// texts stay alike there, and no further than the choice needs.
 template <class Before, class After>
 TextEdit smallestEdit(qsizetype a, qsizetype b, const Before &before, const After &after, qsizetype head,
                       qsizetype tail, qsizetype caret)
 {
     const qsizetype m = std::min(a, b);
-    // The common head, up to `limit`; how far it was seen alike, and whether it ended there.
-    qsizetype seen = std::min(head, m);
-    bool headEnded = false;
-    auto headUpTo = [&](qsizetype limit) {
-        while (!headEnded && seen < limit) {
-            if (before(seen) != after(seen))
-                headEnded = true;
-            else
-                ++seen;
-        }
-        return std::min(seen, limit);
-    };
     // The common tail, up to `cap`.
     auto tailUpTo = [&](qsizetype cap) {
         qsizetype s = std::min(tail, cap);
@@ -65,23 +53,17 @@ TextEdit smallestEdit(qsizetype a, qsizetype b, const Before &before, const Afte
             ++s;
         return s;
     };
-
-    qsizetype p = 0;
-    qsizetype s = 0;
     // Repeated characters make several changes equally small; typing and pasting leave the
-    // caret right after the new text, so the change that ends there is preferred. It is
-    // taken when the texts are alike after the caret: then either the head reaches the
-    // change's start (and that change is as small as any), or the head ends before it and
-    // the smallest change is the one it starts.
+    // caret right after the new text, so the change that ends there is preferred whenever the
+    // texts are alike after the caret: the common head then counts no further than that
+    // change's start (a head that ends sooner starts the smallest change itself).
     const qsizetype anchored = b - caret;
-    if (caret >= 0 && caret <= b && anchored <= m && tailUpTo(anchored) == anchored) {
-        const qsizetype start = m - anchored;
-        p = headUpTo(start);
-        s = p == start ? anchored : tailUpTo(m - p);
-    } else {
-        p = headUpTo(m);
-        s = tailUpTo(m - p);
-    }
+    const bool anchor = caret >= 0 && caret <= b && anchored <= m && tailUpTo(anchored) == anchored;
+    const qsizetype limit = anchor ? m - anchored : m;
+    qsizetype p = std::min(head, limit);
+    while (p < limit && before(p) == after(p))
+        ++p;
+    qsizetype s = tailUpTo(m - p);
     if (p + s == a && p + s == b)
         return {a, 0, 0};
 
