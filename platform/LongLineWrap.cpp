@@ -38,8 +38,9 @@ void LongLineWrap::install(QPlainTextEdit *edit)
     doc->setDefaultFont(old->defaultFont());
     doc->setDefaultTextOption(old->defaultTextOption());
     doc->setDocumentMargin(old->documentMargin());
-    doc->setUndoRedoEnabled(old->isUndoRedoEnabled());
+    // Setting the block limit turns the undo history off, so the history is set after it.
     doc->setMaximumBlockCount(old->maximumBlockCount());
+    doc->setUndoRedoEnabled(old->isUndoRedoEnabled());
     auto *wrap = new LongLineWrap(edit, doc);
     doc->setDocumentLayout(wrap);
     edit->setDocument(doc);

@@ -2,7 +2,7 @@
 // Steps a user takes in a text box, written one a string so that a table can list them:
 //   "type:abc"      keys typed            "paste:abc"   Ctrl+V with the text on the clipboard
 //   "commit:中"     an input method's text "key:Ctrl+Z"  one key, as QKeySequence writes it
-//   "caret:3"       the caret put there (a number, or "end")
+//   "caret:3"       the caret put there (a number, "end", or "end-2")
 //   "select:1:4"    the text from 1 to 4 selected (the caret at 4)
 //   "set:abc"       the whole text set at once, as code does it
 #include <QClipboard>
@@ -21,7 +21,9 @@ inline void runEditStep(QPlainTextEdit *box, const QString &step)
     const QString what = step.left(colon);
     const QString arg = step.mid(colon + 1);
     auto position = [&](const QString &n) {
-        return n == QLatin1String("end") ? box->document()->characterCount() - 1 : n.toInt();
+        if (!n.startsWith(QLatin1String("end")))
+            return qsizetype(n.toInt());
+        return qsizetype(box->document()->characterCount() - 1 - n.mid(4).toInt());
     };
     if (what == QLatin1String("type")) {
         QTest::keyClicks(box, arg);
