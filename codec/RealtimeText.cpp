@@ -19,6 +19,13 @@ QChar plainChar(QChar c)
     }
 }
 
+QString RealtimeText::text() const
+{
+    QString t = m_text.mid(0, m_text.size());
+    std::transform(t.cbegin(), t.cend(), t.begin(), plainChar);
+    return t;
+}
+
 QString sendForm(QStringView boxText)
 {
     qsizetype breaks = 0;
@@ -90,23 +97,29 @@ void RealtimeText::follow(qsizetype pos, qsizetype removed, QStringView added, q
     const qsizetype a = m_text.size();
     pos = std::clamp<qsizetype>(pos, 0, a);
     removed = std::clamp<qsizetype>(removed, 0, a - pos);
-    QString plain(added.size(), Qt::Uninitialized);
-    std::transform(added.begin(), added.end(), plain.begin(), plainChar);
-    const qsizetype k = plain.size();
+    const qsizetype k = added.size();
     const qsizetype b = a - removed + k;
 
-    // The new text, seen through the old one and the reported range.
-    auto after = [&](qsizetype i) {
-        return i < pos ? m_text.at(i) : i < pos + k ? plain[i - pos] : m_text.at(i - k + removed);
+    // The texts compared in plain form; the new one seen through the old one and the
+    // reported range.
+    auto before = [&](qsizetype i) { return plainChar(m_text.at(i)); };
+    auto raw = [&](qsizetype i) {
+        return i < pos ? m_text.at(i) : i < pos + k ? added[i - pos] : m_text.at(i - k + removed);
     };
     const TextEdit e = smallestEdit(
-        a, b, [&](qsizetype i) { return m_text.at(i); }, after, pos, a - pos - removed, caret);
+        a, b, before, [&](qsizetype i) { return plainChar(raw(i)); }, pos, a - pos - removed, caret);
     if (e.removed == 0 && e.added == 0)
         return;
-    QString in(e.added, Qt::Uninitialized);
-    for (qsizetype i = 0; i < e.added; ++i)
-        in[i] = after(e.pos + i);
-    m_text.replace(e.pos, e.removed, in);
+    // What comes in is part of the reported text (as typing and pasting give it), or, where
+    // repeats moved the change, read through the old text before it changes.
+    if (e.pos >= pos && e.pos + e.added <= pos + k) {
+        m_text.replace(e.pos, e.removed, added.mid(e.pos - pos, e.added));
+    } else {
+        QString in(e.added, Qt::Uninitialized);
+        for (qsizetype i = 0; i < e.added; ++i)
+            in[i] = raw(e.pos + i);
+        m_text.replace(e.pos, e.removed, in);
+    }
     takePending(e);
 }
 
@@ -143,7 +156,7 @@ QString RealtimeText::pending() const
     QString out;
     for (const Run &r : m_pending) {
         for (qsizetype i = r.start; i < r.end; ++i) {
-            const QChar c = m_text.at(i);
+            const QChar c = plainChar(m_text.at(i));
             if (c == u'\n')
                 out += u'\r';
             out += c;

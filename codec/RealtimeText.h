@@ -33,8 +33,8 @@ struct TextEdit {
 // splits a surrogate pair.
 TextEdit findEdit(const QString &before, const QString &after, qsizetype caret);
 
-// The send area as the real-time send follows it: its text in plain form, and which of its
-// characters have already been handed out by a real-time step.
+// The send area as the real-time send follows it: its text (as the box holds it, compared in
+// plain form), and which of its characters have already been handed out by a real-time step.
 class RealtimeText {
 public:
     // Takes in one change of the area, as its document reports it: the `removed` units at
@@ -50,7 +50,8 @@ public:
     QString pending() const;
     // Marks every character of the area as handed out.
     void markSent() { m_pending.clear(); }
-    QString text() const { return m_text.mid(0, m_text.size()); }
+    // The text followed, in plain form.
+    QString text() const;
     qsizetype size() const { return m_text.size(); }
 
 private:

@@ -81,6 +81,9 @@ bool LongLineWrap::hasLongRun(QStringView text)
 
 bool LongLineWrap::longRunWithin(const QTextBlock &block, qsizetype from, qsizetype to) const
 {
+    const qsizetype length = block.length() - 1;
+    if (from == 0 && to == length && length <= Piece)
+        return hasLongRun(block.text()); // a short line whole, as most lines are
     // A run may go on from one piece into the next; the pieces overlap by LongRun characters,
     // so a run longer than that has more than LongRun of them in one piece.
     const qsizetype start = block.position();
