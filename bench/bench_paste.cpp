@@ -3,7 +3,9 @@
 // 手动发送 clicked, each timed to a painted window. Three kinds of text at 1, 10 and
 // 100 MiB: lines of words (text mode), rows of hex pairs and one hex line without a blank
 // (both with 十六进制发送 ticked, as hex is pasted to be sent as hex). Against the same keys
-// and the same click on the empty area of a fresh window in the same run, printing ratios.
+// and the same click on the empty area of a fresh window in the same run, printing ratios,
+// and beside the same paste and keys in a bare QPlainTextEdit of the send area's size (what
+// the widget itself costs).
 // The window is a TCP client of a loopback sink that reads and discards what arrives.
 // BRISKLANE_PASTE_MIB="10,100" and BRISKLANE_PASTE_KINDS="lines,rows,line" choose sizes and
 // kinds (for profiling one of them); all by default.
@@ -135,6 +137,27 @@ KeyFigures typeKeys(QPlainTextEdit *edit)
     return {ms[ms.size() / 2], ms.back()};
 }
 
+// Seconds the paste holds a bare edit of the given size, and its keys. A line without a
+// blank is laid out breaking anywhere, as the send area does (at word boundaries the bare
+// edit lays it out in a time that grows with the square of its length).
+std::pair<double, KeyFigures> bareEdit(const QSize &size, const QString &text, bool anywhere)
+{
+    QPlainTextEdit edit;
+    edit.resize(size);
+    if (anywhere)
+        edit.setWordWrapMode(QTextOption::WrapAnywhere);
+    edit.show();
+    edit.setFocus();
+    QGuiApplication::clipboard()->setText(text);
+    settle(&edit);
+    QElapsedTimer t;
+    t.start();
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    settle(&edit);
+    const double paste = msSince(t) / 1000;
+    return {paste, typeKeys(&edit)};
+}
+
 // The time from the click on 手动发送 to a painted window, and what the window answered.
 double clickSend(Window &win, QString &answer)
 {
@@ -200,41 +223,47 @@ void run()
         }
         std::printf("  %s%s: empty area, key median %.2f ms, slowest %.2f ms; 手动发送 %.1f ms\n", kindName(kind),
                     hex ? " (hex send)" : "", empty.medianMs, empty.maxMs, emptySend);
-        std::printf("  %8s %10s %10s %10s %10s %10s %7s %10s  %s\n", "size", "paste s", "peak MiB", "held MiB",
-                    "key med ms", "key max ms", "ratio", "send ms", "answer");
+        std::printf("  %8s %9s %9s %9s %9s %10s %10s %7s %10s %9s  %s\n", "size", "paste s", "bare s", "peak MiB",
+                    "held MiB", "key med ms", "key max ms", "ratio", "bare key", "send ms", "answer");
         std::fflush(stdout);
         for (qsizetype mib : chosenSizes()) {
-            Window win;
-            if (!win.open())
-                return;
-            if (hex)
-                win.w.ui().CheckSend->setChecked(true);
-            QPlainTextEdit *area = win.w.ui().TxtSend;
-            area->setFocus();
-            {
-                const QString text = sample(kind, mib * MiB);
-                QGuiApplication::clipboard()->setText(text);
-            }
-            settle(area);
-            const double before = residentMemoryMiB();
-            startNewMemoryPeak();
-            QElapsedTimer t;
-            t.start();
-            QTest::keyClick(area, Qt::Key_V, Qt::ControlModifier);
-            settle(area);
-            const double paste = msSince(t) / 1000;
-            const double peak = peakMemoryMiB() - before;
-            const double held = residentMemoryMiB() - before;
-            if (area->document()->characterCount() - 1 != mib * MiB)
-                std::printf("  (the paste did not arrive whole)\n");
-            const KeyFigures keys = typeKeys(area);
+            const QString text = sample(kind, mib * MiB);
+            double paste = 0, peak = 0, held = 0, send = 0;
+            KeyFigures keys;
             QString answer;
-            const double send = clickSend(win, answer);
-            std::printf("  %5lld MiB %10.2f %10.0f %10.0f %10.2f %10.2f %6.0fx %10.1f  %s\n",
-                        static_cast<long long>(mib), paste, peak, held, keys.medianMs, keys.maxMs,
-                        keys.medianMs / empty.medianMs, send, qPrintable(answer));
-            std::fflush(stdout);
+            QSize areaSize;
+            {
+                Window win;
+                if (!win.open())
+                    return;
+                if (hex)
+                    win.w.ui().CheckSend->setChecked(true);
+                QPlainTextEdit *area = win.w.ui().TxtSend;
+                areaSize = area->size();
+                area->setFocus();
+                QGuiApplication::clipboard()->setText(text);
+                settle(area);
+                const double before = residentMemoryMiB();
+                startNewMemoryPeak();
+                QElapsedTimer t;
+                t.start();
+                QTest::keyClick(area, Qt::Key_V, Qt::ControlModifier);
+                settle(area);
+                paste = msSince(t) / 1000;
+                peak = peakMemoryMiB() - before;
+                held = residentMemoryMiB() - before;
+                if (area->document()->characterCount() - 1 != mib * MiB)
+                    std::printf("  (the paste did not arrive whole)\n");
+                keys = typeKeys(area);
+                send = clickSend(win, answer);
+                QGuiApplication::clipboard()->clear();
+            }
+            const auto [barePaste, bareKeys] = bareEdit(areaSize, text, kind == Kind::LongLine);
             QGuiApplication::clipboard()->clear();
+            std::printf("  %5lld MiB %9.2f %9.2f %9.0f %9.0f %10.2f %10.2f %6.0fx %10.2f %9.1f  %s\n",
+                        static_cast<long long>(mib), paste, barePaste, peak, held, keys.medianMs, keys.maxMs,
+                        keys.medianMs / empty.medianMs, bareKeys.medianMs, send, qPrintable(answer));
+            std::fflush(stdout);
         }
     }
 }

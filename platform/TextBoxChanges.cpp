@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-TextBoxChanges::TextBoxChanges(QPlainTextEdit *box) : QObject(box), m_box(box)
+TextBoxChanges::TextBoxChanges(QPlainTextEdit *box, QObject *parent) : QObject(parent), m_box(box)
 {
     m_length = length();
     if (m_length > 0) {

@@ -21,7 +21,7 @@ public:
     };
     // Watches the box's document as it is now; a box already holding text starts with all of
     // it as the first change.
-    explicit TextBoxChanges(QPlainTextEdit *box);
+    explicit TextBoxChanges(QPlainTextEdit *box, QObject *parent = nullptr);
 
     // The change since the last take, or nothing if the text did not change.
     std::optional<Change> take();

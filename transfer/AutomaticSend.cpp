@@ -25,7 +25,7 @@
 AutomaticSend::AutomaticSend(const Controls &controls, Connection &connection, const EncodingMenu &encoding,
                              ManualSend &manualSend, StatusCounters &counters, QObject *parent)
     : QObject(parent), m_ui(controls), m_connection(connection), m_encoding(encoding), m_manualSend(manualSend),
-      m_counters(counters), m_sendChanges(new TextBoxChanges(m_ui.TxtSend))
+      m_counters(counters), m_sendChanges(new TextBoxChanges(m_ui.TxtSend, this))
 {
     // toggled, not clicked: the program's own unticking must run the same handler.
     connect(m_ui.Check1, &QCheckBox::toggled, this, &AutomaticSend::Check1_Click);
