@@ -6,10 +6,11 @@
 // and the same click on the empty area of a fresh window in the same run, printing ratios,
 // and beside the same paste and keys in a bare QPlainTextEdit of the send area's size (what
 // the widget itself costs).
-// The window is a TCP client of a loopback sink that reads and discards what arrives.
+// The window is a TCP client of a loopback sink that reads what arrives.
 // BRISKLANE_PASTE_MIB="10,100" and BRISKLANE_PASTE_KINDS="lines,rows,line" choose sizes and
 // kinds (for profiling one of them); all by default.
 #include "Bench.h"
+#include "BenchLink.h"
 
 #include "platform/IpAddressEdit.h"
 #include "platform/MsgBox.h"
@@ -91,33 +92,6 @@ void settle(QPlainTextEdit *edit)
 
 double msSince(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
 
-// A main window connected as TCP client to a loopback sink that discards what arrives.
-struct Window {
-    frmMain w;
-    QTcpServer server;
-    QTcpSocket *sink = nullptr;
-
-    bool open()
-    {
-        w.ui().ipHost->setText(QStringLiteral("127.0.0.1"));
-        w.show();
-        if (!server.listen(QHostAddress::LocalHost, 0))
-            return false;
-        w.ui().ComboPort->setEditText(QString::number(server.serverPort()));
-        w.ui().CmdOpenPort->click();
-        QDeadlineTimer deadline(5000);
-        while (!(w.ui().Winsock1->State() == Winsock::sckConnected && server.hasPendingConnections())) {
-            if (deadline.hasExpired())
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-        sink = server.nextPendingConnection();
-        QObject::connect(sink, &QTcpSocket::readyRead, sink, [this] { sink->readAll(); });
-        settle(w.ui().TxtSend);
-        return true;
-    }
-};
-
 struct KeyFigures {
     double medianMs = 0;
     double maxMs = 0;
@@ -159,7 +133,7 @@ std::pair<double, KeyFigures> bareEdit(const QSize &size, const QString &text, b
 }
 
 // The time from the click on 手动发送 to a painted window, and what the window answered.
-double clickSend(Window &win, QString &answer)
+double clickSend(Link &win, QString &answer)
 {
     QStringList told;
     setMsgBoxHook([&](const QString &t) { told << t; });
@@ -208,7 +182,7 @@ void run()
         double emptySend = 0;
         QString emptyAnswer;
         {
-            Window win;
+            Link win;
             if (!win.open()) {
                 std::printf("  (no loopback link)\n");
                 return;
@@ -233,7 +207,7 @@ void run()
             QString answer;
             QSize areaSize;
             {
-                Window win;
+                Link win;
                 if (!win.open())
                     return;
                 if (hex)
