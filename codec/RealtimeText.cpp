@@ -19,13 +19,6 @@ QChar plainChar(QChar c)
     }
 }
 
-QString RealtimeText::text() const
-{
-    QString t = m_text.mid(0, m_text.size());
-    std::transform(t.cbegin(), t.cend(), t.begin(), plainChar);
-    return t;
-}
-
 QString sendForm(QStringView boxText)
 {
     qsizetype breaks = 0;
@@ -163,4 +156,11 @@ QString RealtimeText::pending() const
         }
     }
     return out;
+}
+
+QString RealtimeText::text() const
+{
+    QString t = m_text.mid(0, m_text.size());
+    std::transform(t.cbegin(), t.cend(), t.begin(), plainChar);
+    return t;
 }
