@@ -31,6 +31,8 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -217,6 +219,9 @@ void run()
                 area->setFocus();
                 QGuiApplication::clipboard()->setText(text);
                 settle(area);
+                // What earlier runs freed goes back to the system first, so that the paste's
+                // memory is not hidden in it.
+                malloc_trim(0);
                 const double before = residentMemoryMiB();
                 startNewMemoryPeak();
                 QElapsedTimer t;
