@@ -10,9 +10,16 @@
 // document layout, which sees every line before its first layout (setting the whole text
 // lays the new line out before the document reports the change), and it follows the
 // document's changes as they are reported, before their layout.
+//
+// Each line (block) carries whether it holds such a run, so that a change is looked at only
+// where it touched the text: a run through the changed range is found within LongRun
+// characters of it on either side, and a line is looked at whole only when it is new, or
+// when it held a run that the change may have taken away.
 #include <QPlainTextDocumentLayout>
 #include <QStringView>
 #include <QTextOption>
+
+#include <memory>
 
 class QPlainTextEdit;
 class QTextBlock;
@@ -35,9 +42,20 @@ public:
 private:
     LongLineWrap(QPlainTextEdit *edit, QTextDocument *document);
     void onContentsChange(int position, int removed, int added);
-    bool documentHasLongRun() const;
+    // Whether [from, to) of the block's text (offsets in the block) holds a long run, read in
+    // pieces, never the whole line at once.
+    bool longRunWithin(const QTextBlock &block, qsizetype from, qsizetype to) const;
+    // Looks at the whole block and marks it.
+    void checkWhole(const QTextBlock &block);
+    void mark(const QTextBlock &block, bool longRun);
+    // Breaks anywhere while any block is marked.
+    void followMarks();
     void setBreakAnywhere(bool on);
 
     QPlainTextEdit *m_edit;
     bool m_anywhere = false;
+    // How many blocks are marked as holding a long run. A mark is counted out when its block
+    // goes, which is how a change that takes away a marked line is told.
+    std::shared_ptr<qsizetype> m_marked = std::make_shared<qsizetype>(0);
+    qsizetype m_markedSeen = 0; // the count after the last change was followed
 };

@@ -4,9 +4,9 @@
 #include "platform/IntervalTimer.h"
 #include "platform/MsgBox.h"
 #include "transfer/StatusCounters.h"
+#include "platform/TextBoxChanges.h"
 #include "platform/TextBoxText.h"
 #include "codec/AppError.h"
-#include "codec/ModPubFun.h"
 #include "codec/WholeNumber.h"
 #include "transfer/Connection.h"
 #include "transfer/EncodingMenu.h"
@@ -18,13 +18,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
+#include <QTextDocument>
 
 #include <optional>
 
 AutomaticSend::AutomaticSend(const Controls &controls, Connection &connection, const EncodingMenu &encoding,
                              ManualSend &manualSend, StatusCounters &counters, QObject *parent)
     : QObject(parent), m_ui(controls), m_connection(connection), m_encoding(encoding), m_manualSend(manualSend),
-      m_counters(counters)
+      m_counters(counters), m_sendChanges(new TextBoxChanges(m_ui.TxtSend, this))
 {
     // toggled, not clicked: the program's own unticking must run the same handler.
     connect(m_ui.Check1, &QCheckBox::toggled, this, &AutomaticSend::Check1_Click);
@@ -74,8 +75,7 @@ void AutomaticSend::Timer3_Timer()
     std::optional<QString> refusal;
     resumeNext([&] {
         try {
-            QString text = textBoxText(m_ui.TxtSend);
-            n = m_manualSend.WinsockSend(text);
+            n = m_manualSend.sendArea();
             sent = true;
         } catch (const SendRefused &e) {
             refusal = e.Description;
@@ -92,10 +92,17 @@ void AutomaticSend::Timer3_Timer()
 
 void AutomaticSend::TxtSend_Change()
 {
-    const QString text = textBoxText(m_ui.TxtSend);
     // Every change is followed, whether or not real-time send is on, so that the next
-    // real-time send knows exactly what has been added since the last one.
-    resumeNext([&] { m_realtimeState.follow(text, textBoxCaret(m_ui.TxtSend)); });
+    // real-time send knows exactly what has been added since the last one. Only the range
+    // the change touched is looked at; should the followed text ever disagree with the
+    // area in length, the whole text is taken again.
+    resumeNext([&] {
+        const qsizetype caret = m_ui.TxtSend->textCursor().position();
+        if (const auto change = m_sendChanges->take())
+            m_realtimeState.follow(change->pos, change->removed, change->added, caret);
+        if (m_realtimeState.size() != m_ui.TxtSend->document()->characterCount() - 1)
+            m_realtimeState.follow(m_ui.TxtSend->document()->toRawText(), caret);
+    });
     if (!m_ui.Check1->isChecked())
         return;
 
@@ -105,7 +112,7 @@ void AutomaticSend::TxtSend_Change()
     }
 
     qint32 now = 0;
-    if (!resumeNext([&] { now = ModPubFun::CountBytes(text, m_encoding.encodeMode()); }))
+    if (!resumeNext([&] { now = textBoxCount(m_ui.TxtSend, m_encoding.encodeMode()); }))
         return; // too long to count: no delta, nothing done
     const qint32 delta = now - m_lastSendLen;
     if (delta == 0)

@@ -17,6 +17,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class StatusCounters;
+class TextBoxChanges;
 
 class AutomaticSend : public QObject {
     Q_OBJECT
@@ -50,8 +51,10 @@ private:
     ManualSend &m_manualSend;
     StatusCounters &m_counters;
     qint32 m_lastSendLen = 0;
-    // The send area as the real-time send follows it, with what it has already sent.
+    // The send area as the real-time send follows it, with what it has already sent, and
+    // what changed in the area since it was last followed.
     RealtimeText m_realtimeState;
+    TextBoxChanges *m_sendChanges;
     // The automatic send has told of a refused send in this run (it tells once per run).
     bool m_refusalTold = false;
 };

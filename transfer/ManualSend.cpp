@@ -17,6 +17,8 @@
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextDocument>
 
 ManualSend::ManualSend(const Controls &controls, const EncodingMenu &encoding, Connection &connection,
                        StatusCounters &counters, QObject *parent)
@@ -40,10 +42,11 @@ qint64 ManualSend::handToSocket(const Payload &payload)
 }
 
 // Converts by the hex option or the encoding mode and hands the bytes to the socket. A
-// text too long to count (CountBytes of `counted`) is not sent at all. Returns the count
-// for the sent total: with `wireCount` the bytes the socket took, otherwise the parsed
-// bytes in hex mode and CountBytes of `counted` in text mode.
-qint32 ManualSend::sendConverted(QString &sendData, const QString &counted, bool wireCount)
+// text too long to count (CountBytes of the text of `countedArea`, or of sendData itself
+// without one) is not sent at all. Returns the count for the sent total: with `wireCount`
+// the bytes the socket took, otherwise the parsed bytes in hex mode and that CountBytes in
+// text mode.
+qint32 ManualSend::sendConverted(QString &sendData, const QPlainTextEdit *countedArea, bool wireCount)
 {
     if (m_ui.CheckSend->checkState() != Qt::Unchecked) {
         qint32 count = 0;
@@ -57,7 +60,7 @@ qint32 ManualSend::sendConverted(QString &sendData, const QString &counted, bool
         return wireCount ? qint32(sent) : count;
     }
     const qint16 mode = m_encoding.encodeMode();
-    const qint16 count = ModPubFun::CountBytes(counted, mode);
+    const qint16 count = countedArea ? textBoxCount(countedArea, mode) : ModPubFun::CountBytes(sendData, mode);
     const qint64 sent = mode == Encoding::GB ? handToSocket(sendData)
                                                    : handToSocket(Encoding::toUtf16LE(sendData));
     return wireCount ? qint32(sent) : count;
@@ -67,14 +70,29 @@ qint32 ManualSend::WinsockSend(QString &sendData)
 {
     // The count is that of the send area as it stands; for the manual and automatic sends
     // the payload is that same text.
-    return sendConverted(sendData, textBoxText(m_ui.TxtSend), false);
+    return sendConverted(sendData, m_ui.TxtSend, false);
 }
 
 qint32 ManualSend::winsockSendPayload(QString &sendData)
 {
     // The bytes that actually left: a character the code page writes in more bytes than
     // the counting rule gives it is counted as sent.
-    return sendConverted(sendData, sendData, true);
+    return sendConverted(sendData, nullptr, true);
+}
+
+qint32 ManualSend::sendArea()
+{
+    const QTextDocument *doc = m_ui.TxtSend->document();
+    if (m_ui.CheckSend->checkState() == Qt::Unchecked) {
+        textBoxCount(m_ui.TxtSend, m_encoding.encodeMode());
+    } else if (doc->blockCount() > 1) {
+        // A line break is no hex, so the hex codec refuses the text at its first break at
+        // the latest: the first line and that break decide, whatever follows them.
+        QString text = sendForm(doc->firstBlock().text()) + QStringLiteral("\r\n");
+        return WinsockSend(text);
+    }
+    QString text = textBoxText(m_ui.TxtSend);
+    return WinsockSend(text);
 }
 
 void ManualSend::CmdSend_Click()
@@ -88,8 +106,7 @@ void ManualSend::CmdSend_Click()
     bool sent = false;
     qint32 n = 0;
     try {
-        QString text = textBoxText(m_ui.TxtSend);
-        n = WinsockSend(text);
+        n = sendArea();
         sent = true;
     } catch (const SendRefused &e) {
         resumeNext([&] { msgBox(MsgSendRefused(e.Description)); });

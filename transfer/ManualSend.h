@@ -1,6 +1,8 @@
 #pragma once
 // Manual send: turning a text into a payload by the hex option or the encoding mode and
 // handing it to the socket, and the manual send button.
+#include "codec/AppError.h"
+
 #include <QObject>
 #include <QString>
 #include <QtGlobal>
@@ -13,6 +15,12 @@ class QPlainTextEdit;
 class QPushButton;
 class StatusCounters;
 class Winsock;
+
+// A send that the socket refused, told apart from a failure before any socket call (a text
+// too long to count, say), which stays a plain AppError.
+struct SendRefused : AppError {
+    using AppError::AppError;
+};
 
 class ManualSend : public QObject {
     Q_OBJECT
@@ -36,13 +44,16 @@ public:
     // The same conversion and send, but the count returned is the bytes the socket took for
     // sendData itself (the real-time send and the string repeater send their own text).
     qint32 winsockSendPayload(QString &sendData);
+    // WinsockSend with the send area's text, as the manual and automatic sends hand it. A
+    // text mode area too long to count throws before its text is built.
+    qint32 sendArea();
 
     void CmdSend_Click();
 
 private:
     template <class Payload>
     qint64 handToSocket(const Payload &payload);
-    qint32 sendConverted(QString &sendData, const QString &counted, bool wireCount);
+    qint32 sendConverted(QString &sendData, const QPlainTextEdit *countedArea, bool wireCount);
 
     Controls m_ui;
     const EncodingMenu &m_encoding;

@@ -1,6 +1,5 @@
 #pragma once
 // Messages of the send paths.
-#include "codec/AppError.h"
 #include "net/PendingSends.h"
 
 #include <QList>
@@ -24,12 +23,6 @@ inline QString MsgFileCut(qint64 sent)
 {
     return QStringLiteral("连接已断开，文件没有全部发出，文件发送已中止。已发送 %1 字节。").arg(sent);
 }
-
-// A send that the socket refused, told apart from a failure before any socket call (a text
-// too long to count, say), which stays a plain AppError.
-struct SendRefused : AppError {
-    using AppError::AppError;
-};
 
 // What the user is told when the socket refuses a send: the socket's reason, and that
 // nothing was sent; for example "数据报太大（100000字节，最大65507字节），没有发送。".

@@ -1,5 +1,6 @@
 // The send and receive areas break lines anywhere only while they hold a very long run
 // without a blank, and at word boundaries otherwise.
+#include "support/EditScript.h"
 #include "support/TestSupport.h"
 
 #include "platform/IpAddressEdit.h"
@@ -58,6 +59,59 @@ private Q_SLOTS:
             QTest::keyClick(area, Qt::Key_Left);
             QTest::keyClick(area, Qt::Key_Space);
             QCOMPARE(area->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+        }
+    }
+
+    // Edits near and far from a long run, within its line and across lines: after each
+    // step the area breaks anywhere (A) exactly while it holds a long run, or at words (W).
+    // {run} is a run one past the limit, {half} a run of half of it, {words} a few thousand
+    // characters of words, so that a run lies beyond the reach of a look around the edit.
+    void editsNearAndFar_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("modes");
+        auto row = [](const char *name, const QStringList &steps, const char *modes) {
+            QTest::newRow(name) << steps << QString::fromLatin1(modes);
+        };
+        row("typed at the end, the run far back", {"paste:{run} {words}", "type:x"}, "AA");
+        row("the run broken far from the end", {"paste:{run} {words}", "caret:100", "type: "}, "AAW");
+        row("line joined to one whose run is far from the join", {"paste:ab\n{words} {run}", "caret:2", "key:Delete"},
+            "AAA");
+        row("line with the run taken out across lines", {"paste:ab\n{run}\ncd", "select:1:end-1", "key:Delete"}, "AAW");
+        row("line split far from its run", {"paste:{words} {run}", "caret:10", "key:Return", "key:Backspace"}, "AAAA");
+        row("line split, the run in the new line, removed", {"paste:{words} {run}", "caret:10", "key:Return",
+                                                             "select:11:end", "key:Delete"},
+            "AAAAW");
+        row("typed in a short line, the run in another", {"paste:{run}\nab", "type:cd", "select:0:4098", "key:Delete"},
+            "AAAW");
+        row("removed and brought back by undo", {"paste:{run}", "select:0:end", "key:Delete", "key:Ctrl+Z"}, "AAWA");
+        row("run made by joining two halves", {"paste:{half} {half}", "select:2048:2049", "type:5", "key:Ctrl+Z"},
+            "WWAW");
+        row("whole text set", {"set:{words}", "set:{run}", "set:{words}"}, "WAW");
+    }
+    void editsNearAndFar()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, modes);
+        MsgRecorder rec;
+        frmMain w;
+        w.ui().ipHost->setText(QStringLiteral("127.0.0.1"));
+        w.show();
+        const QString run(LongLineWrap::LongRun + 1, u'5');
+        const QString half(LongLineWrap::LongRun / 2, u'5');
+        const QString words = QStringLiteral("ab cd ").repeated(1000);
+        for (QPlainTextEdit *area : {w.ui().TxtSend, w.ui().TxtRecv}) {
+            area->clear();
+            area->setFocus();
+            for (qsizetype i = 0; i < steps.size(); ++i) {
+                QString step = steps[i];
+                step.replace(QLatin1String("{run}"), run).replace(QLatin1String("{half}"), half);
+                step.replace(QLatin1String("{words}"), words);
+                runEditStep(area, step);
+                const bool anywhere = modes[i] == u'A';
+                QCOMPARE(area->wordWrapMode(), anywhere ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+                QCOMPARE(LongLineWrap::hasLongRun(area->toPlainText()), anywhere);
+            }
         }
     }
 

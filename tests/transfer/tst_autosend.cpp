@@ -1,6 +1,8 @@
 // Automatic and real-time send on a real main window with loopback peers.
+#include "support/EditScript.h"
 #include "support/LoopbackLink.h"
 #include "support/TestSupport.h"
+#include "support/WholeTextFollower.h"
 
 #include "platform/IpAddressEdit.h"
 #include "platform/StatusBar.h"
@@ -472,6 +474,59 @@ private Q_SLOTS:
         QCOMPARE(received(), QByteArray("\x41\x42\x0A"));
         QCOMPARE(w->counters().sendTotal(), 3);
         QCOMPARE(w->ui().TxtSend->toPlainText(), QStringLiteral("41 424 0a")); // the area itself is left as typed
+    }
+
+    // Edits made while real-time send is off, through the area's own keys, undo and redo,
+    // pastes and input methods; then a paste with it on sends what they added. What goes is
+    // what the whole-text follower, given the area's whole text after every change, finds
+    // pending: the document's reports of each edit lose nothing and add nothing.
+    void realtimeSendsWhatEditsAdded_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        auto row = [](const char *name, const QStringList &steps) { QTest::newRow(name) << steps; };
+        row("break typed before and after a break", {"caret:2", "key:Return", "caret:4", "key:Return"});
+        row("break at the start and the end", {"caret:0", "key:Return", "caret:end", "key:Return"});
+        row("line separator (Shift+Return)", {"caret:1", "key:Shift+Return", "type:x"});
+        row("lines pasted at a break", {"caret:2", "paste:x\ny\n"});
+        row("CR LF pasted", {"caret:1", "paste:p\r\nq\r\n"});
+        row("break deleted and typed again", {"caret:3", "key:Backspace", "key:Return"});
+        row("selection across lines typed over", {"select:1:6", "type:Q"});
+        row("selection across lines pasted over, same head and tail", {"select:0:end", "paste:ab\nXcd\nef"});
+        row("paste over a selection with the same text", {"select:1:4", "paste:b\nc"});
+        row("typed, undone, redone", {"caret:1", "type:xyz", "key:Ctrl+Z", "key:Ctrl+Y"});
+        row("deleted, undone", {"select:0:4", "key:Delete", "key:Ctrl+Z"});
+        row("paste over a selection undone", {"select:2:5", "paste:LONGER TEXT", "key:Ctrl+Z"});
+        row("pair committed between pairs", {"caret:end", "commit:\U0001F600\U0001F600", "caret:10", "commit:\U0001F601"});
+        row("pair deleted with one key", {"caret:end", "commit:\U0001F600", "key:Backspace", "commit:\U0001F601"});
+        row("whole text set, nearly the same", {"set:ab\ncd\neXf"});
+        row("emptied and typed again", {"set:", "type:ab"});
+    }
+
+    void realtimeSendsWhatEditsAdded()
+    {
+        QFETCH(QStringList, steps);
+        QVERIFY(connectClient());
+        w->ui().Unicode->trigger(); // every character can be written
+        QPlainTextEdit *area = w->ui().TxtSend;
+        WholeTextFollower whole;
+        connect(area, &QPlainTextEdit::textChanged, this,
+                [&] { whole.follow(area->toPlainText(), area->textCursor().position()); });
+        w->ui().Check1->click();
+        area->setFocus();
+        runEditStep(area, QStringLiteral("paste:ab\ncd\nef"));
+        const QByteArray first = Encoding::toUtf16LE(QStringLiteral("ab\r\ncd\r\nef"));
+        QCOMPARE(received(), first);
+        whole.markSent();
+
+        w->ui().Check1->click();
+        for (const QString &step : steps)
+            runEditStep(area, step);
+        w->ui().Check1->click();
+        // Longer than anything the steps took away, so that the area grows and sends.
+        runEditStep(area, QStringLiteral("caret:end"));
+        runEditStep(area, QStringLiteral("paste:") + QString(40, u'Z'));
+        QCOMPARE(received(), Encoding::toUtf16LE(whole.pending()));
+        QVERIFY(rec->messages.isEmpty());
     }
 };
 

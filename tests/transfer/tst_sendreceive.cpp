@@ -252,6 +252,14 @@ private Q_SLOTS:
         QTest::newRow("blank inside a pair") << QStringLiteral("4 1") << QByteArray() << ModPubFun::MsgHexBad;
         QTest::newRow("bad digit") << QStringLiteral("12G4") << QByteArray() << ModPubFun::MsgHexBad;
         QTest::newRow("too short") << QStringLiteral("4") << QByteArray() << ModPubFun::MsgHexTooShort;
+        // A line break is no separator, wherever it stands and however long the rest.
+        QTest::newRow("pairs on two lines") << QStringLiteral("41\n42") << QByteArray() << ModPubFun::MsgHexBad;
+        QTest::newRow("a lone digit, then a break") << QStringLiteral("4\n") << QByteArray() << ModPubFun::MsgHexBad;
+        QTest::newRow("only a break") << QStringLiteral("\n") << QByteArray() << ModPubFun::MsgHexBad;
+        QTest::newRow("bad digit before the break") << QStringLiteral("4G\n41") << QByteArray() << ModPubFun::MsgHexBad;
+        QTest::newRow("line separator in the first line") << QStringLiteral("41\u202842\n43") << QByteArray()
+                                                          << ModPubFun::MsgHexBad;
+        QTest::newRow("many rows") << QStringLiteral("41 42\n").repeated(20000) << QByteArray() << ModPubFun::MsgHexBad;
     }
     void hexSend()
     {
