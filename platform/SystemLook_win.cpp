@@ -7,9 +7,14 @@
 
 namespace {
 
-// The system's controls. The theme gives frame captions a colour of its own; the design
-// colours them itself (the decorative caption is #8080FF), so a caption takes its frame's
-// text colour, as the Fusion style has it, greyed while the frame is disabled.
+// The system's controls, with two things of the design's kept:
+// - The theme gives frame captions a colour of its own; the design colours them itself
+//   (the decorative caption is #8080FF), so a caption takes its frame's text colour, as the
+//   Fusion style has it, greyed while the frame is disabled.
+// - The design's buttons are short (16 pixels high at 96 dpi), shorter than the theme's
+//   margins leave room for: a caption may use the whole height inside the button's border,
+//   as the system's own buttons draw theirs, rather than being cut to the theme's content
+//   area.
 class SystemStyle : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
@@ -20,6 +25,39 @@ public:
         if (hint == SH_GroupBox_TextLabelColor && option)
             return int(option->palette.color(QPalette::Text).rgba());
         return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+    QRect subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const override
+    {
+        QRect r = QProxyStyle::subElementRect(element, option, widget);
+        if (element == SE_PushButtonContents && option) {
+            const int border = pixelMetric(PM_DefaultFrameWidth, option, widget);
+            r.setTop(option->rect.top() + border);
+            r.setBottom(option->rect.bottom() - border);
+        }
+        return r;
+    }
+
+    // A button as the base style draws it, its caption in the area above (the base style
+    // asks itself for that area, not this proxy).
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
+        if (element != CE_PushButton || !button) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        drawControl(CE_PushButtonBevel, button, painter, widget);
+        QStyleOptionButton label = *button;
+        label.rect = subElementRect(SE_PushButtonContents, button, widget);
+        drawControl(CE_PushButtonLabel, &label, painter, widget);
+        if (button->state & State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(*button);
+            focus.rect = subElementRect(SE_PushButtonFocusRect, button, widget);
+            drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
+        }
     }
 };
 

@@ -9,6 +9,7 @@
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QStyleOptionGroupBox>
 #include <QtTest>
 
@@ -64,6 +65,25 @@ private Q_SLOTS:
         const QColor shown = QColor::fromRgba(QRgb(s->styleHint(QStyle::SH_GroupBox_TextLabelColor, &opt, &frame)));
         QCOMPARE(shown, enabled ? QColor(0x80, 0x80, 0xFF) : designPalette().color(QPalette::Disabled, QPalette::Text));
         frame.setStyle(nullptr);
+    }
+
+    // The design's shortest buttons (清空接收区, 240 twips high) leave their caption's ink
+    // room in the area the style draws the caption in, which cuts what lies outside it.
+    void shortButtonCaption()
+    {
+        std::unique_ptr<QStyle> s(newSystemStyle());
+        QWidget owner;
+        QPushButton *b = button(&owner, "CmdClearR", QStringLiteral("清空接收区"));
+        b->setStyle(s.get());
+        place(b, 360, 180, 1335, 240);
+        QStyleOptionButton opt;
+        opt.initFrom(b);
+        opt.text = b->text();
+        const QRect area = s->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
+        const QRect ink = QFontMetrics(b->font()).tightBoundingRect(b->text());
+        QVERIFY2(area.height() >= ink.height(), qPrintable(QStringLiteral("%1 < %2").arg(area.height()).arg(ink.height())));
+        QVERIFY(area.width() >= ink.width());
+        b->setStyle(nullptr);
     }
 
     // The first candidate the system has as an outline face, else the fallback.
