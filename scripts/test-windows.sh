@@ -31,6 +31,9 @@ netns_check
 
 build=$(cd "$1" && pwd)
 jobs=${2:-4}
+# One check at a time on a build folder: a second would remove the first one's prefixes.
+exec 9>"$build/.test-windows.lock"
+flock -n 9 || { echo "test-windows: another check runs on $build" >&2; exit 1; }
 display=${BRISKLANE_XDISPLAY:-}
 qt=$(sh "$here/scripts/build-qt-windows.sh" --path)
 version=$(sed -n 's/^project(Brisklane VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")
@@ -70,9 +73,9 @@ new_prefix() {
   wine_server_stop
   rm -rf "$1"
   wine_server_start "$1"
-  wineboot -i >/dev/null 2>&1 || fail "wineboot in $1"
+  timeout 300 wineboot -i >/dev/null 2>&1 || fail "wineboot in $1"
   if [ "${2:-}" = null ]; then
-    wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1 \
+    timeout 60 wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1 \
       || fail "the null graphics driver in $1"
     # Every program from now on starts with the null driver.
     wine_server_stop
@@ -108,12 +111,14 @@ say "tests under Wine: $((t2 - t1)) s"
 [ "$status" -eq 0 ] || fail "tests under Wine"
 
 # --- 2 and 3: the program on an X server of its own ---------------------------------------
+# Reached through this namespace's own (abstract) socket only, with no socket file in
+# /tmp/.X11-unix: no program of another namespace draws on it, nor ours on another's.
 if [ -n "$display" ]; then
-  Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp -nolisten unix >/dev/null 2>&1 &
 else
   # The server writes the display number it took to the file.
   rm -f "$wine_dir/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$wine_dir/display" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -nolisten unix 3>"$wine_dir/display" >/dev/null 2>&1 &
 fi
 xvfb_pid=$!
 n=0
@@ -125,12 +130,13 @@ while [ -z "$display" ]; do
 done
 export DISPLAY="$display"
 n=0
-until LC_ALL=C xwininfo -root >/dev/null 2>&1; do
+until LC_ALL=C timeout 10 xwininfo -root >/dev/null 2>&1; do
   netns_alive "$xvfb_pid" || fail "the X server for $display ended (display taken?)"
   n=$((n + 1))
   [ "$n" -le 100 ] || fail "no X server on $display"
   sleep 0.1
 done
+netns_alive "$xvfb_pid" || fail "the X server for $display ended (display taken?)"
 # As a Chinese Windows would show it: the system locale zh-CN.
 export LC_ALL=zh_CN.UTF-8
 
@@ -148,7 +154,7 @@ desktop_fonts() {
 wait_window() {
   n=0
   while :; do
-    id=$(LC_ALL=C xwininfo -root -tree 2>/dev/null | grep -F "\"$1\"" | awk '{print $1; exit}')
+    id=$(LC_ALL=C timeout 10 xwininfo -root -tree 2>/dev/null | grep -F "\"$1\"" | awk '{print $1; exit}')
     if [ -n "$id" ]; then
       echo "$id"
       return 0
@@ -161,7 +167,7 @@ wait_window() {
 
 # Window $1 as a PPM picture on standard output.
 window_ppm() {
-  LC_ALL=C xwd -id "$1" -silent | xwdtopnm 2>/dev/null
+  LC_ALL=C timeout 10 xwd -id "$1" -silent | xwdtopnm 2>/dev/null
 }
 
 # Waits (up to 30 s) until window $1 shows the design's window and frame backgrounds
@@ -200,7 +206,7 @@ exe="$WINEPREFIX/drive_c/Brisklane/Brisklane-$version-win64/brisklane.exe"
 
 for percent in 100 150; do
   dpi=$((96 * percent / 100))
-  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1 \
+  timeout 60 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1 \
     || fail "setting $percent %"
   # The desktop takes the new scale when it starts again.
   wine_server_stop
@@ -209,19 +215,34 @@ for percent in 100 150; do
   win=$(wait_window "$title") || fail "the zip's brisklane.exe showed no window \"$title\" at $percent %"
   wait_painted "$win" || fail "the window was not drawn at $percent %"
   shot="$wine_dir/brisklane-window-$percent.png"
-  window_ppm "$win" > "$wine_dir/window.ppm"
-  pnmtopng < "$wine_dir/window.ppm" > "$shot"
-  height=$(LC_ALL=C xwininfo -id "$win" | awk '/Height:/ { print $2 }')
-  width=$(LC_ALL=C xwininfo -id "$win" | awk '/Width:/ { print $2 }')
   scale=$(awk -v p="$percent" 'BEGIN { print p / 100 }')
-  # The window opens at its design size: the client area is 5985 twips high below the menu.
-  menu=$(awk -v s="$scale" -v h="$height" 'BEGIN { printf "%d", h - 5985 * s / 15 + 0.5 }')
-  for box in "ipHost 340 1920 1620 300" "ComboPort 1140 2280 840 315 300" "TxtInterval 3720 3960 615 285"; do
-    # shellcheck disable=SC2086
-    set -- $box
-    dark=$(box_text "$wine_dir/window.ppm" "$scale" "$menu" "$2" "$3" "$4" "$5" "${6:-0}")
-    [ "$dark" -ge 10 ] || fail "$1 shows no text at $percent % (see $shot)"
+  # Waits (up to 20 s, as the window may still be laid out and drawn again once shown)
+  # until each edit box shows its text: ipHost, ComboPort and TxtInterval.
+  n=0
+  while :; do
+    window_ppm "$win" > "$wine_dir/window.ppm"
+    height=$(LC_ALL=C timeout 10 xwininfo -id "$win" | awk '/Height:/ { print $2 }')
+    width=$(LC_ALL=C timeout 10 xwininfo -id "$win" | awk '/Width:/ { print $2 }')
+    # The window opens at its design size: the client area is 5985 twips high below the
+    # menu bar.
+    menu=$(awk -v s="$scale" -v h="$height" 'BEGIN { printf "%d", h - 5985 * s / 15 + 0.5 }')
+    blank=""
+    for box in "ipHost 340 1920 1620 300" "ComboPort 1140 2280 840 315 300" "TxtInterval 3720 3960 615 285"; do
+      # shellcheck disable=SC2086
+      set -- $box
+      dark=$(box_text "$wine_dir/window.ppm" "$scale" "$menu" "$2" "$3" "$4" "$5" "${6:-0}")
+      [ "$dark" -ge 10 ] || blank="$blank $1"
+    done
+    [ -n "$blank" ] || break
+    n=$((n + 1))
+    if [ "$n" -gt 100 ]; then
+      pnmtopng < "$wine_dir/window.ppm" > "$shot"
+      fail "no text shown in$blank at $percent % (${width}x$height, see $shot)"
+    fi
+    sleep 0.2
   done
+  [ "$n" -eq 0 ] || say "(at $percent % the edit boxes' text showed $n captures after the window was first drawn)"
+  pnmtopng < "$wine_dir/window.ppm" > "$shot"
   say "the zip's program shows \"$title\" (${width}x$height at $percent %) with the text of its edit boxes, $shot"
   [ "$percent" -eq 100 ] || break
 
@@ -229,18 +250,18 @@ for percent in 100 150; do
   # remote host set to loopback first, then the mode, the local port and the button.
   port=""
   for p in 47123 47223 47323 47423 47523; do
-    if ! outside socat -u OPEN:/dev/null "TCP:127.0.0.1:$p,connect-timeout=2" 2>/dev/null; then
+    if ! outside timeout 10 socat -u OPEN:/dev/null "TCP:127.0.0.1:$p,connect-timeout=2" 2>/dev/null; then
       port=$p
       break
     fi
   done
   [ -n "$port" ] || fail "no free port outside the namespace for the listening check"
-  xdotool windowfocus --sync "$win"
-  xdotool key Tab Tab Tab Tab ctrl+a
-  xdotool type --delay 20 127.0.0.1
-  xdotool key shift+Tab shift+Tab Down Tab ctrl+a
-  xdotool type --delay 20 "$port"
-  xdotool key shift+Tab shift+Tab space
+  timeout 10 xdotool windowfocus --sync "$win"
+  timeout 10 xdotool key Tab Tab Tab Tab ctrl+a
+  timeout 10 xdotool type --delay 20 127.0.0.1
+  timeout 10 xdotool key shift+Tab shift+Tab Down Tab ctrl+a
+  timeout 10 xdotool type --delay 20 "$port"
+  timeout 10 xdotool key shift+Tab shift+Tab space
   n=0
   until ss -Hltn "sport = :$port" | grep -q LISTEN; do
     n=$((n + 1))
@@ -250,10 +271,10 @@ for percent in 100 150; do
     fi
     sleep 0.1
   done
-  if outside socat -u OPEN:/dev/null "TCP:127.0.0.1:$port,connect-timeout=2" 2>/dev/null; then
+  if outside timeout 10 socat -u OPEN:/dev/null "TCP:127.0.0.1:$port,connect-timeout=2" 2>/dev/null; then
     fail "the program's port $port is reachable from outside the check's namespace"
   fi
-  socat -u OPEN:/dev/null "TCP:127.0.0.1:$port,connect-timeout=5" \
+  timeout 10 socat -u OPEN:/dev/null "TCP:127.0.0.1:$port,connect-timeout=5" \
     || fail "the program's port $port is not reachable inside the check's namespace"
   say "listening in TCP Server mode on $port: reachable inside the check's namespace only"
 done
@@ -286,19 +307,19 @@ installation_whole() {
   [ -f "$installed/uninstall.exe" ] || return 1
   [ "$(cd "$installed" && find . -type f ! -name uninstall.exe | sort)" = "$expected" ] || return 1
   [ -f "$shortcut" ] || return 1
-  wine reg query "$key" /v DisplayName 2>/dev/null | grep -q "Brisklane $version"
+  timeout 60 wine reg query "$key" /v DisplayName 2>/dev/null | grep -q "Brisklane $version"
 }
 
-wine "$setup" /S >/dev/null 2>&1 || fail "the installer ended with $?"
+timeout 300 wine "$setup" /S >/dev/null 2>&1 || fail "the installer ended with $?"
 installation_whole || fail "the installation is not whole: $(ls "$installed" 2>&1 | tr '\n' ' ')"
-wine reg query "$key" /v UninstallString 2>/dev/null | grep -q 'uninstall.exe' \
+timeout 60 wine reg query "$key" /v UninstallString 2>/dev/null | grep -q 'uninstall.exe' \
   || fail "the Apps & features entry has no uninstaller"
 bad=$(crlf_only "$installed")
 [ -z "$bad" ] || fail "installed text files without CR LF line ends: $bad"
 say "installed: $(echo "$expected" | wc -l) files and the uninstaller, shortcut, Apps & features entry, CR LF texts"
 
 # The entry's silent uninstall command, run as Windows runs it (a command line, not words).
-quiet=$(wine reg query "$key" /v QuietUninstallString 2>/dev/null | tr -d '\r' \
+quiet=$(timeout 60 wine reg query "$key" /v QuietUninstallString 2>/dev/null | tr -d '\r' \
         | sed -n 's/^ *QuietUninstallString *REG_SZ *//p')
 case $quiet in
   *uninstall.exe*/S*) ;;
@@ -306,7 +327,7 @@ case $quiet in
 esac
 printf '@%s\r\n@exit /b %%errorlevel%%\r\n' "$quiet" > "$c/quiet-uninstall.cmd"
 quiet_uninstall() {
-  wine cmd /c 'C:\quiet-uninstall.cmd' >/dev/null 2>&1
+  timeout 300 wine cmd /c 'C:\quiet-uninstall.cmd' >/dev/null 2>&1
 }
 
 wine start 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Brisklane.lnk' \
@@ -322,10 +343,22 @@ program_pids() {
     fi
   done
 }
-[ -n "$(program_pids)" ] || fail "no process of the installed brisklane.exe"
+n=0
+until [ -n "$(program_pids)" ]; do
+  n=$((n + 1))
+  if [ "$n" -gt 100 ]; then
+    for p in /proc/[0-9]*; do
+      [ "$(readlink "$p/ns/net" 2>/dev/null)" = "$BRISKLANE_NETNS" ] || continue
+      echo "test-windows: process ${p#/proc/}: $(tr '\0' ' ' < "$p/cmdline" 2>/dev/null)" >&2
+    done
+    LC_ALL=C timeout 10 xwininfo -root -tree | grep -F "\"$title\"" >&2
+    fail "no process of the installed brisklane.exe"
+  fi
+  sleep 0.1
+done
 
 rc=0
-wine "$setup" /S >/dev/null 2>&1 || rc=$?
+timeout 300 wine "$setup" /S >/dev/null 2>&1 || rc=$?
 [ "$rc" -ne 0 ] || fail "the silent installer went on while the program ran"
 installation_whole || fail "the refused reinstall changed the installation"
 rc=0
@@ -335,8 +368,8 @@ installation_whole || fail "the refused uninstall removed part of the installati
 say "while the program runs, the silent installer (exit $rc) and uninstaller refuse and leave it whole"
 
 # The user closes the program (Alt+F4), and its process ends.
-xdotool windowfocus --sync "$win"
-xdotool key alt+F4
+timeout 10 xdotool windowfocus --sync "$win"
+timeout 10 xdotool key alt+F4
 n=0
 while [ -n "$(program_pids)" ]; do
   n=$((n + 1))
@@ -355,7 +388,7 @@ while [ -e "$installed" ] || [ -e "$shortcut" ]; do
 done
 [ ! -e "$installed" ] || fail "left behind: $(cd "$installed" && find . | head -5 | tr '\n' ' ')"
 [ ! -e "$shortcut" ] || fail "the Start-menu shortcut is left"
-if wine reg query "$key" >/dev/null 2>&1; then fail "the Apps & features entry is left"; fi
+if timeout 60 wine reg query "$key" >/dev/null 2>&1; then fail "the Apps & features entry is left"; fi
 say "the silent uninstaller removed the program, its shortcut and its entry"
 wine_server_stop
 

@@ -124,7 +124,7 @@ wine_server_check() {
 wine_server_stop() {
   pid=${BRISKLANE_WINESERVER:-}
   [ -n "$pid" ] || return 0
-  wineserver -k 2>/dev/null || true
+  timeout 30 wineserver -k 2>/dev/null || true
   n=0
   while netns_alive "$pid"; do
     n=$((n + 1))

@@ -7,8 +7,8 @@
 # there (making the prefix when it does not exist yet) and checks that it listens there,
 # then runs COMMAND (a shell when none is given) with WINEPREFIX set, and ends the server and
 # every program of the prefix afterwards. With BRISKLANE_XDISPLAY (for example :57) an X
-# server is started inside the namespace on that display first (no TCP, 1280x1024) and
-# DISPLAY points at it. PREFIX is best a folder under build-windows/.
+# server is started inside the namespace on that display first (1280x1024, reached through
+# the namespace's own socket only: no TCP, no socket file) and DISPLAY points at it. PREFIX is best a folder under build-windows/.
 set -eu
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -30,7 +30,7 @@ finish() {
 trap finish EXIT
 trap 'exit 130' INT TERM HUP
 if [ -n "${BRISKLANE_XDISPLAY:-}" ]; then
-  Xvfb "$BRISKLANE_XDISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb "$BRISKLANE_XDISPLAY" -screen 0 1280x1024x24 -nolisten tcp -nolisten unix >/dev/null 2>&1 &
   xvfb_pid=$!
   export DISPLAY="$BRISKLANE_XDISPLAY"
   n=0
@@ -40,6 +40,7 @@ if [ -n "${BRISKLANE_XDISPLAY:-}" ]; then
     [ "$n" -le 100 ] || netns_die "no X server on $DISPLAY within 10 s"
     sleep 0.1
   done
+  netns_alive "$xvfb_pid" || netns_die "no X server of ours on $DISPLAY (display taken?)"
 fi
 
 wine_server_start "$prefix"
