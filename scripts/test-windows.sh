@@ -34,7 +34,6 @@ jobs=${2:-4}
 # One check at a time on a build folder: a second would remove the first one's prefixes.
 exec 9>"$build/.test-windows.lock"
 flock -n 9 || { echo "test-windows: another check runs on $build" >&2; exit 1; }
-display=${BRISKLANE_XDISPLAY:-}
 qt=$(sh "$here/scripts/build-qt-windows.sh" --path)
 version=$(sed -n 's/^project(Brisklane VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")
 zip="$build/Brisklane-$version-win64.zip"
@@ -60,12 +59,7 @@ for d in $(mingw_dll_dirs); do
   winpath="$winpath;Z:$d"
 done
 
-xvfb_pid=""
-cleanup() {
-  wine_server_stop
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-}
-trap cleanup EXIT
+trap netns_cleanup EXIT
 trap 'exit 130' INT TERM HUP
 
 # Makes a new prefix at $1, its server started first. $2 = null: no window system at all.
@@ -111,32 +105,7 @@ say "tests under Wine: $((t2 - t1)) s"
 [ "$status" -eq 0 ] || fail "tests under Wine"
 
 # --- 2 and 3: the program on an X server of its own ---------------------------------------
-# Reached through this namespace's own (abstract) socket only, with no socket file in
-# /tmp/.X11-unix: no program of another namespace draws on it, nor ours on another's.
-if [ -n "$display" ]; then
-  Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp -nolisten unix >/dev/null 2>&1 &
-else
-  # The server writes the display number it took to the file.
-  rm -f "$wine_dir/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -nolisten unix 3>"$wine_dir/display" >/dev/null 2>&1 &
-fi
-xvfb_pid=$!
-n=0
-while [ -z "$display" ]; do
-  [ -s "$wine_dir/display" ] && display=":$(head -n 1 "$wine_dir/display")"
-  n=$((n + 1))
-  [ "$n" -le 100 ] || fail "no X server started"
-  [ -n "$display" ] || sleep 0.1
-done
-export DISPLAY="$display"
-n=0
-until LC_ALL=C timeout 10 xwininfo -root >/dev/null 2>&1; do
-  netns_alive "$xvfb_pid" || fail "the X server for $display ended (display taken?)"
-  n=$((n + 1))
-  [ "$n" -le 100 ] || fail "no X server on $display"
-  sleep 0.1
-done
-netns_alive "$xvfb_pid" || fail "the X server for $display ended (display taken?)"
+x_server_start "${BRISKLANE_XDISPLAY:-}"
 # As a Chinese Windows would show it: the system locale zh-CN.
 export LC_ALL=zh_CN.UTF-8
 

@@ -18,6 +18,11 @@
 #   wine_server_stop        ends the server and every program of the prefix.
 #   outside CMD...          runs CMD in the namespace the check was started from (to show that
 #                           nothing of the programs' is reachable from there).
+#   x_server_start [:N]     starts an X server here on display :N, or the first free one, and
+#                           points DISPLAY at it; it is reached through this namespace's own
+#                           socket only (no TCP, no socket file in /tmp/.X11-unix), so no
+#                           program of another namespace draws on it, nor ours on another's.
+#   netns_cleanup           ends the Wine server and the X server started here (for a trap).
 
 netns_die() {
   echo "wine-netns: $*" >&2
@@ -137,4 +142,34 @@ wine_server_stop() {
   done
   wait "$pid" 2>/dev/null || true
   BRISKLANE_WINESERVER=""
+}
+
+x_server_start() {
+  # The server writes the display number it took to the file.
+  taken=$(mktemp "${TMPDIR:-/tmp}/brisklane-display.XXXXXX")
+  if [ -n "${1:-}" ]; then
+    echo "${1#:}" > "$taken"
+    Xvfb "$1" -screen 0 1280x1024x24 -nolisten tcp -nolisten unix >/dev/null 2>&1 &
+  else
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -nolisten unix 3>"$taken" >/dev/null 2>&1 &
+  fi
+  BRISKLANE_XVFB=$!
+  n=0
+  until [ -s "$taken" ] && export DISPLAY=":$(head -n 1 "$taken")" && LC_ALL=C timeout 10 xwininfo -root >/dev/null 2>&1; do
+    netns_alive "$BRISKLANE_XVFB" || { rm -f "$taken"; netns_die "the X server ended (display ${1:-} taken?)"; }
+    n=$((n + 1))
+    [ "$n" -le 100 ] || { rm -f "$taken"; netns_die "no X server within 10 s"; }
+    sleep 0.1
+  done
+  rm -f "$taken"
+  netns_alive "$BRISKLANE_XVFB" || netns_die "the X server on $DISPLAY is not ours (display taken?)"
+  export DISPLAY
+}
+
+netns_cleanup() {
+  wine_server_stop
+  if [ -n "${BRISKLANE_XVFB:-}" ]; then
+    kill "$BRISKLANE_XVFB" 2>/dev/null || true
+    BRISKLANE_XVFB=""
+  fi
 }

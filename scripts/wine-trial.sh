@@ -22,29 +22,14 @@ shift
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 
-xvfb_pid=""
-finish() {
-  wine_server_stop
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-}
-trap finish EXIT
+trap netns_cleanup EXIT
 trap 'exit 130' INT TERM HUP
 if [ -n "${BRISKLANE_XDISPLAY:-}" ]; then
-  Xvfb "$BRISKLANE_XDISPLAY" -screen 0 1280x1024x24 -nolisten tcp -nolisten unix >/dev/null 2>&1 &
-  xvfb_pid=$!
-  export DISPLAY="$BRISKLANE_XDISPLAY"
-  n=0
-  until LC_ALL=C xwininfo -root >/dev/null 2>&1; do
-    netns_alive "$xvfb_pid" || netns_die "no X server on $DISPLAY (display taken?)"
-    n=$((n + 1))
-    [ "$n" -le 100 ] || netns_die "no X server on $DISPLAY within 10 s"
-    sleep 0.1
-  done
-  netns_alive "$xvfb_pid" || netns_die "no X server of ours on $DISPLAY (display taken?)"
+  x_server_start "$BRISKLANE_XDISPLAY"
 fi
 
 wine_server_start "$prefix"
-[ -f "$prefix/system.reg" ] || wineboot -i >/dev/null 2>&1
+[ -f "$prefix/system.reg" ] || timeout 300 wineboot -i >/dev/null 2>&1
 echo "wine-trial: WINEPREFIX=$prefix, its server $BRISKLANE_WINESERVER in $BRISKLANE_NETNS (loopback only)" >&2
 if [ $# -eq 0 ]; then
   set -- "${SHELL:-sh}"
