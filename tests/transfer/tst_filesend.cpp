@@ -158,11 +158,12 @@ private:
     }
 
     // Chooses a new file of these bytes with the menu item, as the user does.
+    // Chooses and sends a new file; returns its path as the message shows it.
     QString sendFile(const QString &name, const QByteArray &bytes)
     {
         chosen = writeFile(name, bytes);
         w->ui().sending->trigger();
-        return chosen;
+        return shown();
     }
 
     QStringList cutMessages() const { return rec->messages.filter(QStringLiteral("连接已断开")); }
