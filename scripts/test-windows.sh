@@ -119,12 +119,12 @@ desktop_fonts() {
   done
 }
 
-# Waits (up to a minute) for a top-level window named $1; prints its id.
+# Waits (up to a minute) for a top-level window named $1 to be shown; prints its id.
 wait_window() {
   n=0
   while :; do
     id=$(LC_ALL=C timeout 10 xwininfo -root -tree 2>/dev/null | grep -F "\"$1\"" | awk '{print $1; exit}')
-    if [ -n "$id" ]; then
+    if [ -n "$id" ] && LC_ALL=C timeout 10 xwininfo -id "$id" 2>/dev/null | grep -q IsViewable; then
       echo "$id"
       return 0
     fi
@@ -134,9 +134,10 @@ wait_window() {
   done
 }
 
-# Window $1 as a PPM picture on standard output.
+# Window $1 as a PPM picture on standard output; nothing while it is not shown (the window
+# system may take it off the screen and put it back as it is laid out).
 window_ppm() {
-  LC_ALL=C timeout 10 xwd -id "$1" -silent | xwdtopnm 2>/dev/null
+  LC_ALL=C timeout 10 xwd -id "$1" -silent 2>/dev/null | xwdtopnm 2>/dev/null
 }
 
 # Waits (up to 30 s) until window $1 shows the design's window and frame backgrounds
@@ -162,7 +163,7 @@ box_text() {
     printf "-left %d -top %d -width %d -height %d\n", l * px + border, m + t * px + border,
       (w - cut) * px - 2 * border, h * px - 2 * border }' > "$wine_dir/box"
   # shellcheck disable=SC2046
-  pamcut $(cat "$wine_dir/box") "$1" | ppmtopgm | pnmtoplainpnm \
+  pamcut $(cat "$wine_dir/box") "$1" 2>/dev/null | ppmtopgm 2>/dev/null | pnmtoplainpnm 2>/dev/null \
     | awk 'NR > 3 { for (i = 1; i <= NF; i++) if ($i < 100) n++ } END { print n + 0 }'
 }
 
