@@ -6,8 +6,8 @@
 
 // The system's converter for code page 54936 (GB18030), which Windows has whatever its own
 // ANSI code page is. Where it is missing (Wine 8 has none), the Chinese ANSI code page 936
-// (GBK, all of whose two-byte characters GB18030 keeps) stands in; it lacks the four-byte
-// sequences.
+// (GBK) stands in: it writes and reads GB18030's two-byte characters alike but for 82 of
+// them ("€" among them), and none of the four-byte ones (the README has the figures).
 namespace {
 
 UINT codePage()

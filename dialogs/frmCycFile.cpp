@@ -109,7 +109,7 @@ void frmCycFile::CmdBrowse_Click()
             CommonDialog1.Filter = QStringLiteral("All Files (*.*)|*.*|Text Files ") + QStringLiteral("(*.txt)|*.txt|");
             CommonDialog1.FilterIndex = 2;
             CommonDialog1.ShowOpen(this);
-            TxtFilePath->setText(CommonDialog1.FileName);
+            TxtFilePath->setText(CommonDialog::displayPath(CommonDialog1.FileName));
         },
         [&](int, const QString &) { CommonDialog1.FileName = before; });
 }

@@ -4,8 +4,7 @@
 #include "platform/DesignLook.h"
 #include "platform/Lamps.h"
 #include "platform/QtTranslations.h"
-
-#include <QStyleFactory>
+#include "platform/SystemLook.h"
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
@@ -13,8 +12,8 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     setApplicationVersion(QStringLiteral("1.9"));
     // Window managers match the window to the installed desktop entry and its icon by this.
     setDesktopFileName(QStringLiteral(BRISKLANE_APP_ID));
-    // One look everywhere, so the design colours show as designed.
-    if (QStyle *s = QStyleFactory::create(QStringLiteral("Fusion")))
+    // The standard controls of the system (SystemLook.h), in the design colours.
+    if (QStyle *s = newSystemStyle())
         setStyle(s);
     applyDesignLook();
     loadQtTranslations();

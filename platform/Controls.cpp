@@ -4,6 +4,7 @@
 #include "platform/DesignLook.h"
 #include "platform/Lamps.h"
 #include "platform/LongLineWrap.h"
+#include "platform/SystemLook.h"
 #include "platform/WrapCheckBox.h"
 
 #include <QAction>
@@ -81,7 +82,7 @@ protected:
 // a five-digit port.
 class NarrowListButtonStyle : public QProxyStyle {
 public:
-    NarrowListButtonStyle() : QProxyStyle(QStringLiteral("Fusion")) {}
+    NarrowListButtonStyle() : QProxyStyle(newSystemStyle()) {}
 
     QRect subControlRect(ComplexControl cc, const QStyleOptionComplex *opt, SubControl sc,
                          const QWidget *w) const override

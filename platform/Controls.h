@@ -2,6 +2,7 @@
 // The control builders shared by the windows that build their controls at design places:
 // every control named for code, tests and assistive tools, buttons that are never default
 // buttons, the design font and colours.
+#include "platform/SystemLook.h"
 #include "platform/Twips.h"
 
 #include <QColor>
@@ -24,12 +25,12 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 
-// The design font, "MS Sans Serif" (the platform substitutes its sans-serif face). Weight,
-// underline and slant are set explicitly, so a decorated parent's font does not pass to
-// the controls inside it.
+// The design font, "MS Sans Serif" (the face each system draws it with: SystemLook.h).
+// Weight, underline and slant are set explicitly, so a decorated parent's font does not
+// pass to the controls inside it.
 inline QFont designFont(double pointSize = 8.25)
 {
-    QFont f(QStringLiteral("MS Sans Serif"));
+    QFont f(designFontFamily());
     f.setPointSizeF(pointSize);
     f.setStyleHint(QFont::SansSerif);
     f.setBold(false);

@@ -1,6 +1,7 @@
 #include "platform/StatusBar.h"
 
 #include "platform/PressAction.h"
+#include "platform/SystemLook.h"
 #include "platform/Twips.h"
 
 #include <QDateTime>
@@ -82,7 +83,7 @@ StatusBar::StatusBar(QWidget *parent)
     setObjectName(QStringLiteral("StatusBar1"));
     setAccessibleName(QStringLiteral("状态栏"));
     setAccessibleDescription(objectName());
-    QFont f(QStringLiteral("MS Sans Serif"));
+    QFont f(designFontFamily());
     f.setPointSizeF(8.25);
     setFont(f);
     setFixedHeight(Tw(255));

@@ -23,9 +23,11 @@ PACKAGES="$PACKAGES clang-14 libclang-rt-14-dev"
 if [ "$1" = "windows" ]; then
   # The cross compiler (POSIX threads form), the tools the Qt cross build runs (apt for its
   # source, dpkg-dev to unpack it, ninja), the installer maker, and Wine with the X tools of
-  # the start check (Xvfb, window list, screenshot, ip for the loopback-only namespace).
+  # the start check (Xvfb, window list, screenshot, ip and ss for the loopback-only
+  # namespace, xdotool for the keys it types), and Wine's own fonts (Tahoma and its bitmap
+  # MS Sans Serif, which a Wine prefix has).
   PACKAGES="$PACKAGES g++-mingw-w64-x86-64-posix ninja-build xz-utils nsis"
-  PACKAGES="$PACKAGES wine wine64 x11-utils x11-apps netpbm iproute2"
+  PACKAGES="$PACKAGES wine wine64 x11-utils x11-apps netpbm iproute2 xdotool fonts-wine"
 fi
 
 missing=""

@@ -2,6 +2,9 @@
 # Runs one cross-built program under Wine: the emulator ctest puts before every test of the
 # Windows build (CMAKE_CROSSCOMPILING_EMULATOR). scripts/test-windows.sh sets up the
 # prefix and the paths (WINEPREFIX, WINEPATH, BRISKLANE_WINE_FONTDIR, BRISKLANE_WINE_LOCALE).
+# A program runs only inside the check's loopback-only network namespace, with the prefix's
+# Wine server (which holds the program's sockets) started and listening there
+# (scripts/wine-netns.sh); anything else is refused before Wine starts.
 #
 # Wine hides the host's QT_* variables from Windows programs and hands WINEQT_* on to them
 # as QT_*, so the test's QT_* variables are passed on that way. A QtTest program's standard
@@ -28,6 +31,9 @@ case "$exe" in
   *.exe) ;;
   *) exec "$exe" "$@" ;;
 esac
+
+. "$(dirname "$0")/wine-netns.sh"
+(wine_server_check) || exit 1
 
 out=$(mktemp -d "${TMPDIR:-/tmp}/brisklane-wine.XXXXXX")
 wine "$exe" -o "Z:$out/result.txt,txt" "$@" > "$out/console.txt" 2>&1

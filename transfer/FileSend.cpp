@@ -97,7 +97,7 @@ void FileSend::sending_Click()
         m_ui.CommonDialog1->FilterIndex = 2;
         m_ui.CommonDialog1->ShowOpen(m_ui.owner);
         const QString path = m_ui.CommonDialog1->FileName;
-        msgBox(path);
+        msgBox(CommonDialog::displayPath(path));
 
         std::unique_ptr<QFile> file;
         switch (openFileToSend(path, file)) {

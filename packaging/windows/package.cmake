@@ -11,6 +11,16 @@ foreach(dll ${dlls})
   execute_process(COMMAND ${STRIP} --strip-unneeded ${dll} COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
 
+# Every text file (the licences, the read-me, qt.conf) with Windows line ends, CR LF.
+file(GLOB_RECURSE texts ${stage}/*)
+list(FILTER texts EXCLUDE REGEX "\\.(exe|dll|qm)$")
+foreach(text ${texts})
+  file(READ ${text} content)
+  string(REPLACE "\r\n" "\n" content "${content}")
+  string(REPLACE "\n" "\r\n" content "${content}")
+  file(WRITE ${text} "${content}")
+endforeach()
+
 file(REMOVE ${ZIP})
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${ZIP} --format=zip ${NAME}
                 WORKING_DIRECTORY ${OUT}/stage COMMAND_ERROR_IS_FATAL ANY)

@@ -17,6 +17,7 @@
 #include "transfer/Messages.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -208,11 +209,12 @@ private Q_SLOTS:
         QCOMPARE(s.Flags, 4);
         QVERIFY(s.CancelError);
         QVERIFY(s.DialogTitle.isEmpty());
-        QCOMPARE(dlg->TxtFilePath->text(), first);
+        // The box shows the path in the system's separators.
+        QCOMPARE(dlg->TxtFilePath->text(), QDir::toNativeSeparators(first));
         QCOMPARE(dlg->CommonDialog1.FileName, first);
 
         choose(QString()); // cancelled: the earlier choice stays
-        QCOMPARE(dlg->TxtFilePath->text(), first);
+        QCOMPARE(dlg->TxtFilePath->text(), QDir::toNativeSeparators(first));
         QCOMPARE(dlg->CommonDialog1.FileName, first);
         QVERIFY(rec->messages.isEmpty());
     }

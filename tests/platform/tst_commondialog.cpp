@@ -7,8 +7,11 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 class TstCommonDialog : public QObject {
     Q_OBJECT
@@ -19,8 +22,17 @@ private Q_SLOTS:
     void cancel();
     void nameFilters_data();
     void nameFilters();
+    void systemSettings_data();
+    void systemSettings();
+    void startFolder_data();
+    void startFolder();
+    void reopensWhereTheLastChoiceWas();
+    void displayPath();
     void realDialog();
 };
+
+// Windows' rules for the file dialogs rather than Linux's.
+static bool onWindows() { return QDir::separator() == QLatin1Char('\\'); }
 
 static const QString SendFilter = QStringLiteral("All Files (*.*)|*.*|Text Files(*.txt)|*.txt|");
 
@@ -117,6 +129,114 @@ void TstCommonDialog::nameFilters()
     QCOMPARE(dlg.selectedNameFilter(), selected);
 }
 
+// What the system's Open dialog is given: each entry's label as shown, its patterns as
+// Windows reads them ("*.*" every file), the entry selected first (0-based).
+void TstCommonDialog::systemSettings_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<QStringList>("patterns");
+    QTest::addColumn<int>("selected");
+    const QStringList all {QStringLiteral("*.*"), QStringLiteral("*.txt")};
+    QTest::newRow("file send") << SendFilter << 2 << QStringList {"All Files (*.*)", "Text Files(*.txt)"} << all << 1;
+    QTest::newRow("file repeat") << "All Files (*.*)|*.*|Text Files (*.txt)|*.txt|" << 2
+                                 << QStringList {"All Files (*.*)", "Text Files (*.txt)"} << all << 1;
+    QTest::newRow("index 0") << SendFilter << 0 << QStringList {"All Files (*.*)", "Text Files(*.txt)"} << all << 0;
+    QTest::newRow("index too big") << SendFilter << 3 << QStringList {"All Files (*.*)", "Text Files(*.txt)"} << all
+                                   << 0;
+    QTest::newRow("several patterns") << "Images|*.png; *.jpg|" << 1 << QStringList {"Images"}
+                                      << QStringList {"*.png;*.jpg"} << 0;
+    QTest::newRow("label without pattern") << "Odd|*.a|Dangling" << 1 << QStringList {"Odd"} << QStringList {"*.a"}
+                                           << 0;
+    QTest::newRow("empty label") << "|*.log|" << 1 << QStringList {"*.log"} << QStringList {"*.log"} << 0;
+    QTest::newRow("no filter") << "" << 1 << QStringList {} << QStringList {} << 0;
+}
+
+void TstCommonDialog::systemSettings()
+{
+    QFETCH(QString, filter);
+    QFETCH(int, index);
+    QFETCH(QStringList, labels);
+    QFETCH(QStringList, patterns);
+    QFETCH(int, selected);
+    CommonDialog dlg;
+    dlg.DialogTitle = QStringLiteral("请选择文件");
+    dlg.Filter = filter;
+    dlg.FilterIndex = index;
+    const OpenDialog::Settings s = dlg.systemSettings();
+    QCOMPARE(s.title, QStringLiteral("请选择文件"));
+    QCOMPARE(s.labels, labels);
+    QCOMPARE(s.patterns, patterns);
+    QCOMPARE(s.selected, selected);
+}
+
+// The folder a dialog opens in. On Linux the dialog's own earlier choice (Qt's choice
+// before there is one). On Windows the folder last chosen in any dialog of this run, else
+// the user's Documents; nothing is kept between runs.
+void TstCommonDialog::startFolder_data()
+{
+    QTest::addColumn<QString>("ownFile");    // in folder "a"
+    QTest::addColumn<QString>("lastChosen"); // a folder name under the fixture, or ""
+    QTest::addColumn<QString>("linuxFolder");
+    QTest::addColumn<QString>("windowsFolder"); // "documents": the user's Documents
+    QTest::newRow("first dialog of the run") << "" << "" << "" << "documents";
+    QTest::newRow("another dialog chose") << "" << "b" << "" << "b";
+    QTest::newRow("own choice, another since") << "a/x.txt" << "b" << "a" << "b";
+    QTest::newRow("own choice, the last") << "a/x.txt" << "a" << "a" << "a";
+    QTest::newRow("last folder gone") << "" << "gone" << "" << "documents";
+}
+
+void TstCommonDialog::startFolder()
+{
+    QFETCH(QString, ownFile);
+    QFETCH(QString, lastChosen);
+    QFETCH(QString, linuxFolder);
+    QFETCH(QString, windowsFolder);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    QVERIFY(QDir(root.path()).mkpath(QStringLiteral("a")));
+    QVERIFY(QDir(root.path()).mkpath(QStringLiteral("b")));
+    auto under = [&](const QString &rel) { return rel.isEmpty() ? QString() : root.filePath(rel); };
+    const QString expected = onWindows() ? windowsFolder : linuxFolder;
+    const QString folder = expected == QLatin1String("documents")
+        ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+        : under(expected);
+    QCOMPARE(OpenDialog::startFolder(under(ownFile), under(lastChosen)), folder);
+}
+
+// A choice through the dialog is the run's last: the next dialog opens there, with the
+// name in its name box when it is the dialog's own choice.
+void TstCommonDialog::reopensWhereTheLastChoiceWas()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString chosen = dir.filePath(QStringLiteral("notes.txt"));
+    CommonDialog::setHook([&](const CommonDialog &) { return chosen; });
+    CommonDialog own;
+    own.ShowOpen(nullptr);
+    QCOMPARE(own.FileName, chosen);
+    QCOMPARE(own.startFolder(), dir.path());
+    QCOMPARE(own.startFileName(), QStringLiteral("notes.txt"));
+    QCOMPARE(own.systemSettings().folder, dir.path());
+    QCOMPARE(own.systemSettings().fileName, QStringLiteral("notes.txt"));
+    std::unique_ptr<QFileDialog> widget(own.newDialog(nullptr));
+    QCOMPARE(widget->directory().absolutePath(), dir.path());
+
+    // A dialog with no choice of its own: the last folder on Windows, Qt's choice on Linux.
+    CommonDialog other;
+    QCOMPARE(other.startFolder(), onWindows() ? dir.path() : QString());
+    QVERIFY(other.startFileName().isEmpty());
+}
+
+// A path reads with the system's separators.
+void TstCommonDialog::displayPath()
+{
+    const QString shown = CommonDialog::displayPath(QStringLiteral("C:/Users/tester/small.txt"));
+    QCOMPARE(shown, onWindows() ? QStringLiteral("C:\\Users\\tester\\small.txt")
+                                : QStringLiteral("C:/Users/tester/small.txt"));
+}
+
 // The real dialog, driven from a timer inside its own event loop and always closed.
 void TstCommonDialog::realDialog()
 {
@@ -179,12 +299,15 @@ void TstCommonDialog::realDialog()
             d->reject();
     });
 
+    // An earlier choice in that folder: the dialog opens there.
     CommonDialog dlg;
+    CommonDialog::setHook([&](const CommonDialog &) { return dir.filePath(QStringLiteral("notes.txt")); });
+    dlg.ShowOpen(nullptr);
+    CommonDialog::setHook({});
     dlg.DialogTitle = QStringLiteral("请选择文件");
     dlg.CancelError = true;
     dlg.Filter = SendFilter;
     dlg.FilterIndex = 2;
-    dlg.FileName = dir.filePath(QStringLiteral("notes.txt")); // opens in that folder
     dlg.ShowOpen(nullptr);
 
     QCOMPARE(seen.title, QStringLiteral("请选择文件"));

@@ -1,4 +1,5 @@
 #include "platform/StatusBar.h"
+#include "platform/SystemLook.h"
 #include "platform/Twips.h"
 #include "support/TestSupport.h"
 
@@ -100,7 +101,7 @@ void TstStatusBar::widths()
     StatusBar *bar = d.bar;
     QCOMPARE(bar->width(), Tw(8775));
     QCOMPARE(bar->height(), Tw(255));
-    QCOMPARE(bar->font().family(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(bar->font().family(), designFontFamily());
     QCOMPARE(bar->font().pointSizeF(), 8.25);
 
     const int fixed[4] = {Tw(2600), Tw(1800), Tw(1800), Tw(1440)};

@@ -113,6 +113,8 @@ private:
     DialogSeen seen;
 
     QString writeFile(const QString &name, const QByteArray &bytes) { return writeFileIn(dir.path(), name, bytes); }
+    // The chosen path as the message shows it, in the system's separators.
+    QString shown() const { return QDir::toNativeSeparators(chosen); }
 
     // TCP, connected to a loopback peer: the window as client, or as server.
     bool connectTcp(bool asServer)
@@ -156,11 +158,12 @@ private:
     }
 
     // Chooses a new file of these bytes with the menu item, as the user does.
+    // Chooses and sends a new file; returns its path as the message shows it.
     QString sendFile(const QString &name, const QByteArray &bytes)
     {
         chosen = writeFile(name, bytes);
         w->ui().sending->trigger();
-        return chosen;
+        return shown();
     }
 
     QStringList cutMessages() const { return rec->messages.filter(QStringLiteral("连接已断开")); }
@@ -232,7 +235,7 @@ private Q_SLOTS:
         QCOMPARE(seen.filterIndex, 2);
         QCOMPARE(seen.flags, 4);
         QVERIFY(seen.cancelError);
-        QCOMPARE(rec->messages, QStringList{chosen});
+        QCOMPARE(rec->messages, QStringList{shown()});
         // The total follows the file into the socket and ends at its length.
         QTRY_COMPARE(w->counters().sendTotal(), 5 + qint32(bytes.size()));
         QCOMPARE(w->ui().StatusBar1->panelText(3), QStringLiteral("发送:") + QString::number(5 + bytes.size()));
@@ -261,7 +264,7 @@ private Q_SLOTS:
         }
         QVERIFY(connectTcp(false));
         w->ui().sending->trigger();
-        QCOMPARE(rec->messages, QStringList{chosen});
+        QCOMPARE(rec->messages, QStringList{shown()});
 
         QCryptographicHash have(QCryptographicHash::Sha1);
         qint64 count = 0;
@@ -291,7 +294,7 @@ private Q_SLOTS:
         // Far more than the socket takes at once is still queued from the file.
         w->ui().TxtSend->setPlainText(QStringLiteral("after"));
         w->ui().CmdSend->click();
-        QCOMPARE(rec->messages, QStringList{chosen});
+        QCOMPARE(rec->messages, QStringList{shown()});
         const QByteArray all = received();
         QCOMPARE(all.size(), 6 + bytes.size() + 5);
         QVERIFY(all == "before" + bytes + "after");
@@ -318,7 +321,7 @@ private Q_SLOTS:
         QCOMPARE(got.size(), bytes.size());
         QVERIFY(got == bytes);
         QTRY_COMPARE(w->counters().sendTotal(), qint32(bytes.size()));
-        QCOMPARE(rec->messages, QStringList{chosen});
+        QCOMPARE(rec->messages, QStringList{shown()});
     }
 
     void readFailsMidFile_data()
@@ -365,7 +368,7 @@ private Q_SLOTS:
         QVERIFY(w->connection().udpOpen());
         QVERIFY(w->ui().sending->isEnabled());
         w->ui().sending->trigger();
-        QCOMPARE(rec->messages, (QStringList{chosen, MsgNoConnection}));
+        QCOMPARE(rec->messages, (QStringList{shown(), MsgNoConnection}));
         QCOMPARE(w->counters().sendTotal(), 0);
         QCOMPARE(w->ui().StatusBar1->panelText(3), QStringLiteral("发送:0"));
         // The first datagram to arrive is the marker sent after the refusal.
@@ -420,7 +423,7 @@ private Q_SLOTS:
         }
         QVERIFY(connectTcp(false));
         w->ui().sending->trigger();
-        QStringList expected{chosen};
+        QStringList expected{shown()};
         if (!message.isEmpty())
             expected << message;
         QCOMPARE(rec->messages, expected);
