@@ -14,7 +14,7 @@ bool near(float actual, double expected) { return std::fabs(double(actual) - exp
              qPrintable(QStringLiteral(#actual " = %1, expected %2").arg(double(actual), 0, 'f', 4).arg(expected)))
 }
 
-class TstLayout : public QObject {
+class tst_Layout : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void pass_data();
@@ -24,7 +24,7 @@ private Q_SLOTS:
     void negativeSizeNotApplied();
 };
 
-void TstLayout::pass_data()
+void tst_Layout::pass_data()
 {
     QTest::addColumn<float>("width");
     QTest::addColumn<float>("height");
@@ -52,7 +52,7 @@ void TstLayout::pass_data()
     QTest::newRow("wide and low") << 12000.f << 100.f << 12000.f << 6675.f << 9480. << 5695. << 3565.04 << 4225.04 << 1409.96;
 }
 
-void TstLayout::pass()
+void tst_Layout::pass()
 {
     QFETCH(float, width);
     QFETCH(float, height);
@@ -92,7 +92,7 @@ void TstLayout::pass()
     CHECK_NEAR(r.CheckSendTop, sendTop - 215);
 }
 
-void TstLayout::valuesAreSinglePrecision()
+void tst_Layout::valuesAreSinglePrecision()
 {
     // Each value is rounded to single precision when it is assigned, and the next step
     // works from that rounded value.
@@ -104,7 +104,7 @@ void TstLayout::valuesAreSinglePrecision()
     QCOMPARE(r.CheckSendTop, float(double(r.TxtSendTop) - 255.0 + 40.0));
 }
 
-void TstLayout::minimisedKeepsLayout()
+void tst_Layout::minimisedKeepsLayout()
 {
     // While minimised the size cannot be set: the sizes that come out negative are not
     // applied, and the rest of the pass, working from the kept sizes, changes nothing.
@@ -140,7 +140,7 @@ void TstLayout::minimisedKeepsLayout()
     QCOMPARE(*restored.TxtSendHeight, *normal.TxtSendHeight);
 }
 
-void TstLayout::negativeSizeNotApplied()
+void tst_Layout::negativeSizeNotApplied()
 {
     // Without the minimum, a data area height of 100 leaves no room for the send box:
     // its height (100 - 722.6 - 60) is not applied, while the positions still are.
@@ -154,5 +154,5 @@ void TstLayout::negativeSizeNotApplied()
     CHECK_NEAR(*r.TxtSendWidth, 10000 - 2520);
 }
 
-QTEST_GUILESS_MAIN(TstLayout)
+QTEST_GUILESS_MAIN(tst_Layout)
 #include "tst_layout.moc"

@@ -9,7 +9,7 @@
 
 using namespace Encoding;
 
-class TstEncoding : public QObject {
+class tst_Encoding : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void gbBytes_data();
@@ -21,7 +21,7 @@ private Q_SLOTS:
     void decodeArrival();
 };
 
-void TstEncoding::gbBytes_data()
+void tst_Encoding::gbBytes_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");
@@ -31,7 +31,7 @@ void TstEncoding::gbBytes_data()
     QTest::newRow("mixed") << QStringLiteral("你好, a") << QByteArray("\xC4\xE3\xBA\xC3, a");
 }
 
-void TstEncoding::gbBytes()
+void tst_Encoding::gbBytes()
 {
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
@@ -39,7 +39,7 @@ void TstEncoding::gbBytes()
     QCOMPARE(fromAnsi(exact(bytes)), text);
 }
 
-void TstEncoding::gbRoundTrip()
+void tst_Encoding::gbRoundTrip()
 {
     // CJK text, full-width punctuation, Latin-1 letters and a character outside the BMP
     // (four bytes in GB18030) all come back unchanged.
@@ -50,7 +50,7 @@ void TstEncoding::gbRoundTrip()
     QCOMPARE(fromAnsi(exact(bytes)), text);
 }
 
-void TstEncoding::utf16LE_data()
+void tst_Encoding::utf16LE_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");
@@ -63,7 +63,7 @@ void TstEncoding::utf16LE_data()
     QTest::newRow("surrogate pair") << QString::fromUcs4(U"\U0001F600") << QByteArray("\x3D\xD8\x00\xDE", 4);
 }
 
-void TstEncoding::utf16LE()
+void tst_Encoding::utf16LE()
 {
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
@@ -71,7 +71,7 @@ void TstEncoding::utf16LE()
     QCOMPARE(fromUtf16LE(exact(bytes)), text);
 }
 
-void TstEncoding::decodeArrival_data()
+void tst_Encoding::decodeArrival_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<QByteArray>("bytes");
@@ -102,7 +102,7 @@ void TstEncoding::decodeArrival_data()
     QTest::newRow("Unicode zero kept") << int(Unicode) << QByteArray("\0\0A\0", 4) << QString(QChar(u'\0')) + u'A';
 }
 
-void TstEncoding::decodeArrival()
+void tst_Encoding::decodeArrival()
 {
     QFETCH(int, mode);
     QFETCH(QByteArray, bytes);
@@ -116,5 +116,5 @@ void TstEncoding::decodeArrival()
     QCOMPARE(decodeArrivalWithin(exact(bytes), qint16(mode), text.size() - 1), std::optional<QString>());
 }
 
-QTEST_GUILESS_MAIN(TstEncoding)
+QTEST_GUILESS_MAIN(tst_Encoding)
 #include "tst_encoding.moc"

@@ -39,7 +39,7 @@ int countOrOverflow(const QString &text, qint16 mode)
 }
 }
 
-class TstModPubFun : public QObject {
+class tst_ModPubFun : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void byteToHex_data();
@@ -57,7 +57,7 @@ private Q_SLOTS:
     void countBytesByMode();
 };
 
-void TstModPubFun::byteToHex_data()
+void tst_ModPubFun::byteToHex_data()
 {
     QTest::addColumn<int>("value");
     QTest::addColumn<QString>("hex");
@@ -69,14 +69,14 @@ void TstModPubFun::byteToHex_data()
     QTest::newRow("255") << 255 << "FF";
 }
 
-void TstModPubFun::byteToHex()
+void tst_ModPubFun::byteToHex()
 {
     QFETCH(int, value);
     QFETCH(QString, hex);
     QCOMPARE(ByteToHex(qint16(value)), hex);
 }
 
-void TstModPubFun::hexPairToByte_data()
+void tst_ModPubFun::hexPairToByte_data()
 {
     QTest::addColumn<QString>("pair");
     QTest::addColumn<int>("value");
@@ -88,7 +88,7 @@ void TstModPubFun::hexPairToByte_data()
     QTest::newRow("9C") << "9C" << 0x9C << "9C";
 }
 
-void TstModPubFun::hexPairToByte()
+void tst_ModPubFun::hexPairToByte()
 {
     QFETCH(QString, pair);
     QFETCH(int, value);
@@ -97,7 +97,7 @@ void TstModPubFun::hexPairToByte()
     QCOMPARE(pair, upper); // the caller's variable is upper-cased
 }
 
-void TstModPubFun::hexPairToByteRejectsNonDigits()
+void tst_ModPubFun::hexPairToByteRejectsNonDigits()
 {
     for (QString bad : {QStringLiteral("G1"), QStringLiteral("1"), QStringLiteral("123"), QStringLiteral("1 ")}) {
         bool threw = false;
@@ -110,7 +110,7 @@ void TstModPubFun::hexPairToByteRejectsNonDigits()
     }
 }
 
-void TstModPubFun::hexStrToBytes_data()
+void tst_ModPubFun::hexStrToBytes_data()
 {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QByteArray>("bytes");
@@ -147,7 +147,7 @@ void TstModPubFun::hexStrToBytes_data()
     QTest::newRow("error at the end") << "41 42 -" << none << MsgHexBad << "41 42 -";
 }
 
-void TstModPubFun::hexStrToBytes()
+void tst_ModPubFun::hexStrToBytes()
 {
     QFETCH(QString, input);
     QFETCH(QByteArray, bytes);
@@ -166,7 +166,7 @@ void TstModPubFun::hexStrToBytes()
     QCOMPARE(told, message);
 }
 
-void TstModPubFun::hexStrToBytesLongText()
+void tst_ModPubFun::hexStrToBytesLongText()
 {
     // Longer than a 16-bit length: parsed all the same, with a wide count.
     QString text;
@@ -184,7 +184,7 @@ void TstModPubFun::hexStrToBytesLongText()
     QCOMPARE(text, text.toUpper());
 }
 
-void TstModPubFun::hexRoundTrip()
+void tst_ModPubFun::hexRoundTrip()
 {
     QString text;
     QByteArray all;
@@ -199,7 +199,7 @@ void TstModPubFun::hexRoundTrip()
     QCOMPARE(count, 256);
 }
 
-void TstModPubFun::countBytes_data()
+void tst_ModPubFun::countBytes_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("gb");      // Overflows: the call fails with an overflow error
@@ -227,7 +227,7 @@ void TstModPubFun::countBytes_data()
     QTest::newRow("100000 ASCII") << QString(100000, u'a') << Overflows << Overflows;
 }
 
-void TstModPubFun::countBytes()
+void tst_ModPubFun::countBytes()
 {
     QFETCH(QString, text);
     QFETCH(int, gb);
@@ -238,7 +238,7 @@ void TstModPubFun::countBytes()
     QCOMPARE(text, before);
 }
 
-void TstModPubFun::countBytesMatchesByteRule()
+void tst_ModPubFun::countBytesMatchesByteRule()
 {
     // Random texts of every length up to 40 and a few long ones, over units chosen near
     // the 0x00FF / 0x0100 edge and at the extremes, against the byte rule taken literally.
@@ -262,11 +262,11 @@ void TstModPubFun::countBytesMatchesByteRule()
     }
 }
 
-void TstModPubFun::countBytesByMode()
+void tst_ModPubFun::countBytesByMode()
 {
     QCOMPARE(int(CountBytes(QStringLiteral("ab"), Encoding::Unicode)), 4);
     QCOMPARE(int(CountBytes(QStringLiteral("ab"), Encoding::GB)), 2);
 }
 
-QTEST_GUILESS_MAIN(TstModPubFun)
+QTEST_GUILESS_MAIN(tst_ModPubFun)
 #include "tst_modpubfun.moc"

@@ -4,7 +4,7 @@
 #include <QLocale>
 #include <QtTest>
 
-class TstProgressText : public QObject {
+class tst_ProgressText : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void singleToText_data();
@@ -14,7 +14,7 @@ private Q_SLOTS:
     void progressLabel();
 };
 
-void TstProgressText::singleToText_data()
+void tst_ProgressText::singleToText_data()
 {
     QTest::addColumn<float>("value");
     QTest::addColumn<QString>("text");
@@ -45,14 +45,14 @@ void TstProgressText::singleToText_data()
     QTest::newRow("-0.25") << -0.25f << "-0.25";
 }
 
-void TstProgressText::singleToText()
+void tst_ProgressText::singleToText()
 {
     QFETCH(float, value);
     QFETCH(QString, text);
     QCOMPARE(::singleToText(value), text);
 }
 
-void TstProgressText::ignoresLocale()
+void tst_ProgressText::ignoresLocale()
 {
     // The caption always uses '.' and no digit grouping, whatever the user's locale.
     const QLocale saved;
@@ -62,7 +62,7 @@ void TstProgressText::ignoresLocale()
     QLocale::setDefault(saved);
 }
 
-void TstProgressText::progressLabel_data()
+void tst_ProgressText::progressLabel_data()
 {
     QTest::addColumn<float>("k");
     QTest::addColumn<float>("n");
@@ -73,7 +73,7 @@ void TstProgressText::progressLabel_data()
     QTest::newRow("eight digits") << 12345678.f << 99999999.f << "1.234568E+07/1E+08";
 }
 
-void TstProgressText::progressLabel()
+void tst_ProgressText::progressLabel()
 {
     QFETCH(float, k);
     QFETCH(float, n);
@@ -81,5 +81,5 @@ void TstProgressText::progressLabel()
     QCOMPARE(::progressLabel(k, n), text);
 }
 
-QTEST_GUILESS_MAIN(TstProgressText)
+QTEST_GUILESS_MAIN(tst_ProgressText)
 #include "tst_progresstext.moc"

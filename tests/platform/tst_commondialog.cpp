@@ -13,7 +13,7 @@
 
 #include <memory>
 
-class TstCommonDialog : public QObject {
+class tst_CommonDialog : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void cleanup() { CommonDialog::setHook({}); }
@@ -36,7 +36,7 @@ static bool onWindows() { return QDir::separator() == QLatin1Char('\\'); }
 
 static const QString SendFilter = QStringLiteral("All Files (*.*)|*.*|Text Files(*.txt)|*.txt|");
 
-void TstCommonDialog::hookGetsSettings()
+void tst_CommonDialog::hookGetsSettings()
 {
     CommonDialog seen;
     int calls = 0;
@@ -61,7 +61,7 @@ void TstCommonDialog::hookGetsSettings()
     QCOMPARE(dlg.FileName, QStringLiteral("/tmp/payload.bin"));
 }
 
-void TstCommonDialog::cancel_data()
+void tst_CommonDialog::cancel_data()
 {
     QTest::addColumn<bool>("cancelError");
     QTest::addColumn<bool>("throws");
@@ -71,7 +71,7 @@ void TstCommonDialog::cancel_data()
     QTest::newRow("no CancelError") << false << false << "";
 }
 
-void TstCommonDialog::cancel()
+void tst_CommonDialog::cancel()
 {
     QFETCH(bool, cancelError);
     QFETCH(bool, throws);
@@ -92,7 +92,7 @@ void TstCommonDialog::cancel()
     QCOMPARE(dlg.FileName, fileAfter);
 }
 
-void TstCommonDialog::nameFilters_data()
+void tst_CommonDialog::nameFilters_data()
 {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<int>("index");
@@ -116,7 +116,7 @@ void TstCommonDialog::nameFilters_data()
     QTest::newRow("no filter") << "" << 1 << QStringList {} << "";
 }
 
-void TstCommonDialog::nameFilters()
+void tst_CommonDialog::nameFilters()
 {
     QFETCH(QString, filter);
     QFETCH(int, index);
@@ -131,7 +131,7 @@ void TstCommonDialog::nameFilters()
 
 // What the system's Open dialog is given: each entry's label as shown, its patterns as
 // Windows reads them ("*.*" every file), the entry selected first (0-based).
-void TstCommonDialog::systemSettings_data()
+void tst_CommonDialog::systemSettings_data()
 {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<int>("index");
@@ -153,7 +153,7 @@ void TstCommonDialog::systemSettings_data()
     QTest::newRow("no filter") << "" << 1 << QStringList {} << QStringList {} << 0;
 }
 
-void TstCommonDialog::systemSettings()
+void tst_CommonDialog::systemSettings()
 {
     QFETCH(QString, filter);
     QFETCH(int, index);
@@ -174,7 +174,7 @@ void TstCommonDialog::systemSettings()
 // The folder a dialog opens in. On Linux the dialog's own earlier choice (Qt's choice
 // before there is one). On Windows the folder last chosen in any dialog of this run, else
 // the user's Documents; nothing is kept between runs.
-void TstCommonDialog::startFolder_data()
+void tst_CommonDialog::startFolder_data()
 {
     QTest::addColumn<QString>("ownFile");    // in folder "a"
     QTest::addColumn<QString>("lastChosen"); // a folder name under the fixture, or ""
@@ -187,7 +187,7 @@ void TstCommonDialog::startFolder_data()
     QTest::newRow("last folder gone") << "" << "gone" << "" << "documents";
 }
 
-void TstCommonDialog::startFolder()
+void tst_CommonDialog::startFolder()
 {
     QFETCH(QString, ownFile);
     QFETCH(QString, lastChosen);
@@ -207,7 +207,7 @@ void TstCommonDialog::startFolder()
 
 // A choice through the dialog is the run's last: the next dialog opens there, with the
 // name in its name box when it is the dialog's own choice.
-void TstCommonDialog::reopensWhereTheLastChoiceWas()
+void tst_CommonDialog::reopensWhereTheLastChoiceWas()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -230,7 +230,7 @@ void TstCommonDialog::reopensWhereTheLastChoiceWas()
 }
 
 // A path reads with the system's separators.
-void TstCommonDialog::displayPath()
+void tst_CommonDialog::displayPath()
 {
     const QString shown = CommonDialog::displayPath(QStringLiteral("C:/Users/tester/small.txt"));
     QCOMPARE(shown, onWindows() ? QStringLiteral("C:\\Users\\tester\\small.txt")
@@ -238,7 +238,7 @@ void TstCommonDialog::displayPath()
 }
 
 // The real dialog, driven from a timer inside its own event loop and always closed.
-void TstCommonDialog::realDialog()
+void tst_CommonDialog::realDialog()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -318,5 +318,5 @@ void TstCommonDialog::realDialog()
     QCOMPARE(dlg.FileName, dir.filePath(QStringLiteral("firmware")));
 }
 
-QTEST_MAIN(TstCommonDialog)
+QTEST_MAIN(tst_CommonDialog)
 #include "tst_commondialog.moc"

@@ -7,7 +7,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-class TstIntervalTimer : public QObject {
+class tst_IntervalTimer : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void defaults();
@@ -22,14 +22,14 @@ private Q_SLOTS:
 
 static QTimer *wakeOf(IntervalTimer &t) { return t.findChild<QTimer *>(); }
 
-void TstIntervalTimer::defaults()
+void tst_IntervalTimer::defaults()
 {
     IntervalTimer t;
     QCOMPARE(t.Interval(), 0);
     QVERIFY(!t.Enabled());
 }
 
-void TstIntervalTimer::intervalZeroNeverFires()
+void tst_IntervalTimer::intervalZeroNeverFires()
 {
     IntervalTimer t;
     QSignalSpy spy(&t, &IntervalTimer::Timer);
@@ -50,7 +50,7 @@ void TstIntervalTimer::intervalZeroNeverFires()
     QCOMPARE(spy.count(), seen);
 }
 
-void TstIntervalTimer::enabledTicksDisabledStops()
+void tst_IntervalTimer::enabledTicksDisabledStops()
 {
     IntervalTimer t;
     QSignalSpy spy(&t, &IntervalTimer::Timer);
@@ -67,7 +67,7 @@ void TstIntervalTimer::enabledTicksDisabledStops()
     QCOMPARE(spy.count(), seen);
 }
 
-void TstIntervalTimer::intervalBounds_data()
+void tst_IntervalTimer::intervalBounds_data()
 {
     QTest::addColumn<qint64>("ms");
     QTest::addColumn<bool>("ok");
@@ -79,7 +79,7 @@ void TstIntervalTimer::intervalBounds_data()
     QTest::newRow("huge") << (qint64(1) << 40) << false;
 }
 
-void TstIntervalTimer::intervalBounds()
+void tst_IntervalTimer::intervalBounds()
 {
     QFETCH(qint64, ms);
     QFETCH(bool, ok);
@@ -96,7 +96,7 @@ void TstIntervalTimer::intervalBounds()
     QCOMPARE(t.Interval(), ok ? int(ms) : 100); // a rejected value changes nothing
 }
 
-void TstIntervalTimer::handlerDisablesItself()
+void tst_IntervalTimer::handlerDisablesItself()
 {
     IntervalTimer t;
     int ticks = 0;
@@ -117,7 +117,7 @@ void TstIntervalTimer::handlerDisablesItself()
     QCOMPARE(ticks, 2);
 }
 
-void TstIntervalTimer::handlerDeletesTimer()
+void tst_IntervalTimer::handlerDeletesTimer()
 {
     QPointer<IntervalTimer> t = new IntervalTimer;
     int ticks = 0;
@@ -132,7 +132,7 @@ void TstIntervalTimer::handlerDeletesTimer()
     QCOMPARE(ticks, 1);
 }
 
-void TstIntervalTimer::reentrantTickSkipped()
+void tst_IntervalTimer::reentrantTickSkipped()
 {
     IntervalTimer t;
     int depth = 0, maxDepth = 0, ticks = 0;
@@ -154,5 +154,5 @@ void TstIntervalTimer::reentrantTickSkipped()
     QCOMPARE(maxDepth, 1);
 }
 
-QTEST_MAIN(TstIntervalTimer)
+QTEST_MAIN(tst_IntervalTimer)
 #include "tst_intervaltimer.moc"

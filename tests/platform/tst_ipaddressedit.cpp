@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-class TstIpAddressEdit : public QObject {
+class tst_IpAddressEdit : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void setTextText_data();
@@ -45,7 +45,7 @@ static QString shownFields(const IpAddressEdit &e)
 }
 
 // The addresses here are only written into the entry and read back; nothing is opened.
-void TstIpAddressEdit::setTextText_data()
+void tst_IpAddressEdit::setTextText_data()
 {
     QTest::addColumn<QString>("in");
     QTest::addColumn<QString>("text");
@@ -66,7 +66,7 @@ void TstIpAddressEdit::setTextText_data()
     QTest::newRow("host name") << "localhost" << "..." << "|||";
 }
 
-void TstIpAddressEdit::setTextText()
+void tst_IpAddressEdit::setTextText()
 {
     QFETCH(QString, in);
     QFETCH(QString, text);
@@ -118,7 +118,7 @@ static void typeKeys(QWidget *target, const QString &keys)
 // first field is selected. Plain characters are typed one by one; {BS}, {Left}, {Right},
 // {End} and {Paste} (Ctrl+V with the clipboard column) are single keys. The addresses are
 // only typed and read back; nothing is opened.
-void TstIpAddressEdit::typing_data()
+void tst_IpAddressEdit::typing_data()
 {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("clipboard");
@@ -151,7 +151,7 @@ void TstIpAddressEdit::typing_data()
     QTest::newRow("paste inner blanks") << "{Paste}" << "127. 0.0.2" << "192.168.1.24";
 }
 
-void TstIpAddressEdit::typing()
+void tst_IpAddressEdit::typing()
 {
     QFETCH(QString, keys);
     QFETCH(QString, clipboard);
@@ -174,7 +174,7 @@ void TstIpAddressEdit::typing()
 // Select all in any field takes the whole address (192.168.1.24 here), and a whole
 // address typed in a row fills the entry from wherever it is typed. The caret is put into
 // `field` by a click. The addresses are only typed and read back; nothing is opened.
-void TstIpAddressEdit::wholeAddress_data()
+void tst_IpAddressEdit::wholeAddress_data()
 {
     QTest::addColumn<int>("field");
     QTest::addColumn<QString>("keys");
@@ -213,7 +213,7 @@ void TstIpAddressEdit::wholeAddress_data()
                                                           << "192.10.20.30" << false << "";
 }
 
-void TstIpAddressEdit::wholeAddress()
+void tst_IpAddressEdit::wholeAddress()
 {
     QFETCH(int, field);
     QFETCH(QString, keys);
@@ -239,7 +239,7 @@ void TstIpAddressEdit::wholeAddress()
 
 // A right click into another field keeps the whole address selected for the context
 // menu, whose copy and delete take all of it. Nothing is opened.
-void TstIpAddressEdit::wholeAddressKeptForRightClick()
+void tst_IpAddressEdit::wholeAddressKeptForRightClick()
 {
     Shown s;
     IpAddressEdit &e = s.e;
@@ -259,7 +259,7 @@ void TstIpAddressEdit::wholeAddressKeptForRightClick()
 }
 
 // Typed into the entry only; nothing is opened.
-void TstIpAddressEdit::backspaceAndArrowsCrossFields()
+void tst_IpAddressEdit::backspaceAndArrowsCrossFields()
 {
     Shown s;
     IpAddressEdit &e = s.e;
@@ -278,7 +278,7 @@ void TstIpAddressEdit::backspaceAndArrowsCrossFields()
     QCOMPARE(e.Text(), QStringLiteral("105.9.."));
 }
 
-void TstIpAddressEdit::textChangedOncePerChange()
+void tst_IpAddressEdit::textChangedOncePerChange()
 {
     IpAddressEdit e;
     QSignalSpy spy(&e, &IpAddressEdit::textChanged);
@@ -294,7 +294,7 @@ void TstIpAddressEdit::textChangedOncePerChange()
     QCOMPARE(spy.count(), 4);
 }
 
-void TstIpAddressEdit::enabledAndAccessible()
+void tst_IpAddressEdit::enabledAndAccessible()
 {
     IpAddressEdit e;
     e.setEnabled(false);
@@ -312,5 +312,5 @@ void TstIpAddressEdit::enabledAndAccessible()
     QVERIFY(!names.contains(QString()));
 }
 
-QTEST_MAIN(TstIpAddressEdit)
+QTEST_MAIN(tst_IpAddressEdit)
 #include "tst_ipaddressedit.moc"

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-class TstLamps : public QObject {
+class tst_Lamps : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void lamp_data();
@@ -20,7 +20,7 @@ private Q_SLOTS:
     void themesHoldAppIcon();
 };
 
-void TstLamps::lamp_data()
+void tst_Lamps::lamp_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<QColor>("fill");
@@ -28,7 +28,7 @@ void TstLamps::lamp_data()
     QTest::newRow("2 active") << 2 << QColor(0x00, 0xFF, 0x00);
 }
 
-void TstLamps::lamp()
+void tst_Lamps::lamp()
 {
     QFETCH(int, index);
     QFETCH(QColor, fill);
@@ -47,7 +47,7 @@ void TstLamps::lamp()
     QCOMPARE(at(10, 10), fill);                   // no highlight at the lower right
 }
 
-void TstLamps::badIndex()
+void tst_Lamps::badIndex()
 {
     for (int index : {0, 3}) {
         bool threw = false;
@@ -60,7 +60,7 @@ void TstLamps::badIndex()
     }
 }
 
-void TstLamps::appIcon()
+void tst_Lamps::appIcon()
 {
     const QIcon icon = ::appIcon();
     QVERIFY(!icon.isNull());
@@ -70,7 +70,7 @@ void TstLamps::appIcon()
     QVERIFY(img.pixelColor(16, 16).alpha() > 0);
 }
 
-void TstLamps::builtInIconDrawnOnce()
+void tst_Lamps::builtInIconDrawnOnce()
 {
     // Every window takes the same pictures rather than drawing them again.
     QCOMPARE(builtInAppIcon().cacheKey(), builtInAppIcon().cacheKey());
@@ -79,7 +79,7 @@ void TstLamps::builtInIconDrawnOnce()
 
 // Where an icon file is looked for before the theme is asked: a size's "apps" folder of the
 // current theme, its fallback or hicolor, or a fallback folder; nothing else.
-void TstLamps::themesHoldAppIcon_data()
+void tst_Lamps::themesHoldAppIcon_data()
 {
     QTest::addColumn<QString>("file");   // under the search folder; "fallback/..." for the fallback folder
     QTest::addColumn<bool>("held");
@@ -96,7 +96,7 @@ void TstLamps::themesHoldAppIcon_data()
     QTest::newRow("nothing") << QString() << false;
 }
 
-void TstLamps::themesHoldAppIcon()
+void tst_Lamps::themesHoldAppIcon()
 {
     QFETCH(QString, file);
     QFETCH(bool, held);
@@ -127,5 +127,5 @@ void TstLamps::themesHoldAppIcon()
     QCOMPARE(found, held);
 }
 
-QTEST_MAIN(TstLamps)
+QTEST_MAIN(tst_Lamps)
 #include "tst_lamps.moc"

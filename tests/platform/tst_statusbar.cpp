@@ -23,7 +23,7 @@ struct Docked {
     }
 };
 
-class TstStatusBar : public QObject {
+class tst_StatusBar : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initialTexts();
@@ -38,7 +38,7 @@ private Q_SLOTS:
     void midnightArmed();
 };
 
-void TstStatusBar::initialTexts()
+void tst_StatusBar::initialTexts()
 {
     StatusBar bar;
     QCOMPARE(bar.panelText(1), QString());
@@ -52,7 +52,7 @@ void TstStatusBar::initialTexts()
     QCOMPARE(bar.panel(1)->text(), QStringLiteral("本地IP：127.0.0.1 无连接"));
 }
 
-void TstStatusBar::panels_data()
+void tst_StatusBar::panels_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<int>("bevel");
@@ -64,7 +64,7 @@ void TstStatusBar::panels_data()
     QTest::newRow("5 date") << 5 << int(StatusPanel::Inset) << int(Qt::AlignCenter);
 }
 
-void TstStatusBar::panels()
+void tst_StatusBar::panels()
 {
     QFETCH(int, index);
     QFETCH(int, bevel);
@@ -94,7 +94,7 @@ void TstStatusBar::panels()
     QCOMPARE(p->frameShadow(), QFrame::Sunken);
 }
 
-void TstStatusBar::widths()
+void tst_StatusBar::widths()
 {
     Docked d; // the main window's smallest client width
     QVERIFY(QTest::qWaitForWindowExposed(&d.win));
@@ -126,14 +126,14 @@ void TstStatusBar::widths()
     QCOMPARE(bar->panel(5)->width(), Tw(500));
 }
 
-void TstStatusBar::click_data()
+void tst_StatusBar::click_data()
 {
     QTest::addColumn<int>("index");
     for (int i = 1; i <= 5; ++i)
         QTest::addRow("panel %d", i) << i;
 }
 
-void TstStatusBar::click()
+void tst_StatusBar::click()
 {
     QFETCH(int, index);
     Docked d;
@@ -144,7 +144,7 @@ void TstStatusBar::click()
     QCOMPARE(spy.at(0).at(0).toInt(), index);
 }
 
-void TstStatusBar::otherButtonsDoNothing()
+void tst_StatusBar::otherButtonsDoNothing()
 {
     Docked d;
     QVERIFY(QTest::qWaitForWindowExposed(&d.win));
@@ -154,7 +154,7 @@ void TstStatusBar::otherButtonsDoNothing()
     QCOMPARE(spy.count(), 0);
 }
 
-void TstStatusBar::dateText()
+void tst_StatusBar::dateText()
 {
     const QDate d(2031, 12, 25);
     const QString t = StatusBar::dateText(d);
@@ -167,7 +167,7 @@ void TstStatusBar::dateText()
 // The date's text stays clear of the size grip: beside it where there is room, and at the
 // main window's smallest width, where there is not, the grip gives way until the window
 // is wider.
-void TstStatusBar::dateClearOfSizeGrip()
+void tst_StatusBar::dateClearOfSizeGrip()
 {
     Docked d;
     QVERIFY(QTest::qWaitForWindowExposed(&d.win));
@@ -191,7 +191,7 @@ void TstStatusBar::dateClearOfSizeGrip()
     QVERIFY(clear());
 }
 
-void TstStatusBar::midnightArmed()
+void tst_StatusBar::midnightArmed()
 {
     StatusBar bar;
     auto *t = bar.findChild<QTimer *>(QStringLiteral("MidnightTimer"));
@@ -205,5 +205,5 @@ void TstStatusBar::midnightArmed()
     QVERIFY(t->remainingTime() <= toMidnight + 1000);
 }
 
-QTEST_MAIN(TstStatusBar)
+QTEST_MAIN(tst_StatusBar)
 #include "tst_statusbar.moc"

@@ -4,7 +4,7 @@
 
 #include <QtTest>
 
-class TstTotals : public QObject {
+class tst_Totals : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void addToTotal_data();
@@ -13,7 +13,7 @@ private Q_SLOTS:
     void panelTexts();
 };
 
-void TstTotals::addToTotal_data()
+void tst_Totals::addToTotal_data()
 {
     QTest::addColumn<qint32>("start");
     QTest::addColumn<qint64>("n");
@@ -28,7 +28,7 @@ void TstTotals::addToTotal_data()
     QTest::newRow("largest single addition") << 0 << qint64(2147483647) << 2147483647 << false;
 }
 
-void TstTotals::addToTotal()
+void tst_Totals::addToTotal()
 {
     QFETCH(qint32, start);
     QFETCH(qint64, n);
@@ -45,7 +45,7 @@ void TstTotals::addToTotal()
     QCOMPARE(total, after);
 }
 
-void TstTotals::panelTexts_data()
+void tst_Totals::panelTexts_data()
 {
     QTest::addColumn<qint32>("total");
     QTest::addColumn<QString>("recv");
@@ -56,7 +56,7 @@ void TstTotals::panelTexts_data()
     QTest::newRow("maximum") << 2147483647 << QStringLiteral("收到:2147483647") << QStringLiteral("发送:2147483647");
 }
 
-void TstTotals::panelTexts()
+void tst_Totals::panelTexts()
 {
     QFETCH(qint32, total);
     QFETCH(QString, recv);
@@ -65,5 +65,5 @@ void TstTotals::panelTexts()
     QCOMPARE(sendPanelText(total), send);
 }
 
-QTEST_GUILESS_MAIN(TstTotals)
+QTEST_GUILESS_MAIN(tst_Totals)
 #include "tst_totals.moc"
