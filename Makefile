@@ -82,7 +82,7 @@ bench-startup-windows: windows
 	@cmake --build $(WIN_DIR) -j $(JOBS) --target brisklane_bare_window
 	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target brisklane_startup_bench
-	unshare -n sh -c 'ip link set lo up; exec sh bench/startup/wine.sh $(WIN_DIR) $(BUILD_DIR) $(STARTUP_RUNS) $(STARTUP_ALSO)'
+	sh bench/startup/wine.sh $(WIN_DIR) $(BUILD_DIR) $(STARTUP_RUNS) $(STARTUP_ALSO)
 
 # Windows: Qt cross-built once into ~/.cache/brisklane (scripts/build-qt-windows.sh), then
 # the program, its zip and its installer in $(WIN_DIR); the tests run under Wine.

@@ -15,9 +15,9 @@ tries=${2:-50}
 seconds=${3:-40}
 port=47123
 
-if [ "${BRISKLANE_ISOLATED:-}" != 1 ]; then
-  exec env BRISKLANE_ISOLATED=1 unshare -n sh -c 'ip link set lo up && exec sh "$@"' sh "$0" "$@"
-fi
+. "$here/scripts/wine-netns.sh"
+netns_reexec "$0" "$@"
+netns_check
 
 probe="$build/tests/reconnect_probe.exe"
 [ -f "$probe" ] || { echo "wine-reconnect: no $probe (cmake --build $build --target reconnect_probe)" >&2; exit 2; }
@@ -28,19 +28,20 @@ for dll in libstdc++-6.dll libwinpthread-1.dll; do
 done
 printf '[Paths]\r\nPrefix=Z:%s\r\n' "$qt" > "$build/tests/qt.conf"
 
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEPREFIX="$build/wine-reconnect"
-rm -rf "$WINEPREFIX"
-mkdir -p "$WINEPREFIX"
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+prefix="$build/wine-reconnect"
+rm -rf "$prefix"
 steps=$(mktemp -d)
 peer_pid=""
 cleanup() {
   [ -n "$peer_pid" ] && kill "$peer_pid" 2>/dev/null || true
-  wineserver -k 2>/dev/null || true
+  netns_cleanup
   rm -rf "$steps"
 }
 trap cleanup EXIT
-# The server first, inside the namespace, so no wine process meets one outside it.
-wineserver -p
+# The server first, inside the namespace and checked there, so no wine process meets one
+# outside it.
+wine_server_start "$prefix"
 wineboot -i >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
 
