@@ -48,11 +48,18 @@ bool TcpLink::takesSends() const
 }
 
 qint64 TcpLink::waiting() const { return m_queue->waiting(); }
-bool TcpLink::queueIsEmpty() const { return m_queue->isEmpty(); }
+
+qint64 TcpLink::send(const QByteArray &bytes, quint64 id)
+{
+    if (!m_queue->isEmpty()) {
+        // Behind a queued file, the bytes wait their turn.
+        m_queue->appendBytes(bytes, id);
+        return bytes.size();
+    }
+    return m_queue->writeNow(bytes, id);
+}
 
 qint64 TcpLink::writeNow(const QByteArray &bytes, quint64 id) { return m_queue->writeNow(bytes, id); }
-
-void TcpLink::appendBytes(const QByteArray &bytes, quint64 id) { m_queue->appendBytes(bytes, id); }
 
 void TcpLink::appendFile(std::unique_ptr<QIODevice> file, qint64 length, quint64 id)
 {

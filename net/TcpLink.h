@@ -69,11 +69,11 @@ public:
     bool takesSends() const;
     // Bytes taken and not yet written to the system.
     qint64 waiting() const;
-    // Nothing is queued behind the socket: a send may go to it at once.
-    bool queueIsEmpty() const;
+    // The bytes of send `id`, after everything taken before them: handed to the socket at
+    // once when nothing is queued behind it, else queued. Returns what was taken, or -1.
+    qint64 send(const QByteArray &bytes, quint64 id);
     // As SendQueue's (send `id`).
     qint64 writeNow(const QByteArray &bytes, quint64 id);
-    void appendBytes(const QByteArray &bytes, quint64 id);
     void appendFile(std::unique_ptr<QIODevice> file, qint64 length, quint64 id);
 
     void retire();

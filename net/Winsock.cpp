@@ -3,15 +3,15 @@
 #include "codec/AppError.h"
 #include "codec/Encoding.h"
 #include "codec/WholeNumber.h"
-#include "net/DatagramQueue.h"
+#include "net/LoopbackGuard.h"
 #include "net/RequestQueue.h"
 #include "net/TcpAttempt.h"
+#include "net/UdpEndpoint.h"
 
 #include <QNetworkInterface>
 #include <QNetworkProxy>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QUdpSocket>
 
 #include <QScopeGuard>
 
@@ -20,26 +20,9 @@ namespace {
 // Largest piece of a TCP stream handed to one DataArrival, and the most the socket reads
 // ahead of the handlers: a flood is taken in steps of this size, never all at once.
 constexpr qint64 kChunk = 1 << 20;
-constexpr qint64 kMaxDatagram = DatagramQueue::kMaxDatagram;
 // Bytes that may wait in a TCP connection's send queue (files queued whole included) before
 // further sends are refused.
 constexpr qint64 kMaxQueuedSend = qint64(64) << 20;
-// The receive buffer asked of the system for a UDP endpoint.
-constexpr qint64 kReceiveBuffer = qint64(4) << 20;
-
-// Set by the tests and benchmarks so that none of them, whatever it does, can reach a host
-// other than this machine's loopback: a connect or datagram elsewhere is refused.
-bool g_loopbackOnly = false;
-
-void checkLoopbackOnly(const QString &host)
-{
-    if (!g_loopbackOnly)
-        return;
-    const QHostAddress a(host.trimmed());
-    if (a.isLoopback() || host.trimmed().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return;
-    throwFailure(SocketFailure::LoopbackOnly, {host});
-}
 
 // Dotted form of an address; an IPv4 client reached through a dual-stack socket shows as
 // its plain IPv4 address.
@@ -96,7 +79,7 @@ qint32 Winsock::LocalPort() const
 {
     if (m_server && m_server->isListening())
         return m_server->serverPort();
-    if (m_udp && m_udp->state() == QAbstractSocket::BoundState)
+    if (m_udp && m_udp->localPort() != 0)
         return m_udp->localPort();
     if (m_link && m_link->localPort() != 0)
         return m_link->localPort();
@@ -135,12 +118,12 @@ bool Winsock::peerCloseWaiting() const
 
 quint64 Winsock::datagramsDropped() const
 {
-    return m_datagrams ? m_datagrams->dropped() : 0;
+    return m_udp ? m_udp->dropped() : 0;
 }
 
-void Winsock::setLoopbackOnly(bool on) { g_loopbackOnly = on; }
+void Winsock::setLoopbackOnly(bool on) { LoopbackGuard::setOn(on); }
 
-bool Winsock::loopbackOnly() { return g_loopbackOnly; }
+bool Winsock::loopbackOnly() { return LoopbackGuard::isOn(); }
 
 void Winsock::setConnectAnswerBound(int ms) { TcpAttempt::setAnswerBound(ms); }
 
@@ -178,10 +161,9 @@ void Winsock::dropSockets()
         srv->deleteLater();
     }
     if (m_udp) {
-        QUdpSocket *u = std::exchange(m_udp, nullptr);
-        m_datagrams = nullptr; // the socket's child
+        UdpEndpoint *u = std::exchange(m_udp, nullptr);
         u->disconnect(this);
-        u->abort();
+        u->close();
         u->deleteLater();
     }
     // Requests waiting to be offered go; the one being offered right now stays for the
@@ -200,7 +182,7 @@ void Winsock::Connect()
         throwFailure(SocketFailure::NoRemoteHost);
     if (m_remotePort == 0)
         throwFailure(SocketFailure::ConnectToPortZero);
-    checkLoopbackOnly(host);
+    LoopbackGuard::check(host);
 
     m_attempt = new TcpAttempt(host, quint16(m_remotePort), quint16(m_localPort), kChunk, this);
     connect(m_attempt, &TcpAttempt::lookingUp, this, [this] { setState(sckResolvingHost); });
@@ -265,22 +247,13 @@ void Winsock::Bind(const QString &localPort)
         m_server = srv;
         m_localPort = srv->serverPort();
     } else {
-        auto *u = new QUdpSocket(this);
-        u->setProxy(QNetworkProxy::NoProxy);
-        // No address sharing: another socket on the port must make this fail.
-        if (!u->bind(QHostAddress::AnyIPv4, port, QAbstractSocket::DontShareAddress)) {
-            const Failure f = describeBind(u->error(), port);
-            delete u;
-            throwFailure(f);
-        }
-        // Room for a few MiB of datagrams at the system level: the default holds only a
-        // few hundred small ones, which one slow frame of the window can overflow.
-        u->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, int(kReceiveBuffer));
-        m_datagrams = new DatagramQueue(u, u);
-        connect(m_datagrams, &DatagramQueue::arrived, this, &Winsock::schedulePump);
-        connect(u, &QAbstractSocket::errorOccurred, this, &Winsock::onUdpError);
-        m_udp = u;
-        m_localPort = u->localPort();
+        m_udp = new UdpEndpoint(port, this);
+        connect(m_udp, &UdpEndpoint::arrived, this, &Winsock::schedulePump);
+        connect(m_udp, &UdpEndpoint::failed, this, [this](QAbstractSocket::SocketError e, const QString &qtText) {
+            if (m_state != sckError)
+                failLink(describe(e, qtText, m_remoteHost, m_remotePort));
+        });
+        m_localPort = m_udp->localPort();
     }
     setState(sckOpen);
 }
@@ -329,8 +302,7 @@ qint64 Winsock::SendData(const QByteArray &data)
     if (m_protocol == sckTCPProtocol) {
         checkTcpSendable();
         const quint64 id = m_nextSendId + 1;
-        // Behind a queued file, the bytes wait their turn.
-        const qint64 n = m_link->queueIsEmpty() ? m_link->writeNow(data, id) : (m_link->appendBytes(data, id), data.size());
+        const qint64 n = m_link->send(data, id);
         if (n < 0)
             throwFailure(failure(SocketFailure::LinkEnded));
         m_nextSendId = m_lastSendId = id;
@@ -339,29 +311,7 @@ qint64 Winsock::SendData(const QByteArray &data)
 
     if (!m_udp || m_state != sckOpen)
         throwFailure(SocketFailure::UdpNotOpen);
-    QHostAddress to;
-    if (!to.setAddress(m_remoteHost.trimmed()))
-        throwFailure(SocketFailure::RemoteHostNotAddress, {m_remoteHost});
-    bool v4 = false;
-    const quint32 ip4 = to.toIPv4Address(&v4);
-    if (!v4)
-        throwFailure(SocketFailure::RemoteHostIPv6, {m_remoteHost.trimmed()});
-    to = QHostAddress(ip4);
-    checkLoopbackOnly(to.toString());
-    if (m_remotePort == 0)
-        throwFailure(SocketFailure::SendToPortZero);
-    if (data.size() > kMaxDatagram)
-        throwFailure(SocketFailure::DatagramTooLong,
-              {QString::number(data.size()), QString::number(kMaxDatagram)});
-    m_inWrite = true;
-    qint64 n = m_udp->writeDatagram(data, to, quint16(m_remotePort));
-    // A port-unreachable notice left by an earlier datagram may be returned by this send
-    // instead of the result; it says nothing about this datagram, which is tried again.
-    if (n < 0 && m_udp->error() == QAbstractSocket::ConnectionRefusedError)
-        n = m_udp->writeDatagram(data, to, quint16(m_remotePort));
-    m_inWrite = false;
-    if (n < 0)
-        throwFailure(describe(m_udp->error(), m_udp->errorString(), to.toString(), m_remotePort));
+    const qint64 n = m_udp->send(data, m_remoteHost, quint16(m_remotePort));
     m_lastSendId = 0;
     return n;
 }
@@ -462,18 +412,6 @@ void Winsock::scheduleOffer()
     });
 }
 
-void Winsock::onUdpError()
-{
-    if (m_inWrite || !m_udp || m_state == sckError)
-        return; // the send that caused it throws instead
-    const QAbstractSocket::SocketError e = m_udp->error();
-    // An ICMP port-unreachable answer to an earlier datagram: the endpoint stays open.
-    if (e == QAbstractSocket::ConnectionRefusedError || e == QAbstractSocket::TemporaryError
-        || e == QAbstractSocket::RemoteHostClosedError)
-        return;
-    failLink(describe(e, m_udp->errorString(), m_remoteHost, m_remotePort));
-}
-
 // The link has failed (a connect that did not succeed, a broken connection): the socket is
 // no longer connected, so the window's error handler shows the closed look. A peer's reset
 // is such a failure; only its orderly close is the Closed event.
@@ -562,13 +500,13 @@ void Winsock::raiseLinkEnd()
 // reads the socket (see DatagramQueue::readAll).
 void Winsock::deliverDatagrams()
 {
-    if (m_datagrams->isEmpty())
+    if (!m_udp->hasArrivals())
         return;
     // The rest waits for the next turn of the loop, after what else is due.
     schedulePump();
     const quint64 session = m_session;
     QPointer<Winsock> self(this);
-    m_datagrams->handOut([&](const DatagramQueue::Datagram &d) {
+    m_udp->handOut([&](const UdpEndpoint::Datagram &d) {
         // The sender becomes the remote end.
         if (d.sender != m_lastSender) {
             m_lastSender = d.sender;
@@ -588,17 +526,11 @@ void Winsock::deliver(const QByteArray &bytes)
 {
     QByteArray arrival = bytes;
     QPointer<Winsock> self(this);
-    QByteArray *outer = m_arrival;
-    m_arrival = &arrival;
-    struct Restore {
-        QPointer<Winsock> &self;
-        QByteArray *outer;
-        ~Restore()
-        {
-            if (self)
-                self->m_arrival = outer;
-        }
-    } restore{self, outer};
+    QByteArray *outer = std::exchange(m_arrival, &arrival);
+    const auto restore = qScopeGuard([&] {
+        if (self)
+            m_arrival = outer;
+    });
     Q_EMIT DataArrival(qint32(arrival.size()));
 }
 

@@ -15,6 +15,9 @@
 // peer's orderly close is State 8 and Closed (after the rest has gone, when it still had
 // some to send), a reset Error 10054, a link gone unheard Error 10053, any other failure
 // the Error of its own.
+//
+// Over UDP, Bind makes a UdpEndpoint, which sends the datagrams and reads ahead those that
+// arrive; a failure of its socket outside a send is the Error event.
 #include "net/RequestQueue.h"
 #include "net/SendCut.h"
 #include "net/TcpLink.h"
@@ -29,12 +32,11 @@
 #include <functional>
 #include <memory>
 
-class DatagramQueue;
 class TcpAttempt;
+class UdpEndpoint;
 class QIODevice;
 class QTcpServer;
 class QTcpSocket;
-class QUdpSocket;
 
 class Winsock : public QObject {
     Q_OBJECT
@@ -133,7 +135,6 @@ private:
     void takeLink(QTcpSocket *s);
     void onLinkState(TcpLink::State s);
     void raiseLinkEnd();
-    void onUdpError();
     void onNewConnection();
     void offerNext();
     void pump();
@@ -161,8 +162,7 @@ private:
     TcpLink *m_link = nullptr;         // the client's or the accepted connection
     qint64 m_fileBytesUnreported = 0;  // handed to a socket, fileSent not yet raised
     QTcpServer *m_server = nullptr;    // while bound/listening
-    QUdpSocket *m_udp = nullptr;
-    DatagramQueue *m_datagrams = nullptr; // what m_udp has read ahead
+    UdpEndpoint *m_udp = nullptr;      // while bound, over UDP
     QHostAddress m_lastSender;         // the last sender and its dotted form
     QString m_lastSenderText;
     RequestQueue m_requests;           // offered or waiting to be offered, not yet accepted
@@ -172,7 +172,6 @@ private:
     quint64 m_session = 0;
     bool m_pumpQueued = false;
     bool m_offerQueued = false;
-    bool m_inWrite = false;            // a datagram's send reports its own failure by throwing
     quint64 m_nextSendId = 0;          // numbers of TCP sends, over all links
     quint64 m_lastSendId = 0;
 
