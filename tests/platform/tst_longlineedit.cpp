@@ -36,13 +36,6 @@ QString asHeld(QString text)
     return text;
 }
 
-QString plainOf(QString raw)
-{
-    for (QChar &c : raw)
-        c = plainChar(c);
-    return raw;
-}
-
 // The box's selection, in its text's positions.
 QPair<qsizetype, qsizetype> textSelection(const LongLineEdit &box)
 {
@@ -176,24 +169,59 @@ private Q_SLOTS:
         QCOMPARE(LongLineEditProbe::faults(*box), QString());
     }
 
-    // Word moves and deletions go over a break inside a word as over nothing, and stop at a
-    // break where a word starts.
-    void wordsGoOnOverBreaks()
+    // Keys at and around a break give what they give in a box that holds the line whole: the
+    // same text, the same selection. From a place given in the text, on either side of the
+    // break where it stands at one.
+    void keysActAsInOneLine_data()
     {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("from"); // from the first break, in the text
+        QTest::addColumn<bool>("after"); // after the break where the place is at one
+        QTest::addColumn<QStringList>("keys");
         const QString word = digits(Longest + 1);
-        paste(QStringLiteral("ab ") + word + QStringLiteral(" cd"));
+        const QString words = QStringLiteral("ab ") + word + QStringLiteral(" cd");
+        const QString pairs = QStringLiteral("\U0001F600").repeated(Longest / 2 + 1);
+        auto row = [](const QByteArray &name, const QString &text, int from, bool after, const QStringList &keys) {
+            QTest::newRow(name) << text << from << after << keys;
+        };
+        for (bool after : {false, true}) {
+            const QByteArray side = after ? "after: " : "before: ";
+            row(side + "words right", words, 0, after, {"Ctrl+Right", "Ctrl+Right"});
+            row(side + "words left", words, 0, after, {"Ctrl+Left", "Ctrl+Left"});
+            row(side + "words selected both ways", words, 0, after, {"Ctrl+Shift+Right", "Ctrl+Shift+Left", "Ctrl+Shift+Left"});
+            row(side + "word deleted back", words, 0, after, {"Ctrl+Backspace"});
+            row(side + "word deleted on", words, 0, after, {"Ctrl+Del"});
+            row(side + "characters selected over it and deleted", words, -2, after, {"Shift+Right", "Shift+Right", "Shift+Right", "Backspace"});
+            row(side + "a pair each way", pairs, 0, after, {"Right", "Shift+Left", "Shift+Left", "Left", "Del", "Backspace"});
+            row(side + "selection collapsed by arrows", words, -1, after, {"Shift+Right", "Shift+Right", "Left", "Shift+Left", "Right"});
+            row(side + "line break typed and taken back", words, 0, after, {"Return", "Backspace", "Return", "Left", "Del"});
+        }
+        row("word moves from far before", words, -300, false, {"Ctrl+Right", "Ctrl+Right", "Ctrl+Left"});
+    }
+    void keysActAsInOneLine()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, from);
+        QFETCH(bool, after);
+        QFETCH(QStringList, keys);
+        paste(text);
         QCOMPARE(box->pieceBreaks().count(), 1);
-        putCaret(5);
-        QTest::keyClick(box.get(), Qt::Key_Right, Qt::ControlModifier);
-        QCOMPARE(textBoxCaret(box.get()), 3 + word.size() + 1); // the start of "cd"
-        QTest::keyClick(box.get(), Qt::Key_Left, Qt::ControlModifier);
-        QTest::keyClick(box.get(), Qt::Key_Left, Qt::ControlModifier);
-        QCOMPARE(textBoxCaret(box.get()), 3); // the start of the long word
-        putCaret(firstBreak() + 1);
-        QTest::keyClick(box.get(), Qt::Key_Backspace, Qt::ControlModifier);
-        QCOMPARE(textBoxRawText(box.get()), QStringLiteral("ab ") + word.mid(box->pieceBreaks().count() ? 0 : 0).mid(textBoxCaret(box.get()) - 3 + (word.size() - (textBoxLength(box.get()) - 6))) + QStringLiteral(" cd"));
-        QCOMPARE(textBoxCaret(box.get()), 3);
-        QCOMPARE(LongLineEditProbe::faults(*box), QString());
+        const qsizetype at = box->pieceBreaks().textPosition(firstBreak()) + from;
+        putCaret(box->pieceBreaks().documentPosition(at, after));
+        QPlainTextEdit whole;
+        whole.resize(box->size());
+        whole.setPlainText(text);
+        QTextCursor c = whole.textCursor();
+        c.setPosition(int(at));
+        whole.setTextCursor(c);
+        for (const QString &key : keys) {
+            runEditStep(box.get(), QStringLiteral("key:") + key);
+            runEditStep(&whole, QStringLiteral("key:") + key);
+            QCOMPARE(textBoxRawText(box.get()), whole.document()->toRawText());
+            const QTextCursor w = whole.textCursor();
+            QCOMPARE(textSelection(*box), (QPair<qsizetype, qsizetype>(w.anchor(), w.position())));
+            QCOMPARE(LongLineEditProbe::faults(*box), QString());
+        }
     }
 
     // A selection over breaks copies, cuts and drags as the text without them; a paste or a
@@ -226,7 +254,8 @@ private Q_SLOTS:
         QCOMPARE(dragged->text(), rest.mid(from - 10, to - from));
         auto *data = new QMimeData;
         data->setText(text.mid(from, to - from));
-        const QPoint start = box->cursorRect(QTextCursor(box->document())).center();
+        putCaret(0); // in view
+        const QPoint start = box->cursorRect().center();
         QDragEnterEvent enter(start, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(box->viewport(), &enter);
         QDropEvent drop(start, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);

@@ -5,6 +5,7 @@
 
 #include "platform/LongLineEdit.h"
 
+#include <QMimeData>
 #include <QString>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -13,6 +14,8 @@
 
 struct LongLineEditProbe {
     static void setPieceSizes(LongLineEdit &edit, const PieceSizes &sizes) { edit.m_sizes = sizes; }
+    // What the box gives for its selection to a copy, a cut or a drag.
+    static QMimeData *selectionData(const LongLineEdit &edit) { return edit.createMimeDataFromSelection(); }
 
     // What is amiss with the box's pieces, or nothing: the breaks it keeps are the ones
     // before the blocks that carry claims, no two blocks carry the same claim, no piece is
