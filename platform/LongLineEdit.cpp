@@ -27,14 +27,66 @@ QTextBlockFormat withClaim(QTextBlockFormat format, qint64 claim)
     return format;
 }
 
-// What a move by words goes on over: letters, digits, the marks on them and the underscore.
-bool isWordUnit(QChar c) { return c.isLetterOrNumber() || c.isMark() || c == u'_'; }
+// How a move by words reads a unit, as the box's own moves do within a line: blanks, the
+// separators a move goes over as one run, and the rest (a word).
+enum class WordClass { Blank, Separator, Word };
 
-// The unit at a document position; a blank outside the document.
-QChar unitAt(const QTextDocument *doc, qsizetype pos)
+WordClass wordClass(QChar c)
 {
-    return pos >= 0 && pos < doc->characterCount() ? doc->characterAt(int(pos)) : QChar(u' ');
+    if (c.isSpace())
+        return WordClass::Blank;
+    switch (c.unicode()) {
+    case u'.': case u',': case u'?': case u'!': case u'@': case u'#': case u'$': case u':': case u';': case u'-':
+    case u'<': case u'>': case u'[': case u']': case u'(': case u')': case u'{': case u'}': case u'=': case u'/':
+    case u'+': case u'%': case u'&': case u'^': case u'*': case u'\'': case u'"': case u'`': case u'~': case u'|':
+        return WordClass::Separator;
+    default:
+        return WordClass::Word;
+    }
 }
+
+// A place in one line of a document held in pieces, stepped unit by unit with the breaks
+// between the pieces left out; each piece's text read once.
+class LineWalk {
+public:
+    LineWalk(const QTextDocument *doc, const PieceBreaks &breaks, qsizetype pos) : m_breaks(breaks)
+    {
+        m_block = doc->findBlock(int(pos));
+        m_text = m_block.text();
+        m_at = pos - m_block.position();
+    }
+    // At the start or the end of the line (not of a piece).
+    bool atStart() { return !toPieceWith(false); }
+    bool atEnd() { return !toPieceWith(true); }
+    // The unit before the place and the one after it; only where there is one.
+    QChar before() { return toPieceWith(false), m_text[m_at - 1]; }
+    QChar after() { return toPieceWith(true), m_text[m_at]; }
+    void back() { toPieceWith(false), --m_at; }
+    void forward() { toPieceWith(true), ++m_at; }
+    qsizetype position() const { return m_block.position() + m_at; }
+
+private:
+    // Moves to the neighbouring piece when the place is at the edge of its piece and a unit
+    // lies that way in the line; returns whether one does.
+    bool toPieceWith(bool forward)
+    {
+        if (forward ? m_at < m_text.size() : m_at > 0)
+            return true;
+        const QTextBlock next = forward ? m_block.next() : m_block.previous();
+        const qsizetype breakAt = forward ? m_block.position() + m_block.length() - 1 : m_block.position() - 1;
+        if (!next.isValid() || !m_breaks.isBreak(breakAt))
+            return false;
+        m_block = next;
+        m_text = m_block.text();
+        m_at = forward ? 0 : m_text.size();
+        return toPieceWith(forward); // an empty piece is never kept, but be safe
+    }
+
+    const PieceBreaks &m_breaks;
+    QTextBlock m_block;
+    QString m_text;
+    qsizetype m_at = 0;
+};
 
 bool isLineBreak(QChar c)
 {
@@ -89,6 +141,12 @@ LongLineEdit::LongLineEdit(QWidget *parent) : QPlainTextEdit(parent)
     connect(doc, &QTextDocument::undoCommandAdded, this, [this] { m_commandAdded = true; });
     connect(doc, &QTextDocument::contentsChange, this, &LongLineEdit::onContentsChange);
     connect(doc, &QTextDocument::contentsChanged, this, &LongLineEdit::onContentsChanged);
+}
+
+bool LongLineEdit::inPieces() const
+{
+    const QTextBlock block = textCursor().block();
+    return isPieceStart(block) || isPieceStart(block.next());
 }
 
 bool LongLineEdit::isPieceStart(const QTextBlock &block) const
@@ -350,30 +408,37 @@ void LongLineEdit::stepOverBreaks(bool forward, bool keepAnchor)
     setTextCursor(c);
 }
 
-void LongLineEdit::continueByWords(QTextCursor &c, bool forward, bool keepAnchor) const
+qsizetype LongLineEdit::wordStep(qsizetype from, bool forward) const
 {
-    const QTextCursor::MoveMode mode = keepAnchor ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
     const QTextDocument *doc = document();
-    for (qsizetype guard = m_breaks.count() + 1; guard > 0; --guard) {
-        const qsizetype at = c.position();
-        if (forward) {
-            // At the end of a piece: the text goes on after the break, and so does the move
-            // unless a word starts right there.
-            if (!m_breaks.isBreak(at))
-                return;
-            c.setPosition(int(at + 1), mode);
-            if (!isWordUnit(unitAt(doc, at - 1)) && isWordUnit(unitAt(doc, at + 1)))
-                return;
-            c.movePosition(QTextCursor::NextWord, mode);
+    LineWalk walk(doc, m_breaks, from);
+    // At the end or the start of a line the move goes over its line break.
+    if (forward ? walk.atEnd() : walk.atStart())
+        return std::clamp<qsizetype>(walk.position() + (forward ? 1 : -1), 0, doc->characterCount() - 1);
+    if (forward) {
+        const WordClass run = wordClass(walk.after());
+        if (run == WordClass::Separator) {
+            while (!walk.atEnd() && wordClass(walk.after()) == WordClass::Separator)
+                walk.forward();
         } else {
-            if (at == 0 || !m_breaks.isBreak(at - 1))
-                return;
-            if (isWordUnit(unitAt(doc, at)) && !isWordUnit(unitAt(doc, at - 2)))
-                return;
-            c.setPosition(int(at - 1), mode);
-            c.movePosition(QTextCursor::PreviousWord, mode);
+            while (!walk.atEnd() && wordClass(walk.after()) == WordClass::Word)
+                walk.forward();
+        }
+        while (!walk.atEnd() && wordClass(walk.after()) == WordClass::Blank)
+            walk.forward();
+    } else {
+        while (!walk.atStart() && wordClass(walk.before()) == WordClass::Blank)
+            walk.back();
+        const WordClass run = walk.atStart() ? WordClass::Blank : wordClass(walk.before());
+        if (run == WordClass::Separator) {
+            while (!walk.atStart() && wordClass(walk.before()) == WordClass::Separator)
+                walk.back();
+        } else {
+            while (!walk.atStart() && wordClass(walk.before()) == WordClass::Word)
+                walk.back();
         }
     }
+    return walk.position();
 }
 
 void LongLineEdit::keyPressEvent(QKeyEvent *e)
@@ -413,17 +478,25 @@ void LongLineEdit::keyPressEvent(QKeyEvent *e)
     if (!step && e->key() == Qt::Key_Backspace && !(e->modifiers() & ~(Qt::ShiftModifier | Qt::GroupSwitchModifier)))
         step = &steps[8];
 
-    if (step && !(textCursor().hasSelection() && (step->deletes || !step->select))) {
+    // In a line held in pieces, a move by words (and the selection of a deletion by words)
+    // goes as the box goes within one line, over the breaks as over nothing.
+    const bool wordsInPieces = step && step->word && !(step->deletes && textCursor().hasSelection()) && inPieces();
+    if (wordsInPieces && !step->deletes) {
+        QTextCursor c = textCursor();
+        c.setPosition(int(wordStep(c.position(), step->forward)), step->select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+        setTextCursor(c);
+        ensureCursorVisible();
+        return;
+    }
+    if (wordsInPieces) {
+        QTextCursor c = textCursor();
+        c.setPosition(int(wordStep(c.position(), step->forward)), QTextCursor::KeepAnchor);
+        setTextCursor(c);
+    } else if (step && !step->word && !(textCursor().hasSelection() && (step->deletes || !step->select))) {
         // From the side of a break that the step starts from, so that it steps over the
         // break as over nothing: a move moves by one character of the text, a deletion
         // deletes the character beside the break.
         stepOverBreaks(step->forward, step->select);
-        if (step->word && step->deletes) {
-            QTextCursor c = textCursor();
-            c.movePosition(step->forward ? QTextCursor::NextWord : QTextCursor::PreviousWord, QTextCursor::KeepAnchor);
-            continueByWords(c, step->forward, true);
-            setTextCursor(c);
-        }
     }
 
     const bool paragraph = e == QKeySequence::InsertParagraphSeparator;
@@ -440,14 +513,6 @@ void LongLineEdit::keyPressEvent(QKeyEvent *e)
         ensureCursorVisible();
     } else {
         QPlainTextEdit::keyPressEvent(e);
-    }
-
-    if (step && step->word && !step->deletes) {
-        QTextCursor c = textCursor();
-        const int before = c.position();
-        continueByWords(c, step->forward, step->select);
-        if (c.position() != before)
-            setTextCursor(c);
     }
 }
 
@@ -479,9 +544,14 @@ void LongLineEdit::insertFromMimeData(const QMimeData *source)
     const qsizetype tail = endBlock.position() + endBlock.length() - 1 - at.selectionEnd();
     const bool long_ = lines.longest > m_sizes.longest
         || (lines.several ? std::max(head + lines.first, lines.last + tail) : head + lines.first + tail) > m_sizes.longest;
+    // Where the box holds no breaks yet, the breaks the paste brings are known: none, or the
+    // cuts it makes. Otherwise the document's report of the paste may reach over breaks
+    // beside it, which the claims then tell again.
+    const bool breaksKnown = !m_claimsMade;
     if (text.isNull() || !long_) {
         // As the box always pastes; the blocks it makes carry no claims.
-        m_pastedBreaks.emplace();
+        if (breaksKnown)
+            m_pastedBreaks.emplace();
         QPlainTextEdit::insertFromMimeData(source);
         m_pastedBreaks.reset();
         return;
@@ -500,7 +570,8 @@ void LongLineEdit::insertFromMimeData(const QMimeData *source)
         cutIfLong(edit, b);
     m_editOpen = false;
     m_cutsMade = nullptr;
-    m_pastedBreaks = std::move(made);
+    if (breaksKnown)
+        m_pastedBreaks = std::move(made);
     c.endEditBlock();
     m_pastedBreaks.reset();
     setTextCursor(c);

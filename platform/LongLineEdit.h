@@ -79,9 +79,12 @@ private:
     // The caret put on the side of the box's breaks it stands at that an edit or a move in
     // the direction given starts from.
     void stepOverBreaks(bool forward, bool keepAnchor);
-    // A move by words (or the selection of a deletion by words) that stopped at one of the
-    // box's breaks goes on over it as over nothing, unless a word starts there.
-    void continueByWords(QTextCursor &c, bool forward, bool keepAnchor) const;
+    // Whether the caret's line is held in pieces.
+    bool inPieces() const;
+    // Where a move by words from document position `from` ends: as the box moves within one
+    // line (over blanks, and over a run of separators or of other units), the line being
+    // all its pieces with the breaks between them left out.
+    qsizetype wordStep(qsizetype from, bool forward) const;
     qint64 newClaim() { return m_nextClaim++; }
     // The claim a block carries, 0 for none.
     static qint64 claimOf(const QTextBlock &block);

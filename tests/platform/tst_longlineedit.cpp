@@ -100,6 +100,8 @@ private Q_SLOTS:
         QTest::newRow("words") << QString() << -1 << QStringLiteral("abc de ").repeated(Longest / 2) << -1;
         QTest::newRow("into the middle of a long line") << digits(Longest) << int(Longest / 2) << digits(Longest) << -1;
         QTest::newRow("a short text into a long line") << digits(Longest) << 5 << QStringLiteral("xyz") << -1;
+        QTest::newRow("a short text at the start of a piece") << digits(Longest + 1) << 0 << QStringLiteral("xyz") << 1;
+        QTest::newRow("a long text at the start of a piece") << digits(Longest + 1) << 0 << digits(Longest + 1) << -1;
         QTest::newRow("lines into a long line") << digits(Longest) << 100 << QStringLiteral("x\ny\n") + digits(Longest) << -1;
     }
     void pastesAreHeldInPieces()
@@ -320,6 +322,8 @@ private Q_SLOTS:
         box->setPlainText(QString(32767, u'a'));
         QVERIFY(box->pieceBreaks().count() > 0);
         QCOMPARE(LongLineEditProbe::faults(*box), QString());
+        // Cut as it was set: there is nothing to undo.
+        QVERIFY(!box->document()->isUndoAvailable());
         QCOMPARE(textBoxCount(box.get(), Encoding::GB), 32767);
         QCOMPARE(textBoxText(box.get()), QString(32767, u'a'));
         bool breakFollows = true;

@@ -41,7 +41,7 @@ inline void runEditStep(QPlainTextEdit *box, const QString &rawStep)
         static const QRegularExpression form(QStringLiteral("^(end|brk(\\d+)(>?)|\\d+)([+-]\\d+)?$"));
         const QRegularExpressionMatch m = form.match(n);
         if (!m.hasMatch()) {
-            qWarning("unknown position %s", qPrintable(n));
+            QTest::qFail(qPrintable(QStringLiteral("unknown position ") + n), __FILE__, __LINE__);
             return 0;
         }
         qsizetype at = 0;
@@ -51,7 +51,7 @@ inline void runEditStep(QPlainTextEdit *box, const QString &rawStep)
             const PieceBreaks *breaks = textBoxPieceBreaks(box);
             const qsizetype i = m.captured(2).toInt() - 1;
             if (!breaks || i < 0 || i >= breaks->count()) {
-                qWarning("no break %s between pieces", qPrintable(n));
+                QTest::qFail(qPrintable(QStringLiteral("no break between pieces at ") + n), __FILE__, __LINE__);
                 return 0;
             }
             at = breaks->positions()[size_t(i)] + (m.captured(3).isEmpty() ? 0 : 1);
