@@ -443,6 +443,12 @@ qsizetype LongLineEdit::wordStep(qsizetype from, bool forward) const
 
 void LongLineEdit::keyPressEvent(QKeyEvent *e)
 {
+    // A selection of nothing but breaks between pieces selects no text: the caret alone.
+    if (const QTextCursor c = textCursor(); c.hasSelection() && m_breaks.textPosition(c.anchor()) == m_breaks.textPosition(c.position())) {
+        QTextCursor caret = c;
+        caret.clearSelection();
+        setTextCursor(caret);
+    }
     if (isReadOnly() || e == QKeySequence::Undo || e == QKeySequence::Redo || e == QKeySequence::Paste
         || e == QKeySequence::Cut || e == QKeySequence::Copy || e == QKeySequence::SelectAll) {
         QPlainTextEdit::keyPressEvent(e);
