@@ -292,7 +292,7 @@ void LongLineEdit::reshape(qsizetype from, qsizetype to, bool edgesOnly)
                 block = block.next();
                 continue;
             }
-            const QTextBlock joined = joinIfShort(edit, block);
+            const QTextBlock joined = joinIfDue(edit, block);
             block = joined.isValid() ? joined : block.next();
         }
     }
@@ -344,20 +344,28 @@ bool LongLineEdit::cutIfLong(QTextCursor &edit, const QTextBlock &block)
     return true;
 }
 
-QTextBlock LongLineEdit::joinIfShort(QTextCursor &edit, const QTextBlock &block)
+QTextBlock LongLineEdit::joinIfDue(QTextCursor &edit, const QTextBlock &block)
 {
+    // A break between the two halves of a surrogate pair (an edit brought them together)
+    // goes.
+    const QTextDocument *doc = document();
+    if (claimOf(block) != 0 && doc->characterAt(block.position()).isLowSurrogate()
+        && doc->characterAt(block.position() - 2).isHighSurrogate())
+        return joinAfter(edit, block.previous());
     if (block.length() - 1 >= m_sizes.shortest)
         return {};
     // Joined to the shorter of its neighbours across one of the box's breaks.
     const QTextBlock before = claimOf(block) != 0 ? block.previous() : QTextBlock();
     const QTextBlock after = claimOf(block.next()) != 0 ? block.next() : QTextBlock();
-    QTextBlock head;
     if (before.isValid() && (!after.isValid() || before.length() <= after.length()))
-        head = before;
-    else if (after.isValid())
-        head = block;
-    else
-        return {};
+        return joinAfter(edit, before);
+    if (after.isValid())
+        return joinAfter(edit, block);
+    return {};
+}
+
+QTextBlock LongLineEdit::joinAfter(QTextCursor &edit, const QTextBlock &head)
+{
     // The block they make keeps the head's claim (the break before it stays as it was).
     const qint64 claim = claimOf(head);
     const int at = head.position() + head.length() - 1;
@@ -373,7 +381,7 @@ QTextBlock LongLineEdit::joinIfShort(QTextCursor &edit, const QTextBlock &block)
     return joined;
 }
 
-bool LongLineEdit::mayReshape(qsizetype incoming, bool lineBreak, bool deletes, bool wordDelete) const
+bool LongLineEdit::mayReshape(qsizetype incoming, bool lineBreak, bool halves, bool deletes, bool wordDelete) const
 {
     const QTextCursor c = textCursor();
     const QTextBlock block = document()->findBlock(c.selectionStart());
@@ -385,6 +393,12 @@ bool LongLineEdit::mayReshape(qsizetype incoming, bool lineBreak, bool deletes, 
     if (!isPieceStart(block) && !isPieceStart(block.next()))
         return false;
     if (lineBreak || wordDelete)
+        return true;
+    // An edit right beside a break may bring the halves of a surrogate pair together
+    // across it.
+    const qsizetype fromStart = c.selectionStart() - block.position();
+    const qsizetype toEnd = block.position() + block.length() - 1 - c.selectionEnd();
+    if ((deletes || halves) && std::min(fromStart, toEnd) <= 2)
         return true;
     // A character deleted (a pair or a character with its marks at most few units), or a
     // selection replaced.
@@ -508,8 +522,10 @@ void LongLineEdit::keyPressEvent(QKeyEvent *e)
     const bool paragraph = e == QKeySequence::InsertParagraphSeparator;
     const qsizetype incoming = paragraph ? 1 : e->text().size();
     const bool deletes = step && step->deletes;
+    const QString typed = e->text();
+    const bool halves = std::any_of(typed.begin(), typed.end(), [](QChar ch) { return ch.isSurrogate(); });
     const bool reshapes = (incoming > 0 || deletes)
-        && mayReshape(incoming, paragraph, deletes, deletes && (step->word || textCursor().hasSelection()));
+        && mayReshape(incoming, paragraph, halves, deletes, deletes && (step->word || textCursor().hasSelection()));
     if (reshapes) {
         // One edit block, so that the pieces the change calls for go with it in one undo step.
         QTextCursor block = textCursor();

@@ -17,7 +17,8 @@
 // which restore block formats. Any other break came from the user: a line break typed inside a
 // piece makes a block with that piece's claim, which the piece itself carries before it. After
 // each change the blocks it touched get the claims their breaks call for, and a piece longer
-// than the longest is cut, one shorter than the shortest joined to its neighbour, in the same
+// than the longest is cut, one shorter than the shortest joined to its neighbour (and a break
+// that an edit left between the halves of a surrogate pair taken out), in the same
 // undo step as the change where the change is an edit block: pastes, drops, cuts, input
 // methods and selections replaced are, and a key that may call for it is made one. Nothing is
 // cut, joined or claimed after an undo or a redo, which bring back a state the box left in
@@ -65,17 +66,21 @@ private:
     bool fixClaim(QTextCursor &edit, const QTextBlock &block, std::unordered_set<qint64> &seen);
     // Cuts the block into pieces when it is too long; returns whether it did.
     bool cutIfLong(QTextCursor &edit, const QTextBlock &block);
-    // Joins the block to a neighbour across one of the box's breaks when it is too short;
-    // returns the block they make, or an invalid one.
-    QTextBlock joinIfShort(QTextCursor &edit, const QTextBlock &block);
+    // Joins the block to a neighbour across one of the box's breaks when it is too short, or
+    // to the one before it when the break between them splits a surrogate pair; returns the
+    // block they make, or an invalid one.
+    QTextBlock joinIfDue(QTextCursor &edit, const QTextBlock &block);
+    // Takes out the box's break after `head`; returns the block it makes.
+    QTextBlock joinAfter(QTextCursor &edit, const QTextBlock &head);
     void openEdit(QTextCursor &edit);
 
     // Whether the break before the block is one of the box's own (by the positions kept).
     bool isPieceStart(const QTextBlock &block) const;
     // Whether a key or input that edits at the caret may call for pieces to be cut or joined
     // or claims to be set: `incoming` units come in, `lineBreak` when one of them is a line
-    // break, `deletes` when it may remove more than the selection.
-    bool mayReshape(qsizetype incoming, bool lineBreak, bool deletes, bool wordDelete) const;
+    // break, `halves` when one is half of a surrogate pair, `deletes` when it deletes,
+    // `wordDelete` when it may remove more than the selection and a few units.
+    bool mayReshape(qsizetype incoming, bool lineBreak, bool halves, bool deletes, bool wordDelete) const;
     // The caret put on the side of the box's breaks it stands at that an edit or a move in
     // the direction given starts from.
     void stepOverBreaks(bool forward, bool keepAnchor);

@@ -316,6 +316,26 @@ private Q_SLOTS:
         }
     }
 
+    // An edit beside a break that brings the halves of a surrogate pair together across it
+    // takes the break out (small pieces, so that the break's place is known), undone whole.
+    void halvesBroughtTogetherAreNotSplit()
+    {
+        LongLineEditProbe::setPieceSizes(*box, PieceSizes{8, 6, 2});
+        const QString text = QStringLiteral("abc") + QChar(0xD83D) + u'x' + QChar(0xDE00) + QStringLiteral("def");
+        paste(text);
+        const std::vector<qsizetype> pieces = box->pieceBreaks().positions();
+        QCOMPARE(pieces, std::vector<qsizetype>{4}); // "abc" and the high half, then the rest
+        for (const char *key : {"Backspace", "Del"}) {
+            putCaret(key == QByteArray("Del") ? 5 : 6); // after "x" or before it
+            runEditStep(box.get(), QStringLiteral("key:") + QLatin1String(key));
+            QCOMPARE(textBoxRawText(box.get()), QStringLiteral("abc\U0001F600def"));
+            QCOMPARE(LongLineEditProbe::faults(*box), QString());
+            QTest::keyClick(box.get(), Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(textBoxRawText(box.get()), text);
+            QVERIFY(box->pieceBreaks().positions() == pieces);
+        }
+    }
+
     // The program reads the box's text without its breaks: the send form, the count at its
     // bound, the caret, and the first line that a hex send reads.
     void readAsOneLine()
