@@ -520,22 +520,44 @@ void LongLineEdit::keyPressEvent(QKeyEvent *e)
     }
 
     const bool paragraph = e == QKeySequence::InsertParagraphSeparator;
-    const qsizetype incoming = paragraph ? 1 : e->text().size();
-    const bool deletes = step && step->deletes;
+    const bool lineSeparator = e == QKeySequence::InsertLineSeparator;
     const QString typed = e->text();
-    const bool halves = std::any_of(typed.begin(), typed.end(), [](QChar ch) { return ch.isSurrogate(); });
-    const bool reshapes = (incoming > 0 || deletes)
-        && mayReshape(incoming, paragraph, halves, deletes, deletes && (step->word || textCursor().hasSelection()));
-    if (reshapes) {
-        // One edit block, so that the pieces the change calls for go with it in one undo step.
-        QTextCursor block = textCursor();
-        block.beginEditBlock();
-        QPlainTextEdit::keyPressEvent(e);
-        block.endEditBlock();
+    const bool printable = !typed.isEmpty() && typed.front().isPrint()
+        && !(e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier | Qt::GroupSwitchModifier));
+    const qsizetype incoming = paragraph || lineSeparator ? 1 : printable ? typed.size() : 0;
+    const bool deletes = step && step->deletes;
+    const bool halves = printable && std::any_of(typed.begin(), typed.end(), [](QChar ch) { return ch.isSurrogate(); });
+    if ((incoming > 0 || deletes)
+        && mayReshape(incoming, paragraph, halves, deletes, deletes && (step->word || textCursor().hasSelection()))) {
+        // The edit the key makes, made here as the box makes it, in one edit block, so that
+        // the pieces it calls for go with it in one undo step. (The box's own handling of the
+        // key looks at the lines' layout, which an open edit block leaves out of date.)
+        QTextCursor c = textCursor();
+        c.beginEditBlock();
+        if (paragraph) {
+            // The new line is no piece: it carries no claim, whichever line the caret was in.
+            c.removeSelectedText();
+            c.insertBlock(withClaim(c.blockFormat(), 0), c.charFormat());
+        } else if (lineSeparator) {
+            c.insertText(QString(QChar::LineSeparator));
+        } else if (deletes) {
+            if (!c.hasSelection() && step->word)
+                c.movePosition(step->forward ? QTextCursor::NextWord : QTextCursor::PreviousWord, QTextCursor::KeepAnchor);
+            if (c.hasSelection())
+                c.removeSelectedText();
+            else if (step->forward)
+                c.deleteChar();
+            else
+                c.deletePreviousChar();
+        } else {
+            c.insertText(typed);
+        }
+        c.endEditBlock();
+        setTextCursor(c);
         ensureCursorVisible();
-    } else {
-        QPlainTextEdit::keyPressEvent(e);
+        return;
     }
+    QPlainTextEdit::keyPressEvent(e);
 }
 
 QMimeData *LongLineEdit::createMimeDataFromSelection() const

@@ -102,7 +102,8 @@ private:
     bool m_claimsMade = false;
     bool m_reshaping = false;
     bool m_editOpen = false; // an edit block of the box's own is open
-    // While the box pastes: the breaks it made, which the change's report then brings.
+    // While the box pastes into a text without breaks between pieces: the breaks it made,
+    // which the change's report then brings.
     std::optional<std::vector<qsizetype>> m_pastedBreaks;
     std::vector<qsizetype> *m_cutsMade = nullptr; // where the cuts of a paste are noted
     bool m_commandAdded = false;

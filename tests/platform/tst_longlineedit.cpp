@@ -196,6 +196,7 @@ private Q_SLOTS:
             row(side + "characters selected over it and deleted", words, -2, after, {"Shift+Right", "Shift+Right", "Shift+Right", "Backspace"});
             row(side + "a pair each way", pairs, 0, after, {"Right", "Shift+Left", "Shift+Left", "Left", "Del", "Backspace"});
             row(side + "selection collapsed by arrows", words, -1, after, {"Shift+Right", "Shift+Right", "Left", "Shift+Left", "Right"});
+            row(side + "characters selected over it and replaced by a line break", words, -1, after, {"Shift+Right", "Shift+Right", "Return"});
             row(side + "a selection of the break alone", words, 0, after, {"Shift+Left", "Shift+Right", "Left", "Shift+Right", "Shift+Left", "Right"});
             row(side + "line break typed and taken back", words, 0, after, {"Return", "Backspace", "Return", "Left", "Del"});
         }
