@@ -526,9 +526,12 @@ void LongLineEdit::keyPressEvent(QKeyEvent *e)
         && !(e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier | Qt::GroupSwitchModifier));
     const qsizetype incoming = paragraph || lineSeparator ? 1 : printable ? typed.size() : 0;
     const bool deletes = step && step->deletes;
+    // A deletion at the end of a line (or Backspace at its start) joins it to the next one.
+    const QTextCursor before = textCursor();
+    const bool joinsLines = deletes && !before.hasSelection() && (step->forward ? before.atBlockEnd() : before.atBlockStart());
     const bool halves = printable && std::any_of(typed.begin(), typed.end(), [](QChar ch) { return ch.isSurrogate(); });
     if ((incoming > 0 || deletes)
-        && mayReshape(incoming, paragraph, halves, deletes, deletes && (step->word || textCursor().hasSelection()))) {
+        && (joinsLines || mayReshape(incoming, paragraph, halves, deletes, deletes && (step->word || before.hasSelection())))) {
         // The edit the key makes, made here as the box makes it, in one edit block, so that
         // the pieces it calls for go with it in one undo step. (The box's own handling of the
         // key looks at the lines' layout, which an open edit block leaves out of date.)

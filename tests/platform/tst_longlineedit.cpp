@@ -289,6 +289,8 @@ private Q_SLOTS:
             {"paste:ab\n{" + QString::number(2 * Longest) + "*5}", "select:3:brk1>+2"}, "key:Delete");
         row("most of a piece deleted", {"paste:{" + QString::number(2 * Longest) + "*5}", "select:brk1>+1:end-1"}, "key:Delete");
         row("a pair typed at a break", {"paste:{" + QString::number(2 * Longest) + "*5}", "caret:brk1"}, "commit:\U0001F600");
+        row("a line break deleted, the lines joined past the longest", {"paste:{12000*5}\n{12000*6}", "caret:12000"}, "key:Delete");
+        row("a line break taken back, the lines joined past the longest", {"paste:{12000*5}\n{12000*6}", "caret:12001"}, "key:Backspace");
         row("CR LF pasted at a break", {"paste:{" + QString::number(2 * Longest) + "*5}", "caret:brk1>"}, "paste:\r\n");
     }
     void undoAndRedoTakeWholeEdits()
