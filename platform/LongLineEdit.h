@@ -18,11 +18,11 @@
 // piece makes a block with that piece's claim, which the piece itself carries before it. After
 // each change the blocks it touched get the claims their breaks call for, and a piece longer
 // than the longest is cut, one shorter than the shortest joined to its neighbour (and a break
-// that an edit left between the halves of a surrogate pair taken out), in the same
-// undo step as the change where the change is an edit block: pastes, drops, cuts, input
-// methods and selections replaced are, and a key that may call for it is made one. Nothing is
-// cut, joined or claimed after an undo or a redo, which bring back a state the box left in
-// line with its breaks.
+// that an edit left between the halves of a surrogate pair taken out), in the same undo step
+// as the change where the change is an edit block: pastes, drops, cuts, input methods and
+// selections replaced are, and the box makes the edit of a key that may call for it in one
+// itself. Nothing is cut, joined or claimed after an undo or a redo, which bring back a state
+// the box left in line with its breaks.
 #include "codec/LinePieces.h"
 #include "codec/PieceBreaks.h"
 
