@@ -429,28 +429,20 @@ qsizetype LongLineEdit::wordStep(qsizetype from, bool forward) const
     // At the end or the start of a line the move goes over its line break.
     if (forward ? walk.atEnd() : walk.atStart())
         return std::clamp<qsizetype>(walk.position() + (forward ? 1 : -1), 0, doc->characterCount() - 1);
+    // Over a run of separators or of word units, then over the blanks after it (forward);
+    // over the blanks, then over the run before them (back).
     if (forward) {
         const WordClass run = wordClass(walk.after());
-        if (run == WordClass::Separator) {
-            while (!walk.atEnd() && wordClass(walk.after()) == WordClass::Separator)
-                walk.forward();
-        } else {
-            while (!walk.atEnd() && wordClass(walk.after()) == WordClass::Word)
-                walk.forward();
-        }
+        while (!walk.atEnd() && run != WordClass::Blank && wordClass(walk.after()) == run)
+            walk.forward();
         while (!walk.atEnd() && wordClass(walk.after()) == WordClass::Blank)
             walk.forward();
     } else {
         while (!walk.atStart() && wordClass(walk.before()) == WordClass::Blank)
             walk.back();
         const WordClass run = walk.atStart() ? WordClass::Blank : wordClass(walk.before());
-        if (run == WordClass::Separator) {
-            while (!walk.atStart() && wordClass(walk.before()) == WordClass::Separator)
-                walk.back();
-        } else {
-            while (!walk.atStart() && wordClass(walk.before()) == WordClass::Word)
-                walk.back();
-        }
+        while (!walk.atStart() && wordClass(walk.before()) == run)
+            walk.back();
     }
     return walk.position();
 }

@@ -41,6 +41,20 @@ QString plainOf(QString raw)
     return raw;
 }
 
+// The two followers after a change that left `raw`: the same text, the same characters
+// pending; then the area counts as sent if `sent`.
+void agree(RealtimeText &byRange, WholeTextFollower &whole, const QString &raw, bool sent)
+{
+    FUZZ_CHECK(byRange.text() == plainOf(raw), "text \"%s\" followed as \"%s\"", visible(raw).c_str(),
+               visible(byRange.text()).c_str());
+    FUZZ_CHECK(byRange.pending() == whole.pending(), "text \"%s\": pending \"%s\", whole-text follower \"%s\"",
+               visible(raw).c_str(), visible(byRange.pending()).c_str(), visible(whole.pending()).c_str());
+    if (sent) {
+        byRange.markSent();
+        whole.markSent();
+    }
+}
+
 QApplication *g_app = nullptr;
 
 const std::vector<char16_t> PastedAlphabet{u'a', u'b', u'a', u'b', u' ', u'\n', u'\r', 0x2029, 0xD83D, 0xDE00, 0x4E2D};
@@ -182,14 +196,7 @@ void boxEdits(FuzzInput &in)
         if (const auto change = changes.take())
             byRange.follow(change->pos, change->removed, change->added, caret);
         wholeText.followRaw(raw, caret);
-        FUZZ_CHECK(byRange.text() == plainOf(raw), "text \"%s\" followed as \"%s\"", visible(raw).c_str(),
-                   visible(byRange.text()).c_str());
-        FUZZ_CHECK(byRange.pending() == wholeText.pending(), "text \"%s\": pending \"%s\", whole-text follower \"%s\"",
-                   visible(raw).c_str(), visible(byRange.pending()).c_str(), visible(wholeText.pending()).c_str());
-        if (what & 0x80) {
-            byRange.markSent();
-            wholeText.markSent();
-        }
+        agree(byRange, wholeText, raw, what & 0x80);
     }
 }
 
@@ -226,14 +233,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         byRange.follow(from, (pos - from) + removed + after, QStringView(raw).mid(from, pos - from + added.size() + after),
                        caret);
         whole.followRaw(raw, caret);
-        FUZZ_CHECK(byRange.text() == plainOf(raw), "text \"%s\" followed as \"%s\"", visible(raw).c_str(),
-                   visible(byRange.text()).c_str());
-        FUZZ_CHECK(byRange.pending() == whole.pending(), "text \"%s\": pending \"%s\", whole-text follower \"%s\"",
-                   visible(raw).c_str(), visible(byRange.pending()).c_str(), visible(whole.pending()).c_str());
-        if (widen & 0x80) {
-            byRange.markSent();
-            whole.markSent();
-        }
+        agree(byRange, whole, raw, widen & 0x80);
     }
     return 0;
 }

@@ -35,18 +35,23 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(int, mode);
         QFETCH(int, count);
-        QPlainTextEdit box;
-        box.setPlainText(text);
-        QString sent = text;
-        sent.replace(u'\n', QStringLiteral("\r\n")).replace(QChar(0x2028), QStringLiteral("\r\n"));
-        QCOMPARE(textBoxText(&box), sent);
-        int got = -1;
-        try {
-            got = ::textBoxCount(&box, qint16(mode));
-        } catch (const AppError &e) {
-            QCOMPARE(e.Number, AppErr::Overflow);
+        // In a box that keeps each line whole and in one that holds long lines in pieces.
+        QPlainTextEdit whole;
+        LongLineEdit pieces;
+        for (QPlainTextEdit *box : {&whole, static_cast<QPlainTextEdit *>(&pieces)}) {
+            box->setPlainText(text);
+            QString sent = text;
+            sent.replace(u'\n', QStringLiteral("\r\n")).replace(QChar(0x2028), QStringLiteral("\r\n"));
+            QCOMPARE(textBoxText(box), sent);
+            int got = -1;
+            try {
+                got = ::textBoxCount(box, qint16(mode));
+            } catch (const AppError &e) {
+                QCOMPARE(e.Number, AppErr::Overflow);
+            }
+            QCOMPARE(got, count);
         }
-        QCOMPARE(got, count);
+        QVERIFY(text.size() <= PieceSizes{}.longest || pieces.pieceBreaks().count() > 0);
     }
 
     // Edits made between two takes: the change taken, applied to the text as it was at the
