@@ -213,6 +213,13 @@ void LongLineEdit::onContentsChanged()
     if (m_reshaping || !m_dirty)
         return;
     m_dirty = false;
+    // A box that never made a piece, changed within one line no longer than a piece, has
+    // nothing to do (the common key).
+    if (!m_claimsMade) {
+        const QTextBlock block = document()->findBlock(int(m_dirtyFrom));
+        if (block.isValid() && block.contains(int(m_dirtyTo)) && block.length() - 1 <= m_sizes.longest)
+            return;
+    }
     reshape(m_dirtyFrom, m_dirtyTo, m_edgesOnly);
     // With none of its breaks left and no undo history, nothing can bring a claim back.
     const QTextDocument *doc = document();
