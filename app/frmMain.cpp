@@ -229,7 +229,7 @@ void frmMain::buildUi()
     place(m_ui.LabelS, 0, 3960, 6375, 255);
     m_ui.CheckSend = checkBox(m_ui.Frame4, "CheckSend", QStringLiteral("十六进制发送"), ColLightGreen, ColRed);
     place(m_ui.CheckSend, 4320, 4000, 1935, 195);
-    m_ui.TxtSend = dataBox(m_ui.Frame4, "TxtSend", m_ui.LabelS->text());
+    m_ui.TxtSend = longLineBox(m_ui.Frame4, "TxtSend", m_ui.LabelS->text());
     place(m_ui.TxtSend, 0, 4200, 6375, 1455);
 
     // On the send title row, in front of the data area.

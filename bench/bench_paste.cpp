@@ -14,6 +14,7 @@
 
 #include "platform/IpAddressEdit.h"
 #include "platform/MsgBox.h"
+#include "platform/TextBoxText.h"
 #include "app/frmMain.h"
 #include "net/Winsock.h"
 
@@ -231,7 +232,7 @@ void run()
                 paste = msSince(t) / 1000;
                 peak = peakMemoryMiB() - before;
                 held = residentMemoryMiB() - before;
-                if (area->document()->characterCount() - 1 != mib * MiB)
+                if (textBoxLength(area) != mib * MiB || textBoxRawText(area) != QString(text).replace(u'\n', QChar::ParagraphSeparator))
                     std::printf("  (the paste did not arrive whole)\n");
                 keys = typeKeys(area);
                 send = clickSend(win, answer);

@@ -3,6 +3,7 @@
 
 #include "platform/DesignLook.h"
 #include "platform/Lamps.h"
+#include "platform/LongLineEdit.h"
 #include "platform/LongLineWrap.h"
 #include "platform/SystemLook.h"
 #include "platform/WrapCheckBox.h"
@@ -179,17 +180,32 @@ QComboBox *portCombo(QWidget *parent, const char *name, const QStringList &items
     return c;
 }
 
-QPlainTextEdit *dataBox(QWidget *parent, const char *name, const QString &label)
+namespace {
+
+// A data box's look and behaviour, whichever box holds the text.
+QPlainTextEdit *setUpDataBox(QPlainTextEdit *t, const QString &label)
 {
-    auto *t = named(new QPlainTextEdit(parent), name);
     applyLook(t);
     t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     t->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     t->setTabChangesFocus(true); // Tab moves on, as in every other box of the window
-    LongLineWrap::install(t);
     t->setAccessibleName(label.trimmed());
     return t;
+}
+
+} // namespace
+
+QPlainTextEdit *dataBox(QWidget *parent, const char *name, const QString &label)
+{
+    auto *t = setUpDataBox(named(new QPlainTextEdit(parent), name), label);
+    LongLineWrap::install(t);
+    return t;
+}
+
+QPlainTextEdit *longLineBox(QWidget *parent, const char *name, const QString &label)
+{
+    return setUpDataBox(named(new LongLineEdit(parent), name), label);
 }
 
 QLabel *titleLabel(QWidget *parent, const char *name, const QString &caption, const QColor &back,

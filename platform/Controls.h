@@ -93,6 +93,9 @@ QComboBox *portCombo(QWidget *parent, const char *name, const QStringList &items
 // A data area: always a vertical scroll bar, lines wrapped at the widget's width (long
 // unbroken lines too), Tab moving on.
 QPlainTextEdit *dataBox(QWidget *parent, const char *name, const QString &label);
+// The same, holding a long line in pieces (LongLineEdit), so that an edit in it stays quick
+// whatever its length.
+QPlainTextEdit *longLineBox(QWidget *parent, const char *name, const QString &label);
 QLabel *titleLabel(QWidget *parent, const char *name, const QString &caption, const QColor &back,
                    const QColor &text);
 QLabel *fieldLabel(QWidget *parent, const char *name, const QString &caption, const QColor &back = QColor());

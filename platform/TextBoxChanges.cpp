@@ -1,5 +1,7 @@
 #include "platform/TextBoxChanges.h"
 
+#include "platform/TextBoxText.h"
+
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -9,6 +11,7 @@
 TextBoxChanges::TextBoxChanges(QPlainTextEdit *box, QObject *parent) : QObject(parent), m_box(box)
 {
     m_length = length();
+    m_takenText = 0;
     if (m_length > 0) {
         m_changed = true;
         m_head = 0;
@@ -47,15 +50,25 @@ std::optional<TextBoxChanges::Change> TextBoxChanges::take()
     }
     const qsizetype head = std::min({m_head, m_taken, now});
     const qsizetype tail = std::min({m_tail, m_taken - head, now - head});
+    // The change in the box's text: a box that holds long lines in pieces leaves its breaks
+    // between them out of it, around the change and in it.
+    const PieceBreaks *breaks = textBoxPieceBreaks(m_box);
     Change c;
-    c.pos = head;
-    c.removed = m_taken - head - tail;
+    if (breaks) {
+        const PieceBreaks::TextChange t = breaks->textChange(head, tail, now, m_takenText);
+        c.pos = t.pos;
+        c.removed = t.removed;
+    } else {
+        c.pos = head;
+        c.removed = m_taken - head - tail;
+    }
     if (now - tail > head) {
         QTextCursor range(m_box->document());
         range.setPosition(int(head));
         range.setPosition(int(now - tail), QTextCursor::KeepAnchor);
-        c.added = range.selectedText();
+        c.added = breaks ? breaks->without(range.selectedText(), head) : range.selectedText();
     }
+    m_takenText = textBoxLength(m_box);
     m_taken = now;
     m_length = now;
     m_changed = false;

@@ -2,7 +2,9 @@
 // What changed in a multi-line text box since it was last asked: the ranges its document
 // reports edit by edit, merged into one, so that a follower of the box's text reads the text
 // that came in, never the whole text. A report may be wider than the edit itself (setting a
-// whole text reports all of it); the follower finds the edit within it.
+// whole text reports all of it); the follower finds the edit within it. Positions and units
+// are the box's text's (textBoxRawText), which leaves out the breaks a box puts between the
+// pieces of its long lines.
 #include <QObject>
 #include <QString>
 #include <QtGlobal>
@@ -31,7 +33,8 @@ private:
     qsizetype length() const;
 
     QPlainTextEdit *m_box;
-    qsizetype m_taken = 0;  // the text's length at the last take
+    qsizetype m_taken = 0;  // the document's length at the last take
+    qsizetype m_takenText = 0; // and its text's
     qsizetype m_length = 0; // its length after the last reported edit
     // Since the last take: whether anything changed, and how much of the head and the tail
     // of the text stayed as it was.

@@ -97,11 +97,11 @@ void AutomaticSend::TxtSend_Change()
     // the change touched is looked at; should the followed text ever disagree with the
     // area in length, the whole text is taken again.
     resumeNext([&] {
-        const qsizetype caret = m_ui.TxtSend->textCursor().position();
+        const qsizetype caret = textBoxCaret(m_ui.TxtSend);
         if (const auto change = m_sendChanges->take())
             m_realtimeState.follow(change->pos, change->removed, change->added, caret);
-        if (m_realtimeState.size() != m_ui.TxtSend->document()->characterCount() - 1)
-            m_realtimeState.follow(m_ui.TxtSend->document()->toRawText(), caret);
+        if (m_realtimeState.size() != textBoxLength(m_ui.TxtSend))
+            m_realtimeState.follow(textBoxRawText(m_ui.TxtSend), caret);
     });
     if (!m_ui.Check1->isChecked())
         return;

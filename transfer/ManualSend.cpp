@@ -17,8 +17,6 @@
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextBlock>
-#include <QTextDocument>
 
 ManualSend::ManualSend(const Controls &controls, const EncodingMenu &encoding, Connection &connection,
                        StatusCounters &counters, QObject *parent)
@@ -82,16 +80,17 @@ qint32 ManualSend::winsockSendPayload(QString &sendData)
 
 qint32 ManualSend::sendArea()
 {
-    const QTextDocument *doc = m_ui.TxtSend->document();
     if (m_ui.CheckSend->checkState() == Qt::Unchecked) {
         textBoxCount(m_ui.TxtSend, m_encoding.encodeMode());
-    } else if (doc->blockCount() > 1) {
-        // A line break is no hex, so the hex codec refuses the text at its first break at
-        // the latest: the first line and that break decide, whatever follows them.
-        QString text = sendForm(doc->firstBlock().text()) + QStringLiteral("\r\n");
+        QString text = textBoxText(m_ui.TxtSend);
         return WinsockSend(text);
     }
-    QString text = textBoxText(m_ui.TxtSend);
+    // A line break is no hex, so the hex codec refuses the text at its first break at the
+    // latest: the first line and that break decide, whatever follows them.
+    bool breakFollows = false;
+    QString text = sendForm(textBoxFirstLine(m_ui.TxtSend, breakFollows));
+    if (breakFollows)
+        text += QStringLiteral("\r\n");
     return WinsockSend(text);
 }
 

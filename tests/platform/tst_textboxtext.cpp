@@ -1,6 +1,7 @@
 // The send form and byte count of a text box, and the changes a box reports, on real boxes.
 #include "support/EditScript.h"
 
+#include "platform/LongLineEdit.h"
 #include "platform/TextBoxChanges.h"
 #include "platform/TextBoxText.h"
 #include "codec/Encoding.h"
@@ -34,18 +35,23 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(int, mode);
         QFETCH(int, count);
-        QPlainTextEdit box;
-        box.setPlainText(text);
-        QString sent = text;
-        sent.replace(u'\n', QStringLiteral("\r\n")).replace(QChar(0x2028), QStringLiteral("\r\n"));
-        QCOMPARE(textBoxText(&box), sent);
-        int got = -1;
-        try {
-            got = ::textBoxCount(&box, qint16(mode));
-        } catch (const AppError &e) {
-            QCOMPARE(e.Number, AppErr::Overflow);
+        // In a box that keeps each line whole and in one that holds long lines in pieces.
+        QPlainTextEdit whole;
+        LongLineEdit pieces;
+        for (QPlainTextEdit *box : {&whole, static_cast<QPlainTextEdit *>(&pieces)}) {
+            box->setPlainText(text);
+            QString sent = text;
+            sent.replace(u'\n', QStringLiteral("\r\n")).replace(QChar(0x2028), QStringLiteral("\r\n"));
+            QCOMPARE(textBoxText(box), sent);
+            int got = -1;
+            try {
+                got = ::textBoxCount(box, qint16(mode));
+            } catch (const AppError &e) {
+                QCOMPARE(e.Number, AppErr::Overflow);
+            }
+            QCOMPARE(got, count);
         }
-        QCOMPARE(got, count);
+        QVERIFY(text.size() <= PieceSizes{}.longest || pieces.pieceBreaks().count() > 0);
     }
 
     // Edits made between two takes: the change taken, applied to the text as it was at the
@@ -54,8 +60,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QString>("takeAfter"); // the steps after which a change is taken, "" for the last only
-        auto row = [](const char *name, const QStringList &steps, const char *takes = "") {
-            QTest::newRow(name) << steps << QString::fromLatin1(takes);
+        QTest::addColumn<bool>("pieces"); // in the box that holds long lines in pieces
+        auto row = [](const char *name, const QStringList &steps, const char *takes = "", bool pieces = false) {
+            QTest::newRow(name) << steps << QString::fromLatin1(takes) << pieces;
         };
         row("keys typed, one take", {"caret:2", "type:xyz"});
         row("keys typed, a take each", {"caret:2", "type:x", "type:y", "type:z"}, "123");
@@ -67,19 +74,36 @@ private Q_SLOTS:
         row("emptied", {"set:"});
         row("undo and redo", {"caret:end", "paste:more\ntext", "key:Ctrl+Z", "key:Ctrl+Y", "key:Ctrl+Z"}, "234");
         row("pair committed and deleted", {"caret:1", "commit:\U0001F600", "key:Backspace"}, "1");
+
+        // Long lines held in pieces: the breaks between them are no part of the text taken.
+        const QString longest = QString::number(PieceSizes{}.longest);
+        auto pieces = [&](const char *name, const QStringList &steps, const char *takes = "") { row(name, steps, takes, true); };
+        pieces("a line of the longest piece, then one more",
+               {"caret:end", "paste:{" + QString::number(PieceSizes{}.longest - 2) + "*x}", "type:y"}, "1");
+        pieces("a long line pasted and typed in at its breaks",
+               {"caret:3", "paste:{40000*x}", "caret:brk1", "type:a", "caret:brk2>", "type:b", "caret:brk3", "key:Backspace",
+                "caret:brk1>", "key:Delete"}, "1357");
+        pieces("a selection across breaks replaced", {"caret:end", "paste:{40000*x}", "select:brk1-3:brk2>+3", "paste:p\nq"}, "1");
+        pieces("a split paste undone and redone",
+               {"caret:1", "paste:{" + longest + "*x}{" + longest + "*y}", "key:Ctrl+Z", "key:Ctrl+Y", "key:Ctrl+Z"}, "234");
+        pieces("pairs and CR LF at a break",
+               {"paste:{20000*\U0001F600}", "caret:brk1", "commit:\U0001F601", "caret:brk1>", "paste:\r\n", "key:Backspace"}, "0123");
+        pieces("lines and long runs set at once", {"set:a\n{20000*x}\r\nb\n{30000*y}"});
     }
     void changesRebuildTheText()
     {
         QFETCH(QStringList, steps);
         QFETCH(QString, takeAfter);
-        QPlainTextEdit box;
+        QFETCH(bool, pieces);
+        std::unique_ptr<QPlainTextEdit> held(pieces ? new LongLineEdit : new QPlainTextEdit);
+        QPlainTextEdit &box = *held;
         box.setPlainText(QStringLiteral("ab\ncd\nef"));
         TextBoxChanges changes(&box); // a box with text starts with all of it as a change
         QString taken;
         auto take = [&] {
             if (const auto c = changes.take())
                 taken.replace(c->pos, c->removed, c->added);
-            QCOMPARE(taken, box.document()->toRawText());
+            QCOMPARE(taken, textBoxRawText(&box));
         };
         take();
         for (qsizetype i = 0; i < steps.size(); ++i) {

@@ -3,6 +3,8 @@
 // breaks as CR LF) is compared with the one before, and the smallest change between the two
 // (anchored at the caret among equally small ones, surrogate pairs kept whole) decides which
 // characters are new. The range-based follower must agree with it; this is the reference.
+#include "codec/RealtimeText.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -25,6 +27,17 @@ public:
         m_sent.remove(pos, removed);
         m_sent.insert(pos, QByteArray(added, '\0'));
         m_text = now;
+    }
+
+    // The same from a box's text as its document holds it (a paragraph break U+2029), read
+    // without the breaks between the pieces it may hold a long line in (textBoxRawText), and
+    // the caret's position in that text (textBoxCaret).
+    void followRaw(const QString &raw, qsizetype caret)
+    {
+        QString plain = raw;
+        for (QChar &c : plain)
+            c = plainChar(c);
+        follow(plain, caret);
     }
 
     QString pending() const

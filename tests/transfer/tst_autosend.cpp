@@ -482,8 +482,11 @@ private Q_SLOTS:
     // pending: the document's reports of each edit lose nothing and add nothing.
     void realtimeSendsWhatEditsAdded_data()
     {
+        QTest::addColumn<int>("mode");
         QTest::addColumn<QStringList>("steps");
-        auto row = [](const char *name, const QStringList &steps) { QTest::newRow(name) << steps; };
+        auto row = [](const char *name, const QStringList &steps, int mode = Encoding::Unicode) {
+            QTest::newRow(name) << mode << steps;
+        };
         row("break typed before and after a break", {"caret:2", "key:Return", "caret:4", "key:Return"});
         row("break at the start and the end", {"caret:0", "key:Return", "caret:end", "key:Return"});
         row("line separator (Shift+Return)", {"caret:1", "key:Shift+Return", "type:x"});
@@ -500,21 +503,53 @@ private Q_SLOTS:
         row("pair deleted with one key", {"caret:end", "commit:\U0001F600", "key:Backspace", "commit:\U0001F601"});
         row("whole text set, nearly the same", {"set:ab\ncd\neXf"});
         row("emptied and typed again", {"set:", "type:ab"});
+
+        // Long lines, which the area holds in pieces: a line of the longest piece and one
+        // more, edits at and across the breaks between pieces, undo and redo of a paste cut
+        // into pieces. In GB, where a long text still counts.
+        const qsizetype longest = PieceSizes{}.longest;
+        const QString onBound = QStringLiteral("paste:{%1*5}").arg(longest - 2); // "ef" and this
+        const QString oneMore = QStringLiteral("paste:{%1*5}").arg(longest - 1);
+        const int gb = Encoding::GB;
+        row("a line of the longest piece", {"caret:end", onBound}, gb);
+        row("a line of one more", {"caret:end", oneMore}, gb);
+        row("a line of one more, one taken off", {"caret:end", oneMore, "key:Backspace"}, gb);
+        row("typed and deleted at and across breaks",
+            {"caret:end", "paste:{25000*7}", "caret:brk1", "type:x", "caret:brk2>", "type:y", "key:Backspace",
+             "caret:brk1>", "key:Delete", "caret:brk1", "key:Backspace", "select:brk1-2:brk2>+2", "type:Q"}, gb);
+        row("a paste cut into pieces undone and redone",
+            {"caret:3", "paste:{25000*7}", "key:Ctrl+Z", "key:Ctrl+Y", "key:Ctrl+Z", "key:Ctrl+Y"}, gb);
+        row("a paste cut into pieces undone, then typed", {"caret:3", "paste:{25000*7}", "key:Ctrl+Z", "type:x"}, gb);
+        row("a selection across a break pasted over", {"caret:end", "paste:{20000*7}", "select:brk1-5:brk1>+5", "paste:x\nyz"}, gb);
+        row("a selection across a break undone", {"caret:end", "paste:{20000*7}", "select:brk1-5:brk1>+5", "type:Q", "key:Ctrl+Z"}, gb);
+        row("CR LF beside a break", {"caret:end", "paste:{20000*7}", "caret:brk1", "paste:\r\n", "key:Ctrl+Z", "caret:brk1>",
+                                     "paste:p\r\nq", "key:Backspace", "key:Backspace"}, gb);
+        row("pairs at a break", {"caret:end", "paste:{8000*5}{200*\U0001F600}{8400*5}", "caret:brk1", "commit:\U0001F601",
+                                 "caret:brk1>", "key:Backspace", "key:Delete", "commit:\U0001F602"}, gb);
+        row("lines and long runs pasted", {"caret:2", "paste:x\n{17000*b}\r\ny\n{3000*c}\n", "caret:brk1", "key:Return"}, gb);
+        row("whole text set to a long line", {"set:{20000*9}", "caret:brk1", "type:z"}, gb);
     }
 
     void realtimeSendsWhatEditsAdded()
     {
+        QFETCH(int, mode);
         QFETCH(QStringList, steps);
+        if (mode == Encoding::GB)
+            SKIP_UNLESS_GB_WRITES(QStringLiteral("\U0001F600"));
         QVERIFY(connectClient());
-        w->ui().Unicode->trigger(); // every character can be written
+        if (mode == Encoding::Unicode)
+            w->ui().Unicode->trigger(); // every character can be written
+        QCOMPARE(w->encodingMenu().encodeMode(), qint16(mode));
         QPlainTextEdit *area = w->ui().TxtSend;
         WholeTextFollower whole;
+        // The area's text as the user reads it: its line breaks, without the breaks between
+        // the pieces it holds a long line in.
         connect(area, &QPlainTextEdit::textChanged, this,
-                [&] { whole.follow(area->toPlainText(), area->textCursor().position()); });
+                [&] { whole.followRaw(textBoxRawText(area), textBoxCaret(area)); });
         w->ui().Check1->click();
         area->setFocus();
         runEditStep(area, QStringLiteral("paste:ab\ncd\nef"));
-        const QByteArray first = Encoding::toUtf16LE(QStringLiteral("ab\r\ncd\r\nef"));
+        const QByteArray first = Payload(QStringLiteral("ab\r\ncd\r\nef"), qint16(mode));
         QCOMPARE(received(), first);
         whole.markSent();
 
@@ -525,7 +560,7 @@ private Q_SLOTS:
         // Longer than anything the steps took away, so that the area grows and sends.
         runEditStep(area, QStringLiteral("caret:end"));
         runEditStep(area, QStringLiteral("paste:") + QString(40, u'Z'));
-        QCOMPARE(received(), Encoding::toUtf16LE(whole.pending()));
+        QCOMPARE(received(), Payload(whole.pending(), qint16(mode)));
         QVERIFY(rec->messages.isEmpty());
     }
 };

@@ -260,6 +260,12 @@ private Q_SLOTS:
         QTest::newRow("line separator in the first line") << QStringLiteral("41\u202842\n43") << QByteArray()
                                                           << ModPubFun::MsgHexBad;
         QTest::newRow("many rows") << QStringLiteral("41 42\n").repeated(20000) << QByteArray() << ModPubFun::MsgHexBad;
+        // A line longer than the area holds in one piece is sent whole.
+        QTest::newRow("a long line") << QStringLiteral("4142").repeated(10000) << QByteArray("AB").repeated(10000) << QString();
+        QTest::newRow("a long line, then a break") << QStringLiteral("4142").repeated(10000) + QStringLiteral("\n41")
+                                                   << QByteArray() << ModPubFun::MsgHexBad;
+        QTest::newRow("a long line, a bad digit at its end") << QStringLiteral("4142").repeated(10000) + QStringLiteral("4G")
+                                                             << QByteArray() << ModPubFun::MsgHexBad;
     }
     void hexSend()
     {
