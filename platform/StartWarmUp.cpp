@@ -9,6 +9,8 @@
 StartWarmUp::StartWarmUp()
 {
     // Without a thread the work is simply left to Qt.
+    if (!hasWork())
+        return;
     try {
         m_thread = std::thread([this] { run(); });
     } catch (const std::system_error &) {

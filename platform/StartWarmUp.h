@@ -5,7 +5,8 @@
 // application object is made; once it is made, Qt's font database filled in and the image
 // format plugins loaded (the menu bar's first picture has Qt try each of them). Nothing
 // the user sees depends on who did the work first. What differs between the systems is in
-// StartWarmUp_linux.cpp and StartWarmUp_win.cpp.
+// StartWarmUp_linux.cpp and StartWarmUp_win.cpp; on Windows there is nothing worth a thread,
+// and none is started.
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -28,8 +29,9 @@ public:
 
 private:
     void run();
-    // Per system: what can be loaded before the application object exists, and what the
+    // Per system: whether there is work worth a thread; what can be loaded before the application object exists, and what the
     // font database needs once it does.
+    static bool hasWork();
     static void loadSystemFonts();
     static void fillFontDatabase();
 

@@ -5,6 +5,8 @@
 
 #include <fontconfig/fontconfig.h>
 
+bool StartWarmUp::hasWork() { return true; }
+
 // fontconfig's default configuration and font caches, which Qt's font database then takes
 // (loading them is thread-safe; a later caller finds them loaded).
 void StartWarmUp::loadSystemFonts() { FcInit(); }
