@@ -500,17 +500,15 @@ void LongLineEdit::keyPressEvent(QKeyEvent *e)
     // In a line held in pieces, a move by words (and the selection of a deletion by words)
     // goes as the box goes within one line, over the breaks as over nothing.
     const bool wordsInPieces = step && step->word && !(step->deletes && textCursor().hasSelection()) && inPieces();
-    if (wordsInPieces && !step->deletes) {
-        QTextCursor c = textCursor();
-        c.setPosition(int(wordStep(c.position(), step->forward)), step->select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
-        setTextCursor(c);
-        ensureCursorVisible();
-        return;
-    }
     if (wordsInPieces) {
         QTextCursor c = textCursor();
-        c.setPosition(int(wordStep(c.position(), step->forward)), QTextCursor::KeepAnchor);
+        const bool keep = step->select || step->deletes;
+        c.setPosition(int(wordStep(c.position(), step->forward)), keep ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
         setTextCursor(c);
+        if (!step->deletes) {
+            ensureCursorVisible();
+            return;
+        }
     } else if (step && !step->word && !(textCursor().hasSelection() && (step->deletes || !step->select))) {
         // From the side of a break that the step starts from, so that it steps over the
         // break as over nothing: a move moves by one character of the text, a deletion
